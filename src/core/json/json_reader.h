@@ -1,0 +1,15 @@
+#pragma once
+// Strict RFC 8259 reader.
+
+#include <string_view>
+
+#include "core/json/json_value.h"
+
+namespace quorvel {
+
+// Reads exactly one JSON text (white space around it allowed). Throws JsonSyntaxError with a
+// short message and the UTF-16 offset of the first character that cannot continue a valid text;
+// invalid UTF-8 and nesting deeper than kMaxNestingDepth are syntax errors too.
+[[nodiscard]] JsonValue parseJson(std::string_view text);
+
+} // namespace quorvel

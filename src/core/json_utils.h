@@ -1,0 +1,29 @@
+#pragma once
+// The JSON jobs of the editor: validation, pretty printing, auto-fix and the highlighting tokenizer.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/auto_fix.h"
+#include "core/json/json_tokenizer.h"
+
+namespace quorvel {
+
+struct JsonValidationResult {
+    bool isValid = false;
+    std::optional<std::string> error;
+    std::optional<std::size_t> offset; // UTF-16 code units in the trimmed text
+    std::optional<std::size_t> line;   // 1-based
+    std::optional<std::size_t> column; // 1-based, UTF-16 code units
+    friend bool operator==(const JsonValidationResult &, const JsonValidationResult &) = default;
+};
+
+// Never throws on bad input: blank text gives "Input is empty", a syntax error its position.
+[[nodiscard]] JsonValidationResult validateJson(std::string_view text);
+
+// Parses the trimmed text and writes it as pretty JSON; throws JsonSyntaxError when it is not JSON.
+[[nodiscard]] std::string prettyPrintJson(std::string_view text);
+
+} // namespace quorvel

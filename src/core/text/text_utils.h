@@ -1,0 +1,30 @@
+#pragma once
+// Text helpers on UTF-8: trimming, UTF-8 checks, UTF-16 positions, case mapping.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// The text without leading and trailing Unicode White_Space characters and U+FEFF.
+[[nodiscard]] std::string_view trimmed(std::string_view text);
+
+// The byte offset of the first byte that is not part of valid UTF-8, or none when all is valid.
+[[nodiscard]] std::optional<std::size_t> firstInvalidUtf8(std::string_view text);
+[[nodiscard]] inline bool isValidUtf8(std::string_view text) { return !firstInvalidUtf8(text); }
+
+// Length of `text` in UTF-16 code units (a character outside the BMP counts two).
+[[nodiscard]] std::size_t utf16Length(std::string_view text);
+// The UTF-16 offset of byte offset `byteOffset` (which must be at a character boundary or the end).
+[[nodiscard]] std::size_t utf16OffsetOfByte(std::string_view text, std::size_t byteOffset);
+// The byte offset of UTF-16 offset `utf16Offset`, rounded down to a character boundary.
+[[nodiscard]] std::size_t byteOffsetOfUtf16(std::string_view text, std::size_t utf16Offset);
+// The first `units` UTF-16 code units of `text`, never cutting a surrogate pair in half.
+[[nodiscard]] std::string_view utf16Prefix(std::string_view text, std::size_t units);
+
+// Full Unicode lower-casing.
+[[nodiscard]] std::string toLowerUnicode(std::string_view text);
+
+} // namespace quorvel
