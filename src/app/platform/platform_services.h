@@ -1,0 +1,27 @@
+#pragma once
+// What the program needs from the desktop: file dialogs, the browser, the documents folder.
+// Screens use this interface so that tests can put a fake in its place.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+
+    // Open-file dialog for one file of the given extensions (without dots); the chosen path or
+    // none on cancel.
+    virtual std::optional<QString> chooseFileToOpen(const QStringList &extensions) = 0;
+    // Save-file dialog; the chosen path or none on cancel.
+    virtual std::optional<QString> chooseFileToSave(const QString &title, const QString &suggestedName,
+                                                    const QStringList &extensions) = 0;
+    // Opens a web address in the default browser; false when it cannot be opened.
+    virtual bool openUrl(const QUrl &url) = 0;
+    // The user's documents folder (it may not exist yet).
+    virtual QString documentsFolder() = 0;
+};
+
+// The services of the running desktop (Qt's dialogs, QDesktopServices, QStandardPaths).
+PlatformServices &desktopPlatformServices();
