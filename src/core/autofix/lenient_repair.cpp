@@ -228,9 +228,9 @@ bool RepairingParser::onObject(const LenientToken &token)
         }
         if (token.kind == Kind::plus)
             return false;
-        // A missing value: the next token ends the member, or is the next key.
-        if (!token.startsValue() ||
-            ((token.kind == Kind::string || token.kind == Kind::bare) && m_lexer.peek(1).kind == Kind::colon)) {
+        // A missing value: the next token ends the member, or is the next key on a new line.
+        if (!token.startsValue() || (token.afterLineBreak && (token.kind == Kind::string || token.kind == Kind::bare) &&
+                                     m_lexer.peek(1).kind == Kind::colon)) {
             m_out += "null";
             frame.want = Want::next;
             return true;
