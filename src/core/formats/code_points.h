@@ -6,52 +6,25 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/utf8.h"
+
 namespace quorvel::formats {
 
 // Decodes the code point starting at `pos` and advances `pos` past it.
 [[nodiscard]] inline char32_t nextCodePoint(std::string_view text, std::size_t &pos)
 {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    std::size_t length = 1;
-    char32_t cp = byte;
-    if (byte >= 0xF0) {
-        length = 4;
-        cp = byte & 0x07;
-    } else if (byte >= 0xE0) {
-        length = 3;
-        cp = byte & 0x0F;
-    } else if (byte >= 0xC0) {
-        length = 2;
-        cp = byte & 0x1F;
-    }
-    if (length == 1 || pos + length > text.size()) {
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data()) + pos;
+    char32_t cp = 0;
+    const std::size_t length = utf8::decode(p, p + (text.size() - pos), cp);
+    if (length == 0) {
         ++pos;
-        return byte;
+        return *p;
     }
-    for (std::size_t i = 1; i < length; ++i)
-        cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
     pos += length;
     return cp;
 }
 
-inline void appendCodePoint(std::string &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+inline void appendCodePoint(std::string &out, char32_t cp) { utf8::append(out, cp); }
 
 // Unicode White_Space plus U+FEFF: the program's notion of white space when it trims.
 [[nodiscard]] constexpr bool isWhiteSpace(char32_t cp)

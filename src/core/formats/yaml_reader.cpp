@@ -247,6 +247,7 @@ struct Frame {
     std::string anchor;
     std::size_t nodesAtStart = 0;
     std::size_t height = 1;
+    formats::SourcePosition start;
     bool haveKey = false;
     std::string key;
     // Kinds of the non-text keys seen per member name, and identities of collection keys;
@@ -301,16 +302,17 @@ public:
         frame.value = mapping ? JsonValue(JsonObject()) : JsonValue(JsonArray());
         frame.anchor = anchor;
         frame.nodesAtStart = m_nodes;
+        frame.start = position;
         m_stack.push_back(std::move(frame));
     }
 
-    void collectionEnd(formats::SourcePosition position)
+    void collectionEnd()
     {
         Frame frame = std::move(m_stack.back());
         m_stack.pop_back();
         if (!frame.anchor.empty())
-            remember(frame.anchor, frame.value, m_nodes - frame.nodesAtStart + 1, frame.height, position);
-        add(std::move(frame.value), frame.height, position);
+            remember(frame.anchor, frame.value, m_nodes - frame.nodesAtStart + 1, frame.height, frame.start);
+        add(std::move(frame.value), frame.height, frame.start);
     }
 
     [[nodiscard]] JsonValue takeRoot() { return std::move(m_root); }
@@ -419,7 +421,15 @@ formats::SourcePosition eventPosition(fy_event *event)
     const fy_mark *mark = fy_event_start_mark(event);
     if (!mark)
         return {};
-    return {static_cast<std::size_t>(mark->line) + 1, static_cast<std::size_t>(mark->column) + 1};
+    formats::SourcePosition position{static_cast<std::size_t>(mark->line) + 1,
+                                     static_cast<std::size_t>(mark->column) + 1};
+    // The marks of aliases and quoted scalars point past the "*" or the opening quote.
+    const bool quoted = event->type == FYET_SCALAR
+                        && (fy_token_scalar_style(event->scalar.value) == FYSS_SINGLE_QUOTED
+                            || fy_token_scalar_style(event->scalar.value) == FYSS_DOUBLE_QUOTED);
+    if ((quoted || event->type == FYET_ALIAS) && position.column > 1)
+        --position.column;
+    return position;
 }
 
 struct ParserDeleter {
@@ -516,18 +526,30 @@ JsonValue buildTree(std::string_view text)
             builder.collectionStart(true, tokenText(event->mapping_start.anchor), eventPosition(event));
             break;
         case FYET_SEQUENCE_END:
-        case FYET_MAPPING_END: builder.collectionEnd(eventPosition(event)); break;
+        case FYET_MAPPING_END: builder.collectionEnd(); break;
         default: break;
         }
     }
     return builder.takeRoot();
 }
 
-} // namespace
-
-JsonValue readYaml(std::string_view text)
+// The text from the start of its first non-blank line: blank lines and a byte order mark go,
+// the indentation of the first line stays (it is part of the document's structure). The end
+// stays too: trailing line breaks are content of a "|+" block scalar, and YAML ignores them
+// everywhere else.
+std::string_view fromFirstLine(std::string_view text)
 {
-    const std::string_view content = trimmed(text);
+    const std::string_view rest = trimmed(text);
+    if (rest.empty())
+        return rest;
+    auto start = static_cast<std::size_t>(rest.data() - text.data());
+    while (start > 0 && text[start - 1] == ' ')
+        --start;
+    return text.substr(start);
+}
+
+JsonValue parseYaml(std::string_view text, std::string_view content)
+{
     try {
         // libfyaml stops quietly at a byte that is not UTF-8, so check before it sees the text.
         if (const auto bad = firstInvalidUtf8(content))
@@ -535,6 +557,27 @@ JsonValue readYaml(std::string_view text)
         return buildTree(content);
     } catch (const YamlFault &fault) {
         throw FormatError("Invalid YAML: " + formats::withPosition(fault.message, text, content, fault.position));
+    }
+}
+
+} // namespace
+
+JsonValue readYaml(std::string_view text)
+{
+    const std::string_view content = fromFirstLine(text);
+    try {
+        return parseYaml(text, content);
+    } catch (const FormatError &) {
+        // A stray indentation of the first line alone (text picked up mid-line) reads as the
+        // document without it; uniformly indented text was already read above.
+        const std::string_view unindented = trimmed(text);
+        if (unindented.size() == content.size() || unindented.data() == content.data())
+            throw;
+        try {
+            return parseYaml(text, unindented);
+        } catch (const FormatError &) {
+        }
+        throw;
     }
 }
 
