@@ -46,7 +46,7 @@ QWidget *featureCard(const Feature &feature, QWidget *parent)
                             .arg(theme::css(theme::color::surface), theme::css(theme::color::border))
                             .arg(theme::radius::large));
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(12, 16, 12, 16);
+    column->setContentsMargins(8, 16, 8, 16);
     column->setSpacing(8);
 
     auto *icon = new QLabel(card);
@@ -67,7 +67,7 @@ QWidget *featureCard(const Feature &feature, QWidget *parent)
     column->addWidget(title);
 
     auto *description = new QLabel(QString::fromUtf8(feature.description), card);
-    description->setFont(theme::uiFont(12));
+    description->setFont(theme::uiFont(11));
     description->setAlignment(Qt::AlignCenter);
     setTextColor(description, theme::color::textMuted);
     column->addWidget(description);
