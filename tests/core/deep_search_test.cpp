@@ -203,6 +203,8 @@ TEST(DeepSearch, TheIndexAgreesWithMatchEntryOnGeneratedDocuments)
     SearchIndex index;
     for (int round = 0; round < 200; ++round) {
         const std::string query = round % 3 == 0 ? text() : pieces[random() % pieces.size()] + text().substr(0, 2);
+        if (trimmed(query).empty())
+            continue; // lists everything, checked above
         const auto listed = index.filter(entries, query);
         std::size_t at = 0;
         for (const auto &entry : entries) {
