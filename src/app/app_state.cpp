@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
+#include "core/entries/search_index.h"
 #include "core/entries/storage_service.h"
 #include "platform/platform_services.h"
 
@@ -14,6 +15,11 @@ std::filesystem::path toPath(const QString &file)
 {
     return std::filesystem::path(file.toStdU16String());
 }
+
+struct Loaded {
+    quorvel::LoadResult result;
+    std::shared_ptr<quorvel::SearchIndex> index;
+};
 
 struct WriteResult {
     QString error;
@@ -29,9 +35,15 @@ AppState::AppState(const QString &entriesFile, QObject *parent)
 {
     m_fileThread.setMaxThreadCount(1);
     // The load runs off the user-interface thread; its result comes back through the event loop.
+    // The search index is built there too, while no other thread can see the entries yet.
     auto storage = m_storage;
-    QtConcurrent::run(&m_fileThread, [storage] { return storage->loadAll(); })
-        .then(this, [this](quorvel::LoadResult result) { finishLoad(std::move(result)); });
+    QtConcurrent::run(&m_fileThread,
+                      [storage] {
+                          Loaded loaded{storage->loadAll(), std::make_shared<quorvel::SearchIndex>()};
+                          loaded.index->prepare(loaded.result.entries);
+                          return loaded;
+                      })
+        .then(this, [this](Loaded loaded) { finishLoad(std::move(loaded.result), std::move(loaded.index)); });
 }
 
 AppState::~AppState()
@@ -51,9 +63,15 @@ EntryPtr AppState::createEntry(const QString &name, const QString &rawJson) cons
         quorvel::JsonEntry::create(name.toStdString(), rawJson.toStdString(), m_entries));
 }
 
-void AppState::finishLoad(quorvel::LoadResult result)
+std::shared_ptr<quorvel::SearchIndex> AppState::takeSearchIndex()
+{
+    return std::exchange(m_searchIndex, nullptr);
+}
+
+void AppState::finishLoad(quorvel::LoadResult result, std::shared_ptr<quorvel::SearchIndex> index)
 {
     m_entries = std::move(result.entries);
+    m_searchIndex = std::move(index);
     m_loading = false;
     // Saves and deletes made during the load apply to the loaded list, in the order they were
     // made, and are written once.

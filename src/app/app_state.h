@@ -16,6 +16,7 @@
 #include "core/entries/json_entry.h"
 
 namespace quorvel {
+class SearchIndex;
 class StorageService;
 struct LoadResult;
 } // namespace quorvel
@@ -50,6 +51,10 @@ public:
     // True while a write of the entries file is running.
     [[nodiscard]] bool isWriting() const { return m_writesRunning > 0; }
 
+    // The deep-search index built for the loaded entries while they were loading, so that the
+    // first search is as quick as the next ones. Handed out once; null before the load ends.
+    [[nodiscard]] std::shared_ptr<quorvel::SearchIndex> takeSearchIndex();
+
     // A new entry made now that takes no id already in the list (for the editor's save).
     [[nodiscard]] EntryPtr createEntry(const QString &name, const QString &rawJson) const;
 
@@ -81,7 +86,7 @@ private:
         WriteDone done;
     };
 
-    void finishLoad(quorvel::LoadResult result);
+    void finishLoad(quorvel::LoadResult result, std::shared_ptr<quorvel::SearchIndex> index);
     void applySave(const EntryPtr &entry);
     void applyDelete(const std::string &id);
     // Writes the current list off the user-interface thread; notifies and runs the callbacks
@@ -91,6 +96,7 @@ private:
     QString m_entriesFile;
     std::shared_ptr<quorvel::StorageService> m_storage;
     quorvel::EntryList m_entries;
+    std::shared_ptr<quorvel::SearchIndex> m_searchIndex;
     EntryPtr m_selected;
     AppView m_view = AppView::welcome;
     bool m_loading = true;
