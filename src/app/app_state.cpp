@@ -28,9 +28,10 @@ struct WriteResult {
 
 } // namespace
 
-AppState::AppState(const QString &entriesFile, QObject *parent)
+AppState::AppState(const QString &entriesFile, QObject *parent, quorvel::Clock clock)
     : QObject(parent),
       m_entriesFile(entriesFile),
+      m_clock(std::move(clock)),
       m_storage(std::make_shared<quorvel::StorageService>(toPath(entriesFile)))
 {
     m_fileThread.setMaxThreadCount(1);
@@ -60,7 +61,7 @@ QString AppState::defaultEntriesFile(PlatformServices &platform)
 EntryPtr AppState::createEntry(const QString &name, const QString &rawJson) const
 {
     return std::make_shared<quorvel::JsonEntry>(
-        quorvel::JsonEntry::create(name.toStdString(), rawJson.toStdString(), m_entries));
+        quorvel::JsonEntry::create(name.toStdString(), rawJson.toStdString(), m_entries, m_clock()));
 }
 
 std::shared_ptr<quorvel::SearchIndex> AppState::takeSearchIndex()

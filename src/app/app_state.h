@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/entries/entry_time.h"
 #include "core/entries/json_entry.h"
 
 namespace quorvel {
@@ -36,7 +37,9 @@ public:
     using WriteDone = std::function<void(const QString &error)>;
 
     // Starts loading the entries file at `entriesFile` off the user-interface thread at once.
-    explicit AppState(const QString &entriesFile, QObject *parent = nullptr);
+    // `clock` is "now" for new entries (tests pin it).
+    explicit AppState(const QString &entriesFile, QObject *parent = nullptr,
+                      quorvel::Clock clock = quorvel::systemNow);
     // Waits for writes still running, so that no change is lost at exit.
     ~AppState() override;
 
@@ -94,6 +97,7 @@ private:
     void writeList(std::vector<PendingWrite> callbacks);
 
     QString m_entriesFile;
+    quorvel::Clock m_clock;
     std::shared_ptr<quorvel::StorageService> m_storage;
     quorvel::EntryList m_entries;
     std::shared_ptr<quorvel::SearchIndex> m_searchIndex;

@@ -92,7 +92,8 @@ LeftPane::LeftPane(const AppContext &app, QWidget *parent, quorvel::Clock clock)
     m_search = new QLineEdit(background);
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setPlaceholderText(QStringLiteral("Search by name, key or value…"));
-    m_search->setStyleSheet(theme::textFieldStyle());
+    // Narrow side padding: the hint text needs the pane's whole width.
+    m_search->setStyleSheet(theme::textFieldStyle() + QStringLiteral("QLineEdit { padding: 6px 2px; }"));
     m_search->setFont(theme::uiFont(12));
     m_searchIcon = m_search->addAction(icons::icon(QStringLiteral("search"), theme::color::textFaint),
                                        QLineEdit::LeadingPosition);

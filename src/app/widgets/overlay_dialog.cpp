@@ -60,7 +60,8 @@ OverlayDialog::OverlayDialog(QWidget *window, QWidget *content, const OverlayOpt
                               .arg(theme::radius::dialog));
     m_card->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(m_card);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Room under the content for the card's rounded bottom corners.
+    layout->setContentsMargins(0, 0, 0, theme::radius::dialog * 3 / 4);
     layout->setSpacing(0);
     content->setParent(m_card);
     layout->addWidget(content);
