@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 #include "app_context.h"
 #include "app_state.h"
@@ -55,10 +56,12 @@ void startupToListedPane(benchmark::State &state)
 {
     const QString file = entriesFile(1000, 10000);
     PlatformServices &platform = desktopPlatformServices();
+    double processCpu = 0;
     for (auto _ : state) {
         // Timed by hand: closing the window afterwards is not part of the start.
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t cpuStart = std::clock();
         AppState app(file);
         MainScreen window(AppContext{app, platform});
         window.setUpWindow();
@@ -66,11 +69,14 @@ void startupToListedPane(benchmark::State &state)
         waitForLoad(app);
         settle(window);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        processCpu += double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         if (window.leftPane()->model()->rowCount() != 1000) {
             state.SkipWithError("the pane does not list the entries");
             return;
         }
     }
+    // CPU time of every thread (the load runs on a worker): what the start costs on an idle machine.
+    state.counters["process_cpu_ms"] = processCpu * 1000 / double(state.iterations());
     state.SetLabel("1,000 entries, " + std::to_string(QFileInfo(file).size() / 1000000) + " MB");
 }
 
