@@ -119,6 +119,20 @@ TEST(XmlReader, MapsElementsAttributesAndText)
         EXPECT_EQ(readXml(xml), parseJson(json)) << xml;
 }
 
+TEST(XmlReader, GroupsRepeatedNamesInLargeElements)
+{
+    std::string xml = "<r a='1' a:a='2'>";
+    std::string json = R"({"@a": "2", )";
+    for (int i = 0; i < 40; ++i) {
+        xml += "<e" + std::to_string(i) + ">" + std::to_string(i) + "</e" + std::to_string(i) + ">";
+        json += "\"e" + std::to_string(i) + "\": " + (i == 5 ? R"(["5", "again", "third"])" : "\"" + std::to_string(i) + "\"") + ", ";
+    }
+    xml += "<e5>again</e5><e5>third</e5></r>";
+    json.resize(json.size() - 2);
+    json += "}";
+    EXPECT_EQ(readXml(xml), parseJson(json));
+}
+
 TEST(XmlReader, RefusesWhatIsNotWellFormed)
 {
     const struct {

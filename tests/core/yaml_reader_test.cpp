@@ -105,6 +105,21 @@ TEST(YamlReader, MappingKeysBecomeMemberNames)
         EXPECT_EQ(readYaml(yaml), parseJson(json)) << yaml;
 }
 
+TEST(YamlReader, LargeMappingsKeepTheSameRules)
+{
+    // Past a few dozen members the names are looked up through an index: same results.
+    std::string yaml;
+    std::string json = "{";
+    for (int i = 0; i < 40; ++i) {
+        yaml += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+        json += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    }
+    yaml += "30: x\n'30': y\n";
+    json += "\"30\": \"y\"}";
+    EXPECT_EQ(readYaml(yaml), parseJson(json));
+    EXPECT_EQ(errorOf(yaml + "k39: again"), "Invalid YAML: repeated key \"k39\" at line 43, column 1");
+}
+
 TEST(YamlReader, RefusesMalformedAndHostileInput)
 {
     const struct {
