@@ -81,7 +81,11 @@ if ((python_yaml)); then
 fi
 have python3 && from_xml+=("python3 xml.etree|$runs_others|python3 $tools/python_xml_to_json.py {}")
 if have yq; then
-  to_yaml+=("yq -y|$runs_others|yq -y . {}")
+  # yq reads JSON as YAML 1.1, whose escapes cannot spell a surrogate pair ("\ud83d\ude00"):
+  # give it the same document with every character written as itself.
+  python3 -c 'import json, sys; json.dump(json.load(open(sys.argv[1], encoding="utf-8")), open(sys.argv[2], "w", encoding="utf-8"), ensure_ascii=False, separators=(",", ":"))' \
+    "$json" "$work/for_yq.json"
+  to_yaml+=("yq -y (unescaped copy)|$runs_others|yq -y . $work/for_yq.json")
   from_yaml+=("yq|$runs_others|yq . {}")
 fi
 [[ -n $xq ]] && from_xml+=("$xq|$runs_others|$xq . {}")
