@@ -1,5 +1,7 @@
 #include "core/json/json_value.h"
 
+#include <charconv>
+#include <cmath>
 #include <functional>
 
 namespace quorvel {
@@ -113,8 +115,15 @@ double JsonValue::toDouble() const
         return static_cast<double>(asInteger());
     case Kind::floating:
         return asDouble();
-    case Kind::bigInteger:
-        return std::stod(asBigInteger().digits);
+    case Kind::bigInteger: {
+        // from_chars: locale-independent, and no exception for digits beyond a double's range.
+        const std::string &digits = asBigInteger().digits;
+        double value = 0.0;
+        const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (result.ec == std::errc::result_out_of_range)
+            return digits.starts_with('-') ? -HUGE_VAL : HUGE_VAL;
+        return value;
+    }
     default:
         return 0.0;
     }

@@ -1,14 +1,163 @@
 #include "core/text/text_utils.h"
 
-// Placeholder until the text helpers land.
+#include <cstring>
+
+#include <utf8proc.h>
+
+#include "core/text/utf8.h"
+
 namespace quorvel {
 
-std::string_view trimmed(std::string_view text) { return text; }
-std::optional<std::size_t> firstInvalidUtf8(std::string_view) { return std::nullopt; }
-std::size_t utf16Length(std::string_view text) { return text.size(); }
-std::size_t utf16OffsetOfByte(std::string_view, std::size_t byteOffset) { return byteOffset; }
-std::size_t byteOffsetOfUtf16(std::string_view, std::size_t utf16Offset) { return utf16Offset; }
-std::string_view utf16Prefix(std::string_view text, std::size_t units) { return text.substr(0, units); }
-std::string toLowerUnicode(std::string_view text) { return std::string(text); }
+namespace {
+
+const unsigned char *bytes(std::string_view text)
+{
+    return reinterpret_cast<const unsigned char *>(text.data());
+}
+
+bool isWhiteSpace(char32_t c)
+{
+    switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
+    case 0x85: case 0xA0: case 0x1680:
+    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case 0xFEFF:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::string_view trimmed(std::string_view text)
+{
+    const unsigned char *begin = bytes(text);
+    const unsigned char *end = begin + text.size();
+    char32_t c = 0;
+    while (begin < end) {
+        const std::size_t length = utf8::decode(begin, end, c);
+        if (length == 0 || !isWhiteSpace(c))
+            break;
+        begin += length;
+    }
+    while (end > begin) {
+        // Step back to the start of the last character (at most three continuation bytes).
+        const unsigned char *start = end - 1;
+        while (start > begin && end - start < 4 && isContinuation(*start))
+            --start;
+        const std::size_t length = utf8::decode(start, end, c);
+        if (length == 0 || start + length != end || !isWhiteSpace(c))
+            break;
+        end = start;
+    }
+    return {reinterpret_cast<const char *>(begin), static_cast<std::size_t>(end - begin)};
+}
+
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text)
+{
+    const unsigned char *const begin = bytes(text);
+    const unsigned char *const end = begin + text.size();
+    const unsigned char *p = begin;
+    char32_t c = 0;
+    while (p < end) {
+        while (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            if (word & utf8::kHighBits)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const std::size_t length = utf8::decode(p, end, c);
+        if (length == 0)
+            return static_cast<std::size_t>(p - begin);
+        p += length;
+    }
+    return std::nullopt;
+}
+
+std::size_t utf16Length(std::string_view text)
+{
+    // Every byte that starts a character counts one; a four-byte lead counts one more.
+    std::size_t units = 0;
+    for (const unsigned char byte : text)
+        units += static_cast<std::size_t>(!isContinuation(byte)) + static_cast<std::size_t>(byte >= 0xF0);
+    return units;
+}
+
+std::size_t utf16OffsetOfByte(std::string_view text, std::size_t byteOffset)
+{
+    return utf16Length(text.substr(0, byteOffset));
+}
+
+std::size_t byteOffsetOfUtf16(std::string_view text, std::size_t utf16Offset)
+{
+    const unsigned char *const begin = bytes(text);
+    const unsigned char *const end = begin + text.size();
+    const unsigned char *p = begin;
+    std::size_t units = 0;
+    while (p < end) {
+        std::size_t length = 1;
+        std::size_t width = 1;
+        if (*p >= 0x80) {
+            char32_t c = 0;
+            length = utf8::decode(p, end, c);
+            if (length == 0)
+                length = 1; // a stray byte counts as one unit of its own
+            width = length == 4 ? 2 : 1;
+        }
+        if (units + width > utf16Offset)
+            break;
+        units += width;
+        p += length;
+    }
+    return static_cast<std::size_t>(p - begin);
+}
+
+std::string_view utf16Prefix(std::string_view text, std::size_t units)
+{
+    return text.substr(0, byteOffsetOfUtf16(text, units));
+}
+
+std::string toLowerUnicode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const unsigned char *p = bytes(text);
+    const unsigned char *const end = p + text.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            const char c = static_cast<char>(*p);
+            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            ++p;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t length = utf8::decode(p, end, c);
+        if (length == 0) {
+            out += static_cast<char>(*p++); // not UTF-8: kept as it is
+            continue;
+        }
+        p += length;
+        if (c == 0x130) {
+            // The one unconditional lower-case mapping to two characters: i with a combining dot.
+            out += "i\xCC\x87";
+            continue;
+        }
+        utf8::append(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))));
+    }
+    return out;
+}
 
 } // namespace quorvel

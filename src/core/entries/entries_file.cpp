@@ -1,0 +1,94 @@
+#include "core/entries/entries_file.h"
+
+#include <algorithm>
+
+#include "core/format_error.h"
+#include "core/json/json_reader.h"
+#include "core/json/json_writer.h"
+
+namespace quorvel {
+
+namespace {
+
+void appendMember(std::string &out, std::string_view key, std::string_view value, bool last)
+{
+    out += "    ";
+    appendJsonString(out, key);
+    out += ": ";
+    appendJsonString(out, value);
+    out += last ? "\n" : ",\n";
+}
+
+// Writes the pretty layout directly rather than through a JsonValue, which would copy every text.
+template <typename Range, typename Get>
+std::string fileText(const Range &entries, Get get)
+{
+    if (std::ranges::empty(entries))
+        return "[]";
+    std::size_t size = 2;
+    for (const auto &item : entries)
+        size += get(item).rawJson().size() + get(item).name().size() + 160;
+    std::string out;
+    out.reserve(size);
+    out += "[\n";
+    bool first = true;
+    for (const auto &item : entries) {
+        const JsonEntry &entry = get(item);
+        if (!first)
+            out += ",\n";
+        first = false;
+        out += "  {\n";
+        appendMember(out, "id", entry.id(), false);
+        appendMember(out, "name", entry.name(), false);
+        appendMember(out, "rawJson", entry.rawJson(), false);
+        appendMember(out, "createdAt", entry.createdAt().toString(), false);
+        appendMember(out, "updatedAt", entry.updatedAt().toString(), true);
+        out += "  }";
+    }
+    out += "\n]";
+    return out;
+}
+
+} // namespace
+
+std::string entriesFileText(std::span<const JsonEntry> entries)
+{
+    return fileText(entries, [](const JsonEntry &entry) -> const JsonEntry & { return entry; });
+}
+
+std::string entriesFileText(const EntryList &entries)
+{
+    return fileText(entries, [](const std::shared_ptr<JsonEntry> &entry) -> const JsonEntry & { return *entry; });
+}
+
+std::vector<JsonEntry> parseEntriesFile(std::string_view text)
+{
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (text.starts_with(bom))
+        text.remove_prefix(bom.size());
+    JsonValue document = parseJson(text);
+    if (!document.isArray())
+        throw FormatError("the top level is not an array");
+    JsonArray &elements = document.asArray();
+    std::vector<JsonEntry> entries;
+    entries.reserve(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (!elements[i].isObject())
+            throw FormatError("element " + std::to_string(i + 1) + " is not an object");
+        try {
+            entries.push_back(JsonEntry::fromJson(std::move(elements[i].asObject())));
+        } catch (const FormatError &error) {
+            throw FormatError("element " + std::to_string(i + 1) + ": " + error.message());
+        }
+    }
+    return entries;
+}
+
+void sortNewestFirst(EntryList &entries)
+{
+    std::ranges::stable_sort(entries, [](const auto &a, const auto &b) {
+        return a->updatedAt().instant() > b->updatedAt().instant();
+    });
+}
+
+} // namespace quorvel

@@ -1,0 +1,219 @@
+#include "core/entries/search_index.h"
+
+#include <cstring>
+#include <string.h> // memmem
+#include <unordered_map>
+
+#include "core/json/json_reader.h"
+#include "core/json/json_writer.h"
+#include "core/text/text_utils.h"
+
+namespace quorvel {
+
+namespace {
+
+// Every key and scalar value of a document, in the order the walk of matchValue visits them,
+// lower-cased and each preceded by a marker byte that says what it is. Marker bytes never occur
+// in UTF-8 text, so a needle (valid UTF-8) can never match across two items, and the first hit
+// in the buffer is the first match of the walk.
+constexpr char kKeySame = '\xFF';    // a key whose lower-cased text is its text
+constexpr char kKeyCased = '\xFE';   // a key with upper-case letters: its text is in `originals`
+constexpr char kValueSame = '\xFD';  // likewise for scalar values
+constexpr char kValueCased = '\xFC';
+
+bool isMarker(char c)
+{
+    return static_cast<unsigned char>(c) >= 0xFC;
+}
+
+std::string lowerForSearch(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return toLowerUnicode(text);
+    std::string lowered(text);
+    for (char &c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
+std::size_t findBytes(std::string_view haystack, std::string_view needle)
+{
+    const void *hit = ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - haystack.data()) : std::string_view::npos;
+}
+
+struct FlatDocument {
+    std::string items;
+    // The match texts of the cased items, in order (values already shortened).
+    std::vector<std::string> originals;
+
+    void add(std::string_view text, MatchType type)
+    {
+        std::string lowered = lowerForSearch(text);
+        const bool same = lowered == text;
+        if (type == MatchType::key) {
+            items += same ? kKeySame : kKeyCased;
+            if (!same)
+                originals.emplace_back(text);
+        } else {
+            items += same ? kValueSame : kValueCased;
+            if (!same)
+                originals.push_back(shortenedMatchText(text));
+        }
+        items += lowered;
+    }
+
+    void addValue(const JsonValue &value)
+    {
+        switch (value.kind()) {
+        case JsonValue::Kind::object:
+            for (const JsonMember &member : value.asObject()) {
+                add(member.key, MatchType::key);
+                addValue(member.value);
+            }
+            break;
+        case JsonValue::Kind::array:
+            for (const JsonValue &element : value.asArray())
+                addValue(element);
+            break;
+        case JsonValue::Kind::null:
+            break;
+        case JsonValue::Kind::string:
+            add(value.asString(), MatchType::value);
+            break;
+        case JsonValue::Kind::boolean:
+            add(value.asBool() ? "true" : "false", MatchType::value);
+            break;
+        case JsonValue::Kind::integer:
+        case JsonValue::Kind::bigInteger:
+        case JsonValue::Kind::floating:
+            add(numberText(value), MatchType::value);
+            break;
+        }
+    }
+
+    std::optional<SearchMatch> match(std::string_view needle) const
+    {
+        const std::size_t hit = findBytes(items, needle);
+        if (hit == std::string_view::npos)
+            return std::nullopt;
+        std::size_t start = hit;
+        while (!isMarker(items[start]))
+            --start;
+        std::size_t end = hit + needle.size();
+        while (end < items.size() && !isMarker(items[end]))
+            ++end;
+        const char marker = items[start];
+        const std::string_view text(items.data() + start + 1, end - start - 1);
+        if (marker == kKeySame)
+            return SearchMatch{MatchType::key, std::string(text)};
+        if (marker == kValueSame)
+            return SearchMatch{MatchType::value, shortenedMatchText(text)};
+        std::size_t cased = 0;
+        for (std::size_t i = 0; i < start; ++i)
+            if (items[i] == kKeyCased || items[i] == kValueCased)
+                ++cased;
+        return SearchMatch{marker == kKeyCased ? MatchType::key : MatchType::value, originals[cased]};
+    }
+};
+
+} // namespace
+
+struct SearchIndex::Impl {
+    struct Slot {
+        std::string name;
+        std::string loweredName;
+        std::shared_ptr<const std::string> rawJson; // the text `document` was derived from
+        std::optional<FlatDocument> document;       // none when the text is not JSON
+        std::uint64_t pass = 0;
+    };
+
+    std::unordered_map<const JsonEntry *, Slot> slots;
+    std::uint64_t pass = 0;
+
+    Slot &slotFor(const JsonEntry &entry)
+    {
+        Slot &slot = slots[&entry];
+        slot.pass = pass;
+        if (slot.name != entry.name()) {
+            slot.name = entry.name();
+            slot.loweredName = lowerForSearch(entry.name());
+        }
+        if (slot.rawJson != entry.sharedRawJson()) {
+            slot.rawJson = entry.sharedRawJson();
+            slot.document.reset();
+            try {
+                FlatDocument document;
+                document.addValue(parseJson(*slot.rawJson));
+                slot.document = std::move(document);
+            } catch (const std::exception &) {
+                // Not JSON: only the name can match.
+            }
+        }
+        return slot;
+    }
+
+    std::optional<SearchMatch> match(const JsonEntry &entry, std::string_view needle)
+    {
+        if (needle.empty())
+            return std::nullopt;
+        Slot &slot = slotFor(entry);
+        if (slot.loweredName.find(needle) != std::string::npos)
+            return SearchMatch{MatchType::name, entry.name()};
+        if (!slot.document)
+            return std::nullopt;
+        return slot.document->match(needle);
+    }
+
+    void forgetUnused(std::size_t listed)
+    {
+        if (slots.size() <= listed)
+            return;
+        std::erase_if(slots, [this](const auto &item) { return item.second.pass != pass; });
+    }
+};
+
+SearchIndex::SearchIndex() : m_impl(std::make_unique<Impl>()) {}
+SearchIndex::~SearchIndex() = default;
+SearchIndex::SearchIndex(SearchIndex &&) noexcept = default;
+SearchIndex &SearchIndex::operator=(SearchIndex &&) noexcept = default;
+
+std::vector<EntryMatch> SearchIndex::filter(const EntryList &entries, std::string_view query)
+{
+    std::vector<EntryMatch> result;
+    if (trimmed(query).empty()) {
+        result.reserve(entries.size());
+        for (const auto &entry : entries)
+            result.push_back({entry, std::nullopt});
+        return result;
+    }
+    const std::string needle = searchNeedle(query);
+    ++m_impl->pass;
+    for (const auto &entry : entries)
+        if (auto match = m_impl->match(*entry, needle))
+            result.push_back({entry, std::move(match)});
+    m_impl->forgetUnused(entries.size());
+    return result;
+}
+
+std::optional<SearchMatch> SearchIndex::matchNeedle(const JsonEntry &entry, std::string_view needle)
+{
+    return m_impl->match(entry, needle);
+}
+
+void SearchIndex::prepare(const EntryList &entries)
+{
+    ++m_impl->pass;
+    for (const auto &entry : entries)
+        m_impl->slotFor(*entry);
+    m_impl->forgetUnused(entries.size());
+}
+
+std::size_t SearchIndex::size() const
+{
+    return m_impl->slots.size();
+}
+
+} // namespace quorvel

@@ -1,0 +1,240 @@
+#include "core/entries/storage_service.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/entries/entries_file.h"
+#include "core/format_error.h"
+
+namespace quorvel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string reason(int error)
+{
+    return std::strerror(error);
+}
+
+// Closes the descriptor and removes the temporary file unless the write went through.
+class TempFile {
+public:
+    TempFile(int fd, fs::path path) : m_fd(fd), m_path(std::move(path)) {}
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+    ~TempFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_committed)
+            ::unlink(m_path.c_str());
+    }
+
+    int fd() const { return m_fd; }
+    const fs::path &path() const { return m_path; }
+    // Closes the descriptor; the error number of a failed close, or 0.
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+    void commit() { m_committed = true; }
+
+private:
+    int m_fd;
+    fs::path m_path;
+    bool m_committed = false;
+};
+
+std::string readWholeFile(const fs::path &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw StorageError("cannot be opened: " + reason(errno));
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        text.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            throw StorageError("cannot be read: " + reason(error));
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+bool writeAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t put = ::write(fd, text.data(), text.size());
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+// Writes `text` beside `target` and renames it over `target`, so the file holds either the old
+// or the new text whatever happens on the way.
+void replaceAtomically(const fs::path &target, std::string_view text)
+{
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string failure = "Could not write the entries file " + target.string() + ": ";
+
+    int fd = -1;
+    fs::path tempPath;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        tempPath = folder / (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(attempt));
+        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt >= 100))
+            throw StorageError(failure + reason(errno));
+    }
+    TempFile temp(fd, tempPath);
+
+    // Keep the permissions the user gave the old file.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0)
+        ::fchmod(temp.fd(), old.st_mode & 07777);
+
+    if (!writeAll(temp.fd(), text) || ::fsync(temp.fd()) != 0)
+        throw StorageError(failure + reason(errno));
+    if (const int error = temp.close())
+        throw StorageError(failure + reason(error));
+    if (::rename(temp.path().c_str(), target.c_str()) != 0)
+        throw StorageError(failure + reason(errno));
+    temp.commit();
+
+    // Make the rename itself durable; a folder that cannot be synced is no reason to fail.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+std::string stampOf(Instant now)
+{
+    const std::string iso = EntryDateTime::localAt(now).toString(); // 2024-03-05T14:07:09.123
+    std::string stamp;
+    for (const char c : iso.substr(0, 19))
+        if (c != '-' && c != ':')
+            stamp += c == 'T' ? '-' : c;
+    return stamp; // 20240305-140709
+}
+
+} // namespace
+
+StorageService::StorageService(fs::path file, Clock clock) : m_file(std::move(file)), m_clock(std::move(clock)) {}
+
+LoadResult StorageService::loadAll()
+{
+    std::lock_guard lock(m_mutex);
+    LoadResult result;
+    m_unreadable = false;
+    std::error_code error;
+    const auto status = fs::symlink_status(m_file, error);
+    if (status.type() == fs::file_type::not_found) {
+        m_loaded = true;
+        return result;
+    }
+    try {
+        if (error)
+            throw StorageError("cannot be examined: " + error.message());
+        auto entries = parseEntriesFile(readWholeFile(m_file));
+        result.entries.reserve(entries.size());
+        for (auto &entry : entries)
+            result.entries.push_back(std::make_shared<JsonEntry>(std::move(entry)));
+        sortNewestFirst(result.entries);
+    } catch (const std::exception &failure) {
+        result.entries.clear();
+        result.problem = failure.what();
+        m_unreadable = true;
+    }
+    m_loaded = true;
+    return result;
+}
+
+EntriesSnapshot StorageService::snapshot(const EntryList &entries)
+{
+    if (!m_loaded)
+        throw std::logic_error("the entries file must be loaded before it is written");
+    EntriesSnapshot snapshot;
+    snapshot.entries.reserve(entries.size());
+    for (const auto &entry : entries)
+        snapshot.entries.push_back(*entry);
+    snapshot.sequence = m_nextSequence++;
+    return snapshot;
+}
+
+SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (snapshot.sequence <= m_lastWritten)
+            return {};
+    }
+    const std::string text = entriesFileText(std::span<const JsonEntry>(snapshot.entries));
+
+    std::lock_guard lock(m_mutex);
+    if (snapshot.sequence <= m_lastWritten)
+        return {};
+    const fs::path folder = m_file.parent_path();
+    if (!folder.empty()) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error)
+            throw StorageError("Could not create the folder " + folder.string() + ": " + error.message());
+    }
+    if (m_unreadable) {
+        std::error_code error;
+        if (fs::symlink_status(m_file, error).type() != fs::file_type::not_found)
+            m_keptNotReported = keepUnreadableAside();
+        m_unreadable = false;
+    }
+    replaceAtomically(m_file, text);
+    m_lastWritten = snapshot.sequence;
+    SaveOutcome outcome;
+    outcome.written = true;
+    outcome.keptUnreadableFile = std::exchange(m_keptNotReported, std::nullopt);
+    return outcome;
+}
+
+SaveOutcome StorageService::saveAll(const EntryList &entries)
+{
+    return write(snapshot(entries));
+}
+
+fs::path StorageService::keepUnreadableAside()
+{
+    const std::string base = m_file.filename().string() + ".unreadable-" + stampOf(m_clock());
+    fs::path kept = m_file.parent_path() / base;
+    std::error_code error;
+    for (int n = 2; fs::symlink_status(kept, error).type() != fs::file_type::not_found; ++n)
+        kept = m_file.parent_path() / (base + "-" + std::to_string(n));
+    fs::rename(m_file, kept, error);
+    if (error)
+        throw StorageError("Could not keep the unreadable entries file " + m_file.string() + " aside as " +
+                           kept.filename().string() + ": " + error.message());
+    return kept;
+}
+
+} // namespace quorvel

@@ -1,0 +1,100 @@
+#pragma once
+// Reading and writing the entries file: one JSON file rewritten in full after every change.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/entries/entry_time.h"
+#include "core/entries/json_entry.h"
+
+namespace quorvel {
+
+// A write that did not happen; what() names the file and the reason, ready for the user.
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct LoadResult {
+    // Newest updated first; empty when the file is missing or cannot be read.
+    EntryList entries;
+    // Why an existing file could not be read (not JSON, wrong shape, bad date, I/O error). Such a
+    // file is never overwritten: the next write keeps it aside first (see SaveOutcome).
+    std::optional<std::string> problem;
+};
+
+// What a save writes: copies of the entries as they were when the save was made (cheap, the
+// JSON texts are shared), numbered so that an older save never replaces a newer one on disk.
+struct EntriesSnapshot {
+    std::vector<JsonEntry> entries;
+    std::uint64_t sequence = 0;
+};
+
+struct SaveOutcome {
+    // False when a later snapshot had already been written, so this one was dropped.
+    bool written = false;
+    // Set on the one write that moved an unreadable entries file aside: the kept file's path
+    // (`<file name>.unreadable-<YYYYMMDD-HHMMSS>` in the same folder), for telling the user once.
+    std::optional<std::filesystem::path> keptUnreadableFile;
+};
+
+// The entries file at a path the caller chooses (the program passes <documents>/Quorvel/
+// quorvel_entries.json). Writes are atomic: the text goes to a temporary file in the same
+// folder, is flushed to the disk and renamed over the old file, so a crash or a full disk never
+// leaves a half-written file.
+//
+// How the application state uses it:
+//  1. Make one service per run and call loadAll() once, off the user-interface thread if it
+//     likes. Until the loaded list has been taken over as the in-memory list, write nothing:
+//     keep saves and deletes made meanwhile in a queue, apply them in order to the loaded list
+//     when it arrives, and then write once. A write before the load would replace entries the
+//     program has not read yet, and a load that finishes after a save would drop that save.
+//     snapshot() refuses (std::logic_error) until a load has completed.
+//  2. For every save or delete: change the in-memory list, call snapshot(list) on the thread
+//     that owns the list, and run write(snapshot) where it likes (a worker thread). Writes may
+//     overlap; the later snapshot always ends on disk. write() throws StorageError with a
+//     reason for the user; the in-memory change stays.
+//  3. When a write returns keptUnreadableFile, tell the user that the unreadable file was kept
+//     under that name.
+// All member functions are thread-safe.
+class StorageService {
+public:
+    explicit StorageService(std::filesystem::path file, Clock clock = systemNow);
+
+    StorageService(const StorageService &) = delete;
+    StorageService &operator=(const StorageService &) = delete;
+
+    [[nodiscard]] const std::filesystem::path &file() const { return m_file; }
+
+    // Reads the file. Never throws for a missing or bad file: the result is then an empty list
+    // (with the problem noted), and the file is left as it is.
+    [[nodiscard]] LoadResult loadAll();
+
+    // Copies the list for a later write. Throws std::logic_error before a load has completed.
+    [[nodiscard]] EntriesSnapshot snapshot(const EntryList &entries);
+    // Writes a snapshot: makes the folder (and any missing folder above it), keeps an unreadable
+    // file aside once, then replaces the file atomically. Throws StorageError on failure.
+    SaveOutcome write(const EntriesSnapshot &snapshot);
+    // snapshot() and write() in one call.
+    SaveOutcome saveAll(const EntryList &entries);
+
+private:
+    [[nodiscard]] std::filesystem::path keepUnreadableAside();
+
+    std::filesystem::path m_file;
+    Clock m_clock;
+    std::mutex m_mutex; // one file operation at a time
+    std::atomic<bool> m_loaded{false};
+    std::atomic<std::uint64_t> m_nextSequence{1};
+    std::uint64_t m_lastWritten = 0;  // guarded by m_mutex
+    bool m_unreadable = false;        // guarded by m_mutex: the existing file could not be read
+    std::optional<std::filesystem::path> m_keptNotReported; // guarded by m_mutex
+};
+
+} // namespace quorvel

@@ -1,0 +1,183 @@
+#include "core/json/json_number.h"
+
+#include <charconv>
+#include <optional>
+#include <cmath>
+#include <system_error>
+
+namespace quorvel::detail {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The decimal exponent of the literal's leading significant digit (as in d.ddd × 10^e), or
+// none for a literal whose digits are all zero. Saturates on absurd exponents.
+std::optional<std::int64_t> leadingDigitExponent(std::string_view literal)
+{
+    std::size_t i = literal.starts_with('-') ? 1 : 0;
+    std::int64_t pointPosition = 0; // digits before the decimal point
+    std::optional<std::int64_t> firstSignificant;
+    std::int64_t index = 0;
+    for (; i < literal.size() && (isDigit(literal[i]) || literal[i] == '.'); ++i) {
+        if (literal[i] == '.') {
+            pointPosition = index;
+            continue;
+        }
+        if (literal[i] != '0' && !firstSignificant)
+            firstSignificant = index;
+        ++index;
+    }
+    if (literal.find('.') == std::string_view::npos)
+        pointPosition = index;
+    if (!firstSignificant)
+        return std::nullopt;
+    std::int64_t exponent = 0;
+    if (i < literal.size()) { // 'e' or 'E'
+        ++i;
+        bool negative = false;
+        if (literal[i] == '+' || literal[i] == '-')
+            negative = literal[i++] == '-';
+        for (; i < literal.size(); ++i) {
+            exponent = exponent * 10 + (literal[i] - '0');
+            if (exponent > 1'000'000'000)
+                exponent = 1'000'000'000;
+        }
+        if (negative)
+            exponent = -exponent;
+    }
+    return exponent + pointPosition - *firstSignificant - 1;
+}
+
+double doubleFromLiteral(std::string_view literal)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // The reader refuses overflow, so this is a value too small for a double.
+        const auto exponent = leadingDigitExponent(literal);
+        const bool negative = literal.starts_with('-');
+        if (exponent && *exponent > 0)
+            return negative ? -HUGE_VAL : HUGE_VAL;
+        return negative ? -0.0 : 0.0;
+    }
+    return value;
+}
+
+} // namespace
+
+bool floatLiteralOverflows(std::string_view literal)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+    (void)end;
+    if (error != std::errc::result_out_of_range)
+        return false;
+    const auto exponent = leadingDigitExponent(literal);
+    return exponent && *exponent > 0;
+}
+
+JsonValue numberFromLiteral(std::string_view literal, bool integerSyntax)
+{
+    if (integerSyntax) {
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+        (void)end;
+        if (error == std::errc())
+            return value;
+        return BigInteger{std::string(literal)};
+    }
+    return doubleFromLiteral(literal);
+}
+
+void appendNumberTextOfLiteral(std::string &out, std::string_view literal, bool integerSyntax)
+{
+    if (integerSyntax) {
+        // An integer literal is already its number text, except that "-0" reads as 0. Literals
+        // beyond 64 bits keep their digits, so they too are copied as they are.
+        if (literal == "-0")
+            out += '0';
+        else
+            out += literal;
+        return;
+    }
+    appendNumberText(out, doubleFromLiteral(literal));
+}
+
+void appendNumberText(std::string &out, std::int64_t value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void appendNumberText(std::string &out, double value)
+{
+    if (std::isnan(value)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-Infinity" : "Infinity";
+        return;
+    }
+    if (value == 0.0) {
+        out += std::signbit(value) ? "-0.0" : "0.0";
+        return;
+    }
+    // Shortest round-trip digits in scientific form ("d.ddde±xx"), then laid out our way.
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t ePosition = scientific.find('e');
+    std::string_view mantissa = scientific.substr(0, ePosition);
+    const bool negative = mantissa.starts_with('-');
+    if (negative)
+        mantissa.remove_prefix(1);
+    char digits[24];
+    std::size_t digitCount = 0;
+    for (const char c : mantissa) {
+        if (c != '.')
+            digits[digitCount++] = c;
+    }
+    int exponent = 0;
+    {
+        std::string_view exponentText = scientific.substr(ePosition + 1);
+        if (exponentText.starts_with('+'))
+            exponentText.remove_prefix(1);
+        std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    }
+    if (negative)
+        out += '-';
+    const double magnitude = std::fabs(value);
+    const auto count = static_cast<int>(digitCount);
+    if (magnitude >= 1e-6 && magnitude < 1e21) {
+        if (exponent < 0) {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out.append(digits, digitCount);
+        } else if (exponent >= count - 1) {
+            out.append(digits, digitCount);
+            out.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
+            out += ".0";
+        } else {
+            out.append(digits, static_cast<std::size_t>(exponent + 1));
+            out += '.';
+            out.append(digits + exponent + 1, digitCount - static_cast<std::size_t>(exponent + 1));
+        }
+        return;
+    }
+    out += digits[0];
+    if (digitCount > 1) {
+        out += '.';
+        out.append(digits + 1, digitCount - 1);
+    }
+    out += exponent < 0 ? "e-" : "e+";
+    appendNumberText(out, static_cast<std::int64_t>(exponent < 0 ? -exponent : exponent));
+}
+
+} // namespace quorvel::detail

@@ -1,0 +1,27 @@
+#pragma once
+// Number literals and number text, shared by the reader, the writer and the streaming formatter.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/json/json_value.h"
+
+namespace quorvel::detail {
+
+// Whether a well-formed literal with a fraction or exponent lies beyond the range of a double.
+// (Literals too small for a double read as zero.)
+[[nodiscard]] bool floatLiteralOverflows(std::string_view literal);
+
+// The value of a well-formed, in-range literal: an integer when it has neither fraction nor
+// exponent and fits 64 bits, its exact digits when it has neither but does not fit, else a double.
+[[nodiscard]] JsonValue numberFromLiteral(std::string_view literal, bool integerSyntax);
+
+// Appends the number text of the value `numberFromLiteral` would give, without building it.
+void appendNumberTextOfLiteral(std::string &out, std::string_view literal, bool integerSyntax);
+
+void appendNumberText(std::string &out, std::int64_t value);
+// Non-finite values as "Infinity", "-Infinity" and "NaN".
+void appendNumberText(std::string &out, double value);
+
+} // namespace quorvel::detail

@@ -1,0 +1,399 @@
+#pragma once
+// The JSON grammar (RFC 8259) as a push parser: one pass over the text that calls a handler for
+// every value. The value builder, the validator and the streaming formatter all run on it, so
+// they accept the same texts and report the same messages at the same positions.
+//
+// A handler provides:
+//   static constexpr bool kDecodesStrings;  // false: onString gets the raw text between the quotes
+//   void onNull(); void onBool(bool);
+//   void onNumber(std::string_view literal, bool integerSyntax);
+//   void onString(std::string_view value);  // a view valid until the next call
+//   void onKey(std::string_view key);       // always decoded; valid until the next call
+//   void onStartObject(); void onEndObject(); void onStartArray(); void onEndArray();
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json/json_number.h"
+#include "core/limits.h"
+#include "core/text/utf8.h"
+
+namespace quorvel::detail {
+
+// The reader's messages, in one place.
+namespace jsonMessage {
+inline constexpr std::string_view unexpectedCharacter = "Unexpected character";
+inline constexpr std::string_view unexpectedEnd = "Unexpected end of input";
+inline constexpr std::string_view unterminatedString = "Unterminated string";
+inline constexpr std::string_view invalidEscape = "Invalid escape";
+inline constexpr std::string_view invalidNumber = "Invalid number";
+inline constexpr std::string_view numberTooLarge = "Number too large";
+inline constexpr std::string_view controlCharacter = "Control character in string";
+inline constexpr std::string_view invalidUtf8 = "Invalid UTF-8";
+inline constexpr std::string_view unpairedSurrogate = "Unpaired surrogate in string";
+inline constexpr std::string_view nestingTooDeep = "Nesting too deep";
+} // namespace jsonMessage
+
+// Throws JsonSyntaxError with `message` at byte `byteOffset` of `text`, converted to UTF-16 units.
+[[noreturn]] void throwJsonSyntaxError(std::string_view text, std::size_t byteOffset,
+                                       std::string_view message);
+
+// The first byte from `p` that needs attention inside a string: a quotation mark, a backslash,
+// a control character or a non-ASCII byte; `end` when there is none.
+inline const char *findStringSpecial(const char *p, const char *end)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = utf8::kHighBits;
+    while (end - p >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t quote = word ^ (ones * '"');
+        const std::uint64_t backslash = word ^ (ones * '\\');
+        // Each term flags its lowest matching byte exactly; borrows only disturb bytes above it.
+        const std::uint64_t mask = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
+                                   ((word - ones * 0x20) & ~word) | word;
+        if (const std::uint64_t hits = mask & highs)
+            return p + (std::countr_zero(hits) >> 3);
+        p += 8;
+    }
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+            return p;
+        ++p;
+    }
+    return p;
+}
+
+template <class Handler>
+class JsonParser {
+public:
+    JsonParser(std::string_view text, Handler &handler)
+        : m_text(text), m_p(text.data()), m_end(text.data() + text.size()), m_handler(handler)
+    {
+    }
+
+    // Reads the whole text; throws JsonSyntaxError at the first fault.
+    void run()
+    {
+        skipWhitespace();
+    value:
+        if (m_p == m_end)
+            fail(m_p, jsonMessage::unexpectedEnd);
+        switch (*m_p) {
+        case '{':
+            open(kObject);
+            m_handler.onStartObject();
+            ++m_p;
+            skipWhitespace();
+            if (m_p < m_end && *m_p == '}') {
+                ++m_p;
+                m_stack.pop_back();
+                m_handler.onEndObject();
+                goto afterValue;
+            }
+            goto key;
+        case '[':
+            open(kArray);
+            m_handler.onStartArray();
+            ++m_p;
+            skipWhitespace();
+            if (m_p < m_end && *m_p == ']') {
+                ++m_p;
+                m_stack.pop_back();
+                m_handler.onEndArray();
+                goto afterValue;
+            }
+            goto value;
+        case '"':
+            m_handler.onString(scanString<Handler::kDecodesStrings>());
+            goto afterValue;
+        case 't':
+            literal("true");
+            m_handler.onBool(true);
+            goto afterValue;
+        case 'f':
+            literal("false");
+            m_handler.onBool(false);
+            goto afterValue;
+        case 'n':
+            literal("null");
+            m_handler.onNull();
+            goto afterValue;
+        default:
+            if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9')) {
+                scanNumber();
+                goto afterValue;
+            }
+            fail(m_p, jsonMessage::unexpectedCharacter);
+        }
+
+    key:
+        if (m_p == m_end)
+            fail(m_p, jsonMessage::unexpectedEnd);
+        if (*m_p != '"')
+            fail(m_p, jsonMessage::unexpectedCharacter);
+        m_handler.onKey(scanString<true>());
+        skipWhitespace();
+        if (m_p == m_end)
+            fail(m_p, jsonMessage::unexpectedEnd);
+        if (*m_p != ':')
+            fail(m_p, jsonMessage::unexpectedCharacter);
+        ++m_p;
+        skipWhitespace();
+        goto value;
+
+    afterValue:
+        skipWhitespace();
+        if (m_stack.empty()) {
+            if (m_p != m_end)
+                fail(m_p, jsonMessage::unexpectedCharacter);
+            return;
+        }
+        if (m_p == m_end)
+            fail(m_p, jsonMessage::unexpectedEnd);
+        if (*m_p == ',') {
+            ++m_p;
+            skipWhitespace();
+            if (m_stack.back() == kObject)
+                goto key;
+            goto value;
+        }
+        if (m_stack.back() == kObject ? *m_p == '}' : *m_p == ']') {
+            ++m_p;
+            const bool object = m_stack.back() == kObject;
+            m_stack.pop_back();
+            if (object)
+                m_handler.onEndObject();
+            else
+                m_handler.onEndArray();
+            goto afterValue;
+        }
+        fail(m_p, jsonMessage::unexpectedCharacter);
+    }
+
+private:
+    static constexpr unsigned char kArray = 0;
+    static constexpr unsigned char kObject = 1;
+
+    [[noreturn]] void fail(const char *at, std::string_view message) const
+    {
+        throwJsonSyntaxError(m_text, static_cast<std::size_t>(at - m_text.data()), message);
+    }
+
+    void open(unsigned char container)
+    {
+        if (m_stack.size() >= kMaxNestingDepth)
+            fail(m_p, jsonMessage::nestingTooDeep);
+        m_stack.push_back(container);
+    }
+
+    void skipWhitespace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    void literal(std::string_view word)
+    {
+        for (const char expected : word) {
+            if (m_p == m_end)
+                fail(m_p, jsonMessage::unexpectedEnd);
+            if (*m_p != expected)
+                fail(m_p, jsonMessage::unexpectedCharacter);
+            ++m_p;
+        }
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void digits()
+    {
+        while (m_p < m_end && isDigit(*m_p))
+            ++m_p;
+    }
+
+    // At least one digit must come next.
+    void requiredDigits()
+    {
+        if (m_p == m_end)
+            fail(m_p, jsonMessage::unexpectedEnd);
+        if (!isDigit(*m_p))
+            fail(m_p, jsonMessage::invalidNumber);
+        digits();
+    }
+
+    void scanNumber()
+    {
+        const char *const start = m_p;
+        if (*m_p == '-')
+            ++m_p;
+        if (m_p < m_end && *m_p == '0') {
+            ++m_p;
+            if (m_p < m_end && isDigit(*m_p))
+                fail(m_p, jsonMessage::invalidNumber); // no leading zeros
+        } else {
+            requiredDigits();
+        }
+        bool integerSyntax = true;
+        bool exponent = false;
+        if (m_p < m_end && *m_p == '.') {
+            integerSyntax = false;
+            ++m_p;
+            requiredDigits();
+        }
+        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            integerSyntax = false;
+            exponent = true;
+            ++m_p;
+            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            requiredDigits();
+        }
+        const std::string_view literal(start, static_cast<std::size_t>(m_p - start));
+        // Only a long literal or one with an exponent can exceed the range of a double.
+        if (!integerSyntax && (exponent || literal.size() > 300) && floatLiteralOverflows(literal))
+            fail(start, jsonMessage::numberTooLarge);
+        m_handler.onNumber(literal, integerSyntax);
+    }
+
+    static int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // Reads the four hexadecimal digits after "\u" at `m_p`.
+    char32_t hex4()
+    {
+        char32_t value = 0;
+        for (int i = 0; i < 4; ++i, ++m_p) {
+            if (m_p == m_end)
+                fail(m_p, jsonMessage::unterminatedString);
+            const int digit = hexValue(*m_p);
+            if (digit < 0)
+                fail(m_p, jsonMessage::invalidEscape);
+            value = (value << 4) | static_cast<char32_t>(digit);
+        }
+        return value;
+    }
+
+    // Reads one escape sequence with `m_p` at its backslash; appends its character when decoding.
+    template <bool Decode>
+    void escape()
+    {
+        const char *const backslash = m_p++;
+        if (m_p == m_end)
+            fail(m_p, jsonMessage::unterminatedString);
+        char simple = 0;
+        switch (*m_p) {
+        case '"': simple = '"'; break;
+        case '\\': simple = '\\'; break;
+        case '/': simple = '/'; break;
+        case 'b': simple = '\b'; break;
+        case 'f': simple = '\f'; break;
+        case 'n': simple = '\n'; break;
+        case 'r': simple = '\r'; break;
+        case 't': simple = '\t'; break;
+        case 'u': break;
+        default: fail(m_p, jsonMessage::invalidEscape);
+        }
+        ++m_p;
+        if (simple != 0) {
+            if constexpr (Decode)
+                m_scratch += simple;
+            return;
+        }
+        char32_t codePoint = hex4();
+        if (codePoint >= 0xDC00 && codePoint <= 0xDFFF)
+            fail(backslash, jsonMessage::unpairedSurrogate);
+        if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
+            // A high surrogate must be followed at once by an escaped low surrogate.
+            if (m_p == m_end)
+                fail(m_p, jsonMessage::unterminatedString);
+            if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u')
+                fail(backslash, jsonMessage::unpairedSurrogate);
+            m_p += 2;
+            const char32_t low = hex4();
+            if (low < 0xDC00 || low > 0xDFFF)
+                fail(backslash, jsonMessage::unpairedSurrogate);
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if constexpr (Decode)
+            utf8::append(m_scratch, codePoint);
+    }
+
+    // Reads a string with `m_p` at its opening quotation mark and leaves `m_p` after the closing
+    // one. Returns the decoded text (a view into the input when it holds no escape), or the raw
+    // text between the quotes when not decoding.
+    template <bool Decode>
+    std::string_view scanString()
+    {
+        const char *const start = ++m_p;
+        const char *run = start; // start of the bytes not yet copied to m_scratch
+        bool escaped = false;
+        for (;;) {
+            m_p = findStringSpecial(m_p, m_end);
+            if (m_p == m_end)
+                fail(m_p, jsonMessage::unterminatedString);
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                const char *const close = m_p++;
+                if (Decode && escaped) {
+                    m_scratch.append(run, close);
+                    return m_scratch;
+                }
+                return {start, static_cast<std::size_t>(close - start)};
+            }
+            if (c == '\\') {
+                if constexpr (Decode) {
+                    if (!escaped) {
+                        m_scratch.clear();
+                        escaped = true;
+                    }
+                    m_scratch.append(run, m_p);
+                }
+                escape<Decode>();
+                run = m_p;
+                continue;
+            }
+            if (c < 0x20)
+                fail(m_p, jsonMessage::controlCharacter);
+            // Non-ASCII: every sequence must be valid UTF-8.
+            const auto *p = reinterpret_cast<const unsigned char *>(m_p);
+            const auto *end = reinterpret_cast<const unsigned char *>(m_end);
+            char32_t codePoint = 0;
+            while (p < end && *p >= 0x80) {
+                const std::size_t length = utf8::decode(p, end, codePoint);
+                if (length == 0)
+                    fail(reinterpret_cast<const char *>(p), jsonMessage::invalidUtf8);
+                p += length;
+            }
+            m_p = reinterpret_cast<const char *>(p);
+        }
+    }
+
+    std::string_view m_text;
+    const char *m_p;
+    const char *m_end;
+    Handler &m_handler;
+    std::vector<unsigned char> m_stack; // open containers, innermost last
+    std::string m_scratch;              // decoded text of a string with escapes
+};
+
+template <class Handler>
+void parseJsonText(std::string_view text, Handler &handler)
+{
+    JsonParser<Handler>(text, handler).run();
+}
+
+} // namespace quorvel::detail

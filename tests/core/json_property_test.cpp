@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "core/json/json_reader.h"
+#include "core/json/json_tokenizer.h"
+#include "core/json/json_writer.h"
+#include "core/json_utils.h"
+
+namespace quorvel {
+namespace {
+
+// Deterministic generator of documents: every kind of value, text that needs escapes,
+// non-ASCII and astral characters, integers beyond 64 bits and doubles of any magnitude.
+class DocumentGenerator {
+public:
+    explicit DocumentGenerator(std::uint64_t seed) : m_random(seed) {}
+
+    // A document: an array of a few values nested up to `depth` levels.
+    JsonValue document(int depth)
+    {
+        JsonArray array;
+        for (std::uint64_t i = 1 + below(4); i > 0; --i)
+            array.push_back(value(depth));
+        return array;
+    }
+
+    JsonValue value(int depth)
+    {
+        switch (below(depth > 0 ? 9 : 7)) {
+        case 0: return nullptr;
+        case 1: return below(2) == 0;
+        case 2: return static_cast<std::int64_t>(m_random());
+        case 3: return finiteDouble();
+        case 4: return BigInteger{(below(2) ? "-" : "") + std::to_string(1 + below(9)) + digits(19 + below(30))};
+        case 5:
+        case 6: return text();
+        case 7: {
+            JsonArray array;
+            for (std::uint64_t i = below(6); i > 0; --i)
+                array.push_back(value(depth - 1));
+            return array;
+        }
+        default: {
+            JsonObject object;
+            for (std::uint64_t i = below(6); i > 0; --i)
+                object.set(below(4) == 0 ? text() : "k" + std::to_string(below(8)), value(depth - 1));
+            return object;
+        }
+        }
+    }
+
+    std::uint64_t below(std::uint64_t bound) { return m_random() % bound; }
+
+private:
+    double finiteDouble()
+    {
+        for (;;) {
+            const double value = below(2) ? std::bit_cast<double>(m_random())
+                                          : static_cast<double>(below(2000000)) / 1000.0 - 1000.0;
+            if (std::isfinite(value))
+                return value;
+        }
+    }
+
+    std::string digits(std::uint64_t count)
+    {
+        std::string out;
+        for (; count > 0; --count)
+            out += static_cast<char>('0' + below(10));
+        return out;
+    }
+
+    std::string text()
+    {
+        static const char *const pieces[] = {"a", "Z", " ", "\"", "\\", "/", "\t", "\n", "\x01", "\x1f",
+                                             "\x7f", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "0", "{"};
+        std::string out;
+        for (std::uint64_t i = below(12); i > 0; --i)
+            out += pieces[below(std::size(pieces))];
+        return out;
+    }
+
+    std::mt19937_64 m_random;
+};
+
+TEST(JsonProperties, PrettyTextReadsBackAndIsAFixedPoint)
+{
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        DocumentGenerator generator(seed);
+        const JsonValue value = generator.document(5);
+        const std::string pretty = prettyJson(value);
+        ASSERT_EQ(parseJson(pretty), value) << "seed " << seed << "\n" << pretty;
+        ASSERT_EQ(prettyPrintJson(pretty), pretty) << "seed " << seed;
+        ASSERT_TRUE(validateJson(pretty).isValid) << "seed " << seed;
+    }
+}
+
+std::string joinedTokens(std::string_view text)
+{
+    std::string joined;
+    for (const JsonToken &token : tokenizePrettyJson(text))
+        joined += token.text;
+    return joined;
+}
+
+TEST(JsonProperties, TokensJoinBackToAnyText)
+{
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        DocumentGenerator generator(seed);
+        const std::string pretty = prettyJson(generator.document(5));
+        ASSERT_EQ(joinedTokens(pretty), pretty) << "seed " << seed;
+        // Arbitrary text, cut anywhere, made of the characters the tokenizer cares about.
+        static constexpr std::string_view alphabet = "{}[]:,\"\\ \n\r\t-0123456789.eE+truefalsnx\xC3\xA9";
+        std::string noise;
+        for (std::uint64_t i = generator.below(200); i > 0; --i)
+            noise += alphabet[generator.below(alphabet.size())];
+        ASSERT_EQ(joinedTokens(noise), noise) << "seed " << seed;
+        const std::string cut = pretty.substr(0, generator.below(pretty.size() + 1));
+        ASSERT_EQ(joinedTokens(cut), cut) << "seed " << seed;
+    }
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "core/format_error.h"
+#include "core/json/json_writer.h"
+
+namespace quorvel {
+namespace {
+
+TEST(JsonWriter, NumberTextOfFloatingValues)
+{
+    const struct {
+        double value;
+        const char *expected;
+    } cases[] = {
+        {1.0, "1.0"},
+        {100.0, "100.0"},
+        {2.5, "2.5"},
+        {0.5, "0.5"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {-3.25, "-3.25"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {0.000001, "0.000001"},
+        {0.0000012, "0.0000012"},
+        {1e-7, "1e-7"},
+        {1.5e-7, "1.5e-7"},
+        {-1.5e-7, "-1.5e-7"},
+        {1e20, "100000000000000000000.0"},
+        {123456789012345680000.0, "123456789012345680000.0"},
+        {1e21, "1e+21"},
+        {1.5e300, "1.5e+300"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::denorm_min(), "5e-324"},
+        {9007199254740993.0, "9007199254740992.0"},
+        {std::numeric_limits<double>::infinity(), "Infinity"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+        {std::nan(""), "NaN"},
+    };
+    for (const auto &[value, expected] : cases)
+        EXPECT_EQ(numberText(value), expected);
+}
+
+TEST(JsonWriter, NumberTextOfIntegers)
+{
+    EXPECT_EQ(numberText(std::int64_t{0}), "0");
+    EXPECT_EQ(numberText(std::int64_t{-42}), "-42");
+    EXPECT_EQ(numberText(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+    EXPECT_EQ(numberText(JsonValue(7)), "7");
+    EXPECT_EQ(numberText(JsonValue(7.0)), "7.0");
+    EXPECT_EQ(numberText(JsonValue(BigInteger{"18446744073709551615"})), "18446744073709551615");
+}
+
+TEST(JsonWriter, StringEscapes)
+{
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"", R"("")"},
+        {"plain text that is long enough for the word loop", R"("plain text that is long enough for the word loop")"},
+        {"q\"b\\", R"("q\"b\\")"},
+        {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
+        {std::string("\x00\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},
+        {"a/b \xC3\xA9 \xF0\x9F\x98\x80", "\"a/b \xC3\xA9 \xF0\x9F\x98\x80\""},
+        {"0123456789abcdef\x0b", R"("0123456789abcdef\u000b")"},
+    };
+    for (const auto &[text, expected] : cases) {
+        std::string out;
+        appendJsonString(out, text);
+        EXPECT_EQ(out, expected);
+    }
+}
+
+JsonValue sample()
+{
+    JsonObject inner;
+    inner.set("b", JsonArray{true});
+    JsonObject root;
+    root.set("name", "x\ty");
+    root.set("list", JsonArray{1, 2.5, nullptr, JsonArray{}, JsonObject{}});
+    root.set("nested", JsonValue(std::move(inner)));
+    root.set("big", BigInteger{"-123456789012345678901234567890"});
+    return root;
+}
+
+TEST(JsonWriter, PrettyLayout)
+{
+    EXPECT_EQ(prettyJson(sample()), R"({
+  "name": "x\ty",
+  "list": [
+    1,
+    2.5,
+    null,
+    [],
+    {}
+  ],
+  "nested": {
+    "b": [
+      true
+    ]
+  },
+  "big": -123456789012345678901234567890
+})");
+    EXPECT_EQ(prettyJson(JsonValue(42)), "42");
+    EXPECT_EQ(prettyJson(JsonValue("s")), R"("s")");
+    EXPECT_EQ(prettyJson(JsonArray{}), "[]");
+}
+
+TEST(JsonWriter, PrettyRefusesNonFiniteNumbers)
+{
+    const JsonValue value = JsonArray{1, std::numeric_limits<double>::infinity()};
+    EXPECT_THROW((void)prettyJson(value), FormatError);
+    EXPECT_THROW((void)prettyJson(JsonValue(std::nan(""))), FormatError);
+}
+
+TEST(JsonWriter, PlainTextForm)
+{
+    JsonObject b;
+    b.set("b", JsonArray{true});
+    EXPECT_EQ(plainText(JsonArray{1, "a", nullptr, JsonValue(std::move(b))}), "[1, a, null, {b: [true]}]");
+    EXPECT_EQ(plainText(JsonValue("say \"hi\"")), "say \"hi\"");
+    EXPECT_EQ(plainText(JsonValue(std::numeric_limits<double>::infinity())), "Infinity");
+    EXPECT_EQ(plainText(sample()),
+              "{name: x\ty, list: [1, 2.5, null, [], {}], nested: {b: [true]}, "
+              "big: -123456789012345678901234567890}");
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/text/text_utils.h"
+
+namespace quorvel {
+namespace {
+
+TEST(TextUtils, TrimmedRemovesUnicodeWhiteSpaceAndByteOrderMark)
+{
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"", ""},
+        {" \t\r\n\v\f", ""},
+        {"  a b  ", "a b"},
+        {"\xEF\xBB\xBF{}", "{}"},                            // U+FEFF
+        {"\xC2\xA0x\xC2\x85", "x"},                          // U+00A0, U+0085
+        {"\xE3\x80\x80x\xE2\x80\xA8\xE2\x80\xAF", "x"},      // U+3000, U+2028, U+202F
+        {"\xE1\x9A\x80\xE2\x80\x80x\xE2\x80\x8A", "x"},      // U+1680, U+2000, U+200A
+        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},                  // U+200B is not white space
+        {" \xFF ", "\xFF"},                                  // a stray byte stops trimming
+        {" \x80", "\x80"},
+        {"x\xF0\x9F\x98\x80 ", "x\xF0\x9F\x98\x80"},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(trimmed(text), expected) << text;
+}
+
+TEST(TextUtils, FirstInvalidUtf8FindsTheStartOfTheBadSequence)
+{
+    const std::string ascii(37, 'a');
+    const struct {
+        std::string text;
+        std::optional<std::size_t> expected;
+    } cases[] = {
+        {"", std::nullopt},
+        {"plain", std::nullopt},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", std::nullopt},
+        {ascii + "\xFF", 37},
+        {ascii + "\xC3\xA9" + ascii + "\x80", 76},    // stray continuation byte
+        {"a\xC0\x80", 1},                             // overlong
+        {"a\xC1\xBF", 1},
+        {"a\xE0\x80\x80", 1},
+        {"a\xF0\x80\x80\x80", 1},
+        {"a\xED\xA0\x80", 1},                         // surrogate
+        {"a\xF4\x90\x80\x80", 1},                     // beyond U+10FFFF
+        {"a\xF5\x80\x80\x80", 1},
+        {"ab\xE2\x82", 2},                            // cut at the end
+        {"ab\xE2\x82x", 2},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(firstInvalidUtf8(text), expected) << text;
+}
+
+TEST(TextUtils, Utf16PositionsCountAstralCharactersTwice)
+{
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z"; // a é € 😀 z
+    EXPECT_EQ(utf16Length(text), 6u);
+    EXPECT_EQ(utf16OffsetOfByte(text, 0), 0u);
+    EXPECT_EQ(utf16OffsetOfByte(text, 3), 2u);
+    EXPECT_EQ(utf16OffsetOfByte(text, 6), 3u);
+    EXPECT_EQ(utf16OffsetOfByte(text, 10), 5u);
+    EXPECT_EQ(utf16OffsetOfByte(text, text.size()), 6u);
+
+    const struct {
+        std::size_t units;
+        std::size_t bytes;
+    } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 6}, {4, 6}, {5, 10}, {6, 11}, {99, 11}};
+    for (const auto &[units, bytes] : cases) {
+        EXPECT_EQ(byteOffsetOfUtf16(text, units), bytes) << units;
+        // A prefix never cuts the surrogate pair of 😀 in half.
+        EXPECT_EQ(utf16Prefix(text, units), text.substr(0, bytes)) << units;
+    }
+}
+
+TEST(TextUtils, ToLowerUnicodeMapsEveryScript)
+{
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"Hello WORLD 42", "hello world 42"},
+        {"\xC3\x80\xC3\x89\xC3\x8E", "\xC3\xA0\xC3\xA9\xC3\xAE"},      // ÀÉÎ
+        {"\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8"},      // ПРИ
+        {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},                      // ΣΑ
+        {"\xC4\xB0", "i\xCC\x87"},                                     // İ becomes i + U+0307
+        {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},                      // Deseret 𐐀
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},      // no case
+        {"a\xFF" "B", "a\xFF" "b"},                                    // stray byte kept
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(toLowerUnicode(text), expected) << text;
+}
+
+} // namespace
+} // namespace quorvel
