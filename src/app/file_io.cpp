@@ -49,17 +49,10 @@ quorvel::OutputFormat extToFormat(const QString &extension)
     return OutputFormat::json;
 }
 
-std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices &platform)
+std::expected<ImportResult, QString> readImportFile(const QString &path)
 {
-    static const QStringList extensions = {QStringLiteral("json"), QStringLiteral("yaml"),
-                                           QStringLiteral("yml"), QStringLiteral("xml"),
-                                           QStringLiteral("toml"), QStringLiteral("properties")};
-    const std::optional<QString> path = platform.chooseFileToOpen(extensions);
-    if (!path || path->isEmpty())
-        return std::optional<ImportResult>();
-
-    const QString fileName = QFileInfo(*path).fileName();
-    QFile file(*path);
+    const QString fileName = QFileInfo(path).fileName();
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::unexpected(QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
@@ -75,7 +68,22 @@ std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices 
     result.content = QString::fromUtf8(bytes);
     result.format = extToFormat(extension.mid(1));
     result.name = fileName.left(fileName.size() - extension.size());
-    return std::optional<ImportResult>(std::move(result));
+    return result;
+}
+
+std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices &platform)
+{
+    static const QStringList extensions = {QStringLiteral("json"), QStringLiteral("yaml"),
+                                           QStringLiteral("yml"), QStringLiteral("xml"),
+                                           QStringLiteral("toml"), QStringLiteral("properties")};
+    const std::optional<QString> path = platform.chooseFileToOpen(extensions);
+    if (!path || path->isEmpty())
+        return std::optional<ImportResult>();
+
+    std::expected<ImportResult, QString> result = readImportFile(*path);
+    if (!result)
+        return std::unexpected(result.error());
+    return std::optional<ImportResult>(std::move(*result));
 }
 
 QString suggestedExportName(const QString &entryName, quorvel::OutputFormat format)

@@ -24,6 +24,9 @@ struct ImportResult {
 // the file cannot be read or is not UTF-8 text.
 [[nodiscard]] std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices &platform);
 
+// Reads the file at `path` as importFile() does after the dialog (for a file dropped on the editor).
+[[nodiscard]] std::expected<ImportResult, QString> readImportFile(const QString &path);
+
 // Lets the user choose where to save `content` as a file of `format`, suggesting a file name made
 // from `entryName`, and writes it (replacing an existing file). False when the user cancelled;
 // an error (a sentence naming the file and the reason) when the file cannot be written.
