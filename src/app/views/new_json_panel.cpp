@@ -423,7 +423,9 @@ void NewJsonPanel::applyOutcome(const ProcessOutcome &outcome)
 {
     if (outcome.blank) {
         // No result; the output kind stays as it was.
-        setResult({.outputIsJson = m_outputIsJson});
+        Result none;
+        none.outputIsJson = m_outputIsJson;
+        setResult(std::move(none));
         return;
     }
     setResult({outcome.output, outcome.preparedOutput, outcome.outputIsJson, outcome.validation, outcome.error});

@@ -74,6 +74,13 @@ ProcessOutcome convertSource(std::string_view trimmed, OutputFormat source)
     return outcome;
 }
 
+ProcessOutcome blankOutcome()
+{
+    ProcessOutcome outcome;
+    outcome.blank = true;
+    return outcome;
+}
+
 } // namespace
 
 QString trimmedText(const QString &text)
@@ -86,7 +93,7 @@ ProcessOutcome processText(const QString &text, OutputFormat source, OutputForma
 {
     const TrimmedUtf8 input = trimUtf8(text);
     if (input.trimmed.empty())
-        return {.blank = true};
+        return blankOutcome();
     if (source != OutputFormat::json)
         return convertSource(input.trimmed, source);
 
@@ -130,7 +137,7 @@ SaveContent saveContentFor(const QString &text, OutputFormat source)
         return result;
     }
     // A blank text converts to nothing, as the action button would leave it: no result.
-    ProcessOutcome outcome = input.trimmed.empty() ? ProcessOutcome{.blank = true}
+    ProcessOutcome outcome = input.trimmed.empty() ? blankOutcome()
                                                    : convertSource(input.trimmed, source);
     if (outcome.blank)
         result.refusal = QStringLiteral("Convert first.");
