@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QtTest>
 #include <memory>
 
@@ -524,11 +525,13 @@ private:
     EntryPtr savedEntry(const QString &name, const QString &json)
     {
         AppState state(entriesFile());
-        QTRY_VERIFY_WITH_TIMEOUT(!state.isLoading(), 5000);
+        if (!QTest::qWaitFor([&state] { return !state.isLoading(); }))
+            return {};
         const EntryPtr entry = state.createEntry(name, QString::fromStdString(quorvel::prettyPrintJson(json.toStdString())));
         bool done = false;
         state.saveEntry(entry, nullptr, [&done](const QString &) { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        if (!QTest::qWaitFor([&done] { return done; }))
+            return {};
         QTest::qWait(2); // the next entry gets a later id
         return entry;
     }
