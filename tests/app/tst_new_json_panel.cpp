@@ -473,6 +473,8 @@ private slots:
     {
         Fixture f(entriesFile());
         f.name()->setText(QStringLiteral("keys"));
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         f.panel->editor()->setFocus();
         f.type(QStringLiteral("[true]"));
         QTest::keyClick(f.panel->editor(), Qt::Key_Return, Qt::ControlModifier);
