@@ -1,23 +1,26 @@
 #include <QApplication>
-#include <QGuiApplication>
-#include <QMainWindow>
-#include <QScreen>
+#include <QLocale>
+
+#include "app_state.h"
+#include "platform/platform_services.h"
+#include "screens/main_screen.h"
+#include "theme.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    theme::install(app);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorvel"));
-    window.resize(1200, 780);
-    window.setMinimumSize(860, 560);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
-    window.show();
+    PlatformServices &platform = desktopPlatformServices();
+    // The state starts loading the entries file at once; the window works meanwhile.
+    AppState state(AppState::defaultEntriesFile(platform));
+    MainScreen window({state, platform});
+    window.setUpWindow();
+    window.showNormal();
+    window.raise();
     window.activateWindow();
     return app.exec();
 }

@@ -1,8 +1,18 @@
 #include "core/auto_fix.h"
 
-// Placeholder until auto-fix lands.
+#include "core/autofix/repair_pipeline.h"
+
 namespace quorvel {
 
-std::optional<std::string> tryAutoFixJson(std::string_view) { return std::nullopt; }
+std::optional<std::string> tryAutoFixJson(std::string_view text)
+{
+    try {
+        if (auto repair = autofix::repairJson(text))
+            return std::move(repair->json);
+    } catch (...) {
+        // Running out of memory on a huge text is a failure to repair like any other.
+    }
+    return std::nullopt;
+}
 
 } // namespace quorvel

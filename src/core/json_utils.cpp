@@ -1,8 +1,8 @@
 #include "core/json_utils.h"
 
 #include "core/format_error.h"
+#include "core/json/json_pretty_stream.h"
 #include "core/json/json_reader.h"
-#include "core/json/json_writer.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel {
@@ -35,7 +35,9 @@ JsonValidationResult validateJson(std::string_view text)
 
 std::string prettyPrintJson(std::string_view text)
 {
-    return prettyJson(parseJson(trimmed(text)));
+    std::string out;
+    writePrettyJson(trimmed(text), [&out](std::string_view piece) { out += piece; });
+    return out;
 }
 
 } // namespace quorvel

@@ -2,10 +2,12 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <random>
 #include <string>
 
+#include "core/json/json_pretty_stream.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_tokenizer.h"
 #include "core/json/json_writer.h"
@@ -97,6 +99,109 @@ TEST(JsonProperties, PrettyTextReadsBackAndIsAFixedPoint)
         ASSERT_EQ(parseJson(pretty), value) << "seed " << seed << "\n" << pretty;
         ASSERT_EQ(prettyPrintJson(pretty), pretty) << "seed " << seed;
         ASSERT_TRUE(validateJson(pretty).isValid) << "seed " << seed;
+    }
+}
+
+// Writes `value` as JSON text in a random layout: random white space, strings with random
+// escapes, and now and then an object member repeated with another value before or after it.
+class ScrambledWriter {
+public:
+    explicit ScrambledWriter(DocumentGenerator &generator) : m_generator(generator) {}
+
+    void write(const JsonValue &value)
+    {
+        space();
+        switch (value.kind()) {
+        case JsonValue::Kind::string: string(value.asString()); break;
+        case JsonValue::Kind::array: {
+            m_out += '[';
+            const char *separator = "";
+            for (const JsonValue &element : value.asArray()) {
+                m_out += separator;
+                write(element);
+                separator = ",";
+            }
+            space();
+            m_out += ']';
+            break;
+        }
+        case JsonValue::Kind::object: {
+            m_out += '{';
+            const char *separator = "";
+            for (const JsonMember &member : value.asObject()) {
+                const std::uint64_t repeat = m_generator.below(24);
+                for (std::uint64_t copy = 0; copy < (repeat == 0 ? 2 : 1); ++copy) {
+                    m_out += separator;
+                    space();
+                    string(member.key);
+                    space();
+                    m_out += ':';
+                    write(copy == 0 && repeat == 0 ? m_generator.value(1) : member.value);
+                    separator = ",";
+                }
+                if (repeat == 1) {
+                    m_out += ',';
+                    string(member.key);
+                    m_out += ':';
+                    write(m_generator.value(1));
+                }
+            }
+            space();
+            m_out += '}';
+            break;
+        }
+        default: m_out += prettyJson(value); break;
+        }
+        space();
+    }
+
+    [[nodiscard]] const std::string &text() const { return m_out; }
+
+private:
+    void space()
+    {
+        static constexpr std::string_view blanks[] = {"", "", "", " ", "\n  ", "\t", "\r\n"};
+        m_out += blanks[m_generator.below(std::size(blanks))];
+    }
+
+    void string(std::string_view text)
+    {
+        std::string escaped;
+        appendJsonString(escaped, text);
+        for (std::size_t i = 0; i < escaped.size(); ++i) {
+            const char c = escaped[i];
+            if (i == 0 || i + 1 == escaped.size() || c == '\\' || static_cast<unsigned char>(c) >= 0x80 ||
+                m_generator.below(4) != 0) {
+                // An escape the writer made is copied whole.
+                const std::size_t length = c != '\\' ? 1 : escaped[i + 1] == 'u' ? 6 : 2;
+                m_out.append(escaped, i, length);
+                i += length - 1;
+                continue;
+            }
+            if (c == '/' && m_generator.below(2) == 0) {
+                m_out += "\\/";
+                continue;
+            }
+            char unicode[8];
+            std::snprintf(unicode, sizeof unicode, m_generator.below(2) ? "\\u%04x" : "\\u%04X", c);
+            m_out += unicode;
+        }
+    }
+
+    DocumentGenerator &m_generator;
+    std::string m_out;
+};
+
+TEST(JsonProperties, StreamingPrettyTextMatchesTheValuesPrettyText)
+{
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        DocumentGenerator generator(seed);
+        ScrambledWriter writer(generator);
+        writer.write(generator.document(5));
+        const std::string &text = writer.text();
+        std::string streamed;
+        writePrettyJson(text, [&streamed](std::string_view piece) { streamed += piece; });
+        ASSERT_EQ(streamed, prettyJson(parseJson(text))) << "seed " << seed << "\n" << text;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/text/text_utils.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <utf8proc.h>
@@ -128,6 +129,25 @@ std::size_t byteOffsetOfUtf16(std::string_view text, std::size_t utf16Offset)
 std::string_view utf16Prefix(std::string_view text, std::size_t units)
 {
     return text.substr(0, byteOffsetOfUtf16(text, units));
+}
+
+std::size_t displayWidth(std::string_view text)
+{
+    std::size_t width = 0;
+    const unsigned char *p = bytes(text);
+    const unsigned char *const end = p + text.size();
+    while (p < end) {
+        char32_t c = 0;
+        const std::size_t length = utf8::decode(p, end, c);
+        if (length == 0) {
+            ++width; // a stray byte shows as one replacement character
+            ++p;
+            continue;
+        }
+        p += length;
+        width += static_cast<std::size_t>(std::max(0, utf8proc_charwidth(static_cast<utf8proc_int32_t>(c))));
+    }
+    return width;
 }
 
 std::string toLowerUnicode(std::string_view text)

@@ -24,6 +24,9 @@ namespace quorvel {
 // The first `units` UTF-16 code units of `text`, never cutting a surrogate pair in half.
 [[nodiscard]] std::string_view utf16Prefix(std::string_view text, std::size_t units);
 
+// Columns a terminal gives `text`: wide (East Asian) characters two, combining marks none.
+[[nodiscard]] std::size_t displayWidth(std::string_view text);
+
 // Full Unicode lower-casing.
 [[nodiscard]] std::string toLowerUnicode(std::string_view text);
 

@@ -1,0 +1,103 @@
+#pragma once
+// The one shared, observable state of the program: the saved entries, the selected entry, the
+// right pane's panel and whether the entries file is still loading. Every operation ends with
+// one changed() signal; the saved-entries pane and the right pane observe it, other screens
+// call the operations.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThreadPool>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/entries/json_entry.h"
+
+namespace quorvel {
+class StorageService;
+struct LoadResult;
+} // namespace quorvel
+
+class PlatformServices;
+
+// Which panel the right pane shows.
+enum class AppView { welcome, newJson, viewEntry };
+
+using EntryPtr = std::shared_ptr<quorvel::JsonEntry>;
+
+class AppState : public QObject {
+    Q_OBJECT
+public:
+    // Called on the user-interface thread when a write has ended: `error` is empty on success,
+    // otherwise the reason for the user.
+    using WriteDone = std::function<void(const QString &error)>;
+
+    // Starts loading the entries file at `entriesFile` off the user-interface thread at once.
+    explicit AppState(const QString &entriesFile, QObject *parent = nullptr);
+    // Waits for writes still running, so that no change is lost at exit.
+    ~AppState() override;
+
+    // <documents>/Quorvel/quorvel_entries.json.
+    [[nodiscard]] static QString defaultEntriesFile(PlatformServices &platform);
+
+    [[nodiscard]] const quorvel::EntryList &entries() const { return m_entries; }
+    [[nodiscard]] const EntryPtr &selected() const { return m_selected; }
+    [[nodiscard]] AppView view() const { return m_view; }
+    [[nodiscard]] bool isLoading() const { return m_loading; }
+    [[nodiscard]] QString entriesFile() const { return m_entriesFile; }
+    // True while a write of the entries file is running.
+    [[nodiscard]] bool isWriting() const { return m_writesRunning > 0; }
+
+    // A new entry made now that takes no id already in the list (for the editor's save).
+    [[nodiscard]] EntryPtr createEntry(const QString &name, const QString &rawJson) const;
+
+    void showWelcome();
+    void showNew();
+    void selectEntry(const EntryPtr &entry);
+    // Puts `entry` in place of the entry with its id (an edited entry keeps its position) or at
+    // the top, selects it, shows the viewer, writes the file and then notifies. A failed write
+    // keeps the change in memory, sends no notification, emits writeFailed and passes the
+    // reason to `done`. Made while the file is still loading, it waits for the load.
+    // `done` runs only while `context` (when given) still exists.
+    void saveEntry(const EntryPtr &entry, QObject *context = nullptr, WriteDone done = {});
+    // Removes every entry with `id`; when it was selected, selects the new top entry or shows
+    // the welcome panel; writes the file and then notifies (failures as for saveEntry).
+    void deleteEntry(const std::string &id, QObject *context = nullptr, WriteDone done = {});
+
+signals:
+    void changed();
+    // A write of the entries file failed; `reason` is meant for the user.
+    void writeFailed(const QString &reason);
+    // The entries file could not be read at start and was kept under `path` before it was
+    // replaced. Sent once.
+    void unreadableFileKept(const QString &path);
+
+private:
+    struct PendingWrite {
+        QPointer<QObject> context;
+        bool hasContext = false;
+        WriteDone done;
+    };
+
+    void finishLoad(quorvel::LoadResult result);
+    void applySave(const EntryPtr &entry);
+    void applyDelete(const std::string &id);
+    // Writes the current list off the user-interface thread; notifies and runs the callbacks
+    // when the write has ended.
+    void writeList(std::vector<PendingWrite> callbacks);
+
+    QString m_entriesFile;
+    std::shared_ptr<quorvel::StorageService> m_storage;
+    quorvel::EntryList m_entries;
+    EntryPtr m_selected;
+    AppView m_view = AppView::welcome;
+    bool m_loading = true;
+    int m_writesRunning = 0;
+    // Saves and deletes made while the file was loading, replayed on the loaded list.
+    std::vector<std::function<void()>> m_afterLoad;
+    std::vector<PendingWrite> m_afterLoadCallbacks;
+    // One worker for the file: the load and the writes never run at the same time.
+    QThreadPool m_fileThread;
+};

@@ -1,0 +1,5 @@
+#include "views/help_dialog.h"
+
+void openHelpDialog(QWidget *)
+{
+}

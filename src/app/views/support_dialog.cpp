@@ -1,0 +1,5 @@
+#include "views/support_dialog.h"
+
+void openSupportDialog(const AppContext &, QWidget *)
+{
+}

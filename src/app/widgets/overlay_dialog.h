@@ -1,0 +1,67 @@
+#pragma once
+// In-window modal dialogs: the content sits on a rounded card over a dimmed scrim that covers
+// the whole window. Escape closes the dialog, and so does a click on the scrim unless the
+// dialog asks to ignore it. While a dialog is open the keyboard focus stays inside it.
+//
+// Usage: build the content widget, then OverlayDialog::open(anyWidgetInTheWindow, content, options).
+// The dialog owns the content and deletes itself (and the content) when it closes, so every
+// opening starts fresh. Content closes its own dialog with OverlayDialog::closeDialogOf(this).
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+class QFrame;
+
+struct OverlayOptions {
+    // The largest size of the card; it shrinks with a smaller window. Empty: no limit.
+    QSize maxSize;
+    // The card takes its largest size instead of the content's preferred size.
+    bool fill = false;
+    // A click on the scrim closes the dialog (false for dialogs that would lose typed work).
+    bool closeOnScrimClick = true;
+};
+
+class OverlayDialog : public QWidget {
+    Q_OBJECT
+public:
+    // Shows `content` as a modal dialog over the window that holds `anchor`.
+    static OverlayDialog *open(QWidget *anchor, QWidget *content, const OverlayOptions &options = {});
+    // The dialog that holds `widget`, or null.
+    static OverlayDialog *of(const QWidget *widget);
+    // Closes the dialog that holds `widget`, if any.
+    static void closeDialogOf(const QWidget *widget);
+    // The dialog on top in the window that holds `widget`, or null when none is open.
+    static OverlayDialog *topmost(const QWidget *widget);
+
+    [[nodiscard]] QWidget *content() const { return m_content; }
+    // The card's rectangle in the dialog's (the window's) coordinates.
+    [[nodiscard]] QRect cardGeometry() const;
+
+public slots:
+    // Closes the dialog: hides it, gives the focus back, emits closed() and deletes it later.
+    void closeDialog();
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    OverlayDialog(QWidget *window, QWidget *content, const OverlayOptions &options);
+    void layoutCard();
+    void keepFocusInside(QWidget *now);
+
+    QWidget *m_content = nullptr;
+    QFrame *m_card = nullptr;
+    OverlayOptions m_options;
+    QPointer<QWidget> m_focusBefore;
+    bool m_pressOnScrim = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,105 @@
+#include "core/autofix/document_wrappers.h"
+
+#include "core/autofix/text_scan.h"
+#include "core/json/json_reader.h"
+
+namespace quorvel::autofix {
+
+namespace {
+
+constexpr std::string_view kFence = "```";
+
+bool isIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
+bool isIdentifierChar(char c) { return isIdentifierStart(c) || (c >= '0' && c <= '9') || c == '.'; }
+
+bool isInfoStringChar(char c) { return isWordChar(c) || c == '-' || c == '+' || c == '.' || c == ' ' || c == '\t' || c == '\r'; }
+
+} // namespace
+
+std::optional<std::string_view> unwrapCodeFence(std::string_view text)
+{
+    std::size_t fence = 0;
+    if (!text.starts_with(kFence)) {
+        fence = text.find("\n```");
+        if (fence == std::string_view::npos)
+            return std::nullopt;
+        ++fence;
+    }
+    std::size_t begin = fence + kFence.size();
+    // The info string (json, jsonc, ...) fills the rest of the opening line.
+    std::size_t infoEnd = begin;
+    while (infoEnd < text.size() && isInfoStringChar(text[infoEnd]))
+        ++infoEnd;
+    if (infoEnd < text.size() && text[infoEnd] == '\n')
+        begin = infoEnd + 1;
+    const std::size_t close = text.find(kFence, begin);
+    const std::size_t end = close == std::string_view::npos ? text.size() : close;
+    return text.substr(begin, end - begin);
+}
+
+std::optional<std::string_view> unwrapJsonp(std::string_view text)
+{
+    if (text.empty() || !isIdentifierStart(text[0]))
+        return std::nullopt;
+    std::size_t i = 1;
+    while (i < text.size() && isIdentifierChar(text[i]))
+        ++i;
+    i = skipWhiteSpace(text, i);
+    if (i >= text.size() || text[i] != '(')
+        return std::nullopt;
+    const std::size_t begin = i + 1;
+    // The call ends at the last ")" that only a ";" and white space follow; without one the
+    // text was cut off and the argument runs to its end.
+    std::size_t end = text.size();
+    while (end > begin && (whiteSpaceLength(text, end - 1) == 1 || text[end - 1] == ';'))
+        --end;
+    if (end > begin && text[end - 1] == ')')
+        --end;
+    else
+        end = text.size();
+    return text.substr(begin, end - begin);
+}
+
+std::optional<std::string_view> unwrapAssignment(std::string_view text)
+{
+    constexpr std::string_view kExportDefault = "export default";
+    if (text.starts_with(kExportDefault) && whiteSpaceLength(text, kExportDefault.size()) > 0)
+        return text.substr(kExportDefault.size());
+    std::size_t i = 0;
+    for (const std::string_view keyword : {"const", "let", "var"}) {
+        if (text.starts_with(keyword) && whiteSpaceLength(text, keyword.size()) > 0) {
+            i = skipWhiteSpace(text, keyword.size());
+            break;
+        }
+    }
+    if (i >= text.size() || !isIdentifierStart(text[i]))
+        return std::nullopt;
+    while (i < text.size() && isIdentifierChar(text[i]))
+        ++i;
+    i = skipWhiteSpace(text, i);
+    if (i >= text.size() || text[i] != '=' || (i + 1 < text.size() && text[i + 1] == '='))
+        return std::nullopt;
+    return text.substr(i + 1);
+}
+
+std::optional<std::string> unescapeDocument(std::string_view text)
+{
+    const std::size_t quote = text.find('"');
+    if (quote == std::string_view::npos || quote == 0 || text[quote - 1] != '\\')
+        return std::nullopt;
+    // Read as the inside of a JSON string, the text is unescaped exactly by the strict reader.
+    std::string literal;
+    literal.reserve(text.size() + 2);
+    literal += '"';
+    literal += text;
+    literal += '"';
+    try {
+        const JsonValue value = parseJson(literal);
+        if (value.isString())
+            return value.asString();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+} // namespace quorvel::autofix

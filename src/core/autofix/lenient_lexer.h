@@ -1,0 +1,81 @@
+#pragma once
+// A tolerant tokenizer for text that is meant to be JSON: it skips comments (//, /* */, and "# "
+// to the end of the line) and every kind of white space, reads strings in any quote style ("",
+// '', ``, “”, ‘’) even when they never close, and hands out anything else as bare runs (numbers,
+// words, ellipses) for the repairing parser to judge. It never fails.
+
+#include <cstddef>
+#include <cstdint>
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace quorvel::autofix {
+
+enum class LenientTokenKind : std::uint8_t {
+    openBrace,
+    closeBrace,
+    openBracket,
+    closeBracket,
+    comma,
+    colon,
+    plus,   // "+" standing alone, as in "a" + "b"
+    string, // quoted text
+    bare,   // a run of anything else: 12, -3.5e2, true, None, active, ...
+    end,
+};
+
+// A token is a span of the tokenized text; the text must outlive the tokens.
+struct LenientToken {
+    LenientTokenKind kind = LenientTokenKind::end;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    // For strings: the bytes of the opening and closing quotes (closing 0 when unclosed).
+    std::uint8_t openQuoteLength = 0;
+    std::uint8_t closeQuoteLength = 0;
+    // A line break separates this token from the one before it.
+    bool afterLineBreak = false;
+
+    [[nodiscard]] bool startsValue() const
+    {
+        return kind == LenientTokenKind::openBrace || kind == LenientTokenKind::openBracket ||
+               kind == LenientTokenKind::string || kind == LenientTokenKind::bare;
+    }
+};
+
+class LenientLexer {
+public:
+    explicit LenientLexer(std::string_view text) : m_text(text) {}
+
+    // The token `ahead` positions after the current one (0 is the next to be taken); `ahead`
+    // is at most 3.
+    [[nodiscard]] const LenientToken &peek(std::size_t ahead = 0);
+    LenientToken next();
+
+    [[nodiscard]] std::string_view text() const { return m_text; }
+    [[nodiscard]] std::string_view spelling(const LenientToken &token) const
+    {
+        return m_text.substr(token.begin, token.end - token.begin);
+    }
+
+private:
+    LenientToken scan();
+    bool skipSeparators(); // returns whether a line break was passed
+    void scanString(LenientToken &token, std::string_view closeA, std::string_view closeB);
+    void scanBare(LenientToken &token);
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    // Tokens scanned ahead, a ring: the parser looks at most two tokens ahead.
+    std::array<LenientToken, 4> m_ahead{};
+    std::size_t m_aheadFirst = 0;
+    std::size_t m_aheadCount = 0;
+};
+
+// Appends the contents of a string token as the inside of a JSON string literal (no quotes):
+// valid JSON escapes are kept, \' \` \xHH \v \0 and line continuations are translated, a
+// backslash that escapes nothing stands for itself, and control characters and bare double
+// quotes are escaped.
+void appendStringContents(std::string &out, std::string_view text, const LenientToken &token);
+
+} // namespace quorvel::autofix

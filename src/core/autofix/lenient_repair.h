@@ -1,0 +1,23 @@
+#pragma once
+// The last repair stage: a tolerant tokenizer and a repairing parser (an explicit stack, so no
+// input can exhaust the call stack) that turn almost-JSON into strict JSON text in one pass.
+//
+// Beyond what the textual steps do, it supplies missing commas, colons, values (null) and
+// closing quotes, brackets and braces; drops redundant commas, stray closers, ellipses in
+// arrays and a statement's closing ";"; quotes bare words used as keys or values; reads NaN, Infinity and undefined as null,
+// drops a leading "+" on numbers and keeps numbers with leading zeros as text; joins "a" + "b";
+// and turns several top-level values into an array.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvel::autofix {
+
+// Strict JSON text (compact, not yet checked by the strict reader), or none when the text
+// cannot be read as a document: nothing but white space and comments, a bare word at the top
+// level, a stray colon or "+", a container where a key is expected, or nesting deeper than
+// kMaxNestingDepth.
+[[nodiscard]] std::optional<std::string> lenientRepair(std::string_view text);
+
+} // namespace quorvel::autofix

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/auto_fix.h"
+#include "core/autofix/lenient_repair.h"
+#include "core/json_utils.h"
+
+namespace quorvel {
+namespace {
+
+// A generated document: scalars keep their JSON spelling, strings their contents.
+struct Node {
+    enum class Kind { scalar, string, array, object } kind = Kind::scalar;
+    std::string text;
+    std::vector<std::string> keys;
+    std::vector<Node> children;
+};
+
+struct Style {
+    bool comments = false;
+    bool trailingCommas = false;
+    bool singleQuotes = false;
+};
+
+constexpr std::array<std::string_view, 11> kScalars{
+    "null", "true", "false", "0", "-12", "3.25", "-0.5e-3", "1E+2", "123456789012345678901234", "-0.0", "7"};
+
+// Pieces chosen to trip string-unaware repairs: comment openers, quotes, literal words,
+// trailing-comma look-alikes, key look-alikes, escapes and non-ASCII text.
+constexpr std::array<std::string_view, 22> kStringPieces{
+    "a", "Zoë", " ", "//", "/*", "*/", "'", "\"", "\\", "True", "None", "undefined",
+    ",}", ",]", "\n", "\t", "\U0001F600", "{x: y}", "it's", "\x01", ", b: c", "\\'"};
+
+constexpr std::array<std::string_view, 6> kCommentTexts{
+    " note ", " it's ", " \"q\" ", " {a: 1,} ", " True ", " 'x' "};
+
+class Generator {
+public:
+    explicit Generator(std::uint32_t seed) : m_rng(seed) {}
+
+    std::size_t below(std::size_t n) { return m_rng() % n; }
+
+    Node node(int depth)
+    {
+        Node n;
+        const std::size_t kind = depth >= 4 ? below(2) : below(4);
+        if (kind == 0) {
+            n.text = kScalars[below(kScalars.size())];
+        } else if (kind == 1) {
+            n.kind = Node::Kind::string;
+            n.text = text();
+        } else {
+            n.kind = kind == 2 ? Node::Kind::array : Node::Kind::object;
+            const std::size_t count = below(5);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (n.kind == Node::Kind::object)
+                    n.keys.push_back(text());
+                n.children.push_back(node(depth + 1));
+            }
+        }
+        return n;
+    }
+
+private:
+    std::string text()
+    {
+        std::string s;
+        const std::size_t pieces = below(5);
+        for (std::size_t i = 0; i < pieces; ++i)
+            s += kStringPieces[below(kStringPieces.size())];
+        return s;
+    }
+
+    std::mt19937 m_rng;
+};
+
+class Writer {
+public:
+    Writer(Style style, std::uint32_t seed) : m_style(style), m_rng(seed) {}
+
+    std::string write(const Node &node)
+    {
+        m_out.clear();
+        value(node);
+        comment();
+        return m_out;
+    }
+
+private:
+    void comment()
+    {
+        if (!m_style.comments || m_rng() % 3 != 0)
+            return;
+        const std::string_view text = kCommentTexts[m_rng() % kCommentTexts.size()];
+        m_out += m_rng() % 2 ? "/*" + std::string(text) + "*/" : "//" + std::string(text) + "\n";
+    }
+
+    void string(const std::string &contents)
+    {
+        const char quote = m_style.singleQuotes ? '\'' : '"';
+        m_out += quote;
+        for (const char c : contents) {
+            if (c == quote || c == '\\') {
+                m_out += '\\';
+                m_out += c;
+            } else if (c == '\n') {
+                m_out += "\\n";
+            } else if (c == '\t') {
+                m_out += "\\t";
+            } else if (c == '\x01') {
+                m_out += "\\u0001";
+            } else {
+                m_out += c;
+            }
+        }
+        m_out += quote;
+    }
+
+    void value(const Node &node)
+    {
+        comment();
+        switch (node.kind) {
+        case Node::Kind::scalar: m_out += node.text; return;
+        case Node::Kind::string: string(node.text); return;
+        case Node::Kind::array:
+        case Node::Kind::object: break;
+        }
+        const bool object = node.kind == Node::Kind::object;
+        m_out += object ? '{' : '[';
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            if (i > 0)
+                m_out += ", ";
+            if (object) {
+                comment();
+                string(node.keys[i]);
+                comment();
+                m_out += ": ";
+            }
+            value(node.children[i]);
+            comment();
+        }
+        if (m_style.trailingCommas && !node.children.empty())
+            m_out += m_rng() % 2 ? "," : ",\n";
+        comment();
+        m_out += object ? '}' : ']';
+    }
+
+    Style m_style;
+    std::mt19937 m_rng;
+    std::string m_out;
+};
+
+TEST(AutoFixProperty, DecoratedDocumentsComeBackAsTheSameDocument)
+{
+    const Style styles[] = {
+        {.comments = true},
+        {.trailingCommas = true},
+        {.singleQuotes = true},
+        {.comments = true, .trailingCommas = true, .singleQuotes = true},
+    };
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        const Node document = Generator(seed).node(0);
+        const std::string plain = Writer({}, seed).write(document);
+        SCOPED_TRACE(plain);
+        const std::string expected = prettyPrintJson(plain);
+        EXPECT_EQ(tryAutoFixJson(plain), expected);
+        for (const Style &style : styles) {
+            const std::string decorated = Writer(style, seed).write(document);
+            SCOPED_TRACE(decorated);
+            EXPECT_EQ(tryAutoFixJson(decorated), expected);
+            // The lenient stage on its own reads every decoration the same way.
+            const auto lenient = autofix::lenientRepair(decorated);
+            ASSERT_TRUE(lenient);
+            EXPECT_EQ(prettyPrintJson(*lenient), expected);
+        }
+    }
+}
+
+// Whatever damage a text has, a repair is pretty JSON or none: never a crash, never a result
+// that is not JSON.
+TEST(AutoFixProperty, DamagedDocumentsGiveJsonOrNothing)
+{
+    constexpr std::string_view kDamage[] = {"{", "}", "[", "]", ",", ":", "\"", "'", "`", "\\", "/", "*",
+                                            "+", "...", "\n", "\u201C", "\u00A0", "True", "x", "\xC3\xA9"};
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        const Node document = Generator(seed).node(0);
+        std::string text = Writer({.comments = true, .singleQuotes = seed % 2 == 0}, seed).write(document);
+        std::mt19937 rng(seed);
+        for (int edit = 0; edit < 3 && !text.empty(); ++edit) {
+            const std::size_t at = rng() % text.size();
+            switch (rng() % 3) {
+            case 0: text.erase(at, 1 + rng() % 3); break;
+            case 1: text.insert(at, kDamage[rng() % std::size(kDamage)]); break;
+            default: text.resize(at); break; // cut off
+            }
+        }
+        SCOPED_TRACE(text);
+        if (const auto fixed = tryAutoFixJson(text)) {
+            EXPECT_EQ(prettyPrintJson(*fixed), *fixed);
+        }
+    }
+}
+
+} // namespace
+} // namespace quorvel
