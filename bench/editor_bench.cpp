@@ -21,6 +21,7 @@
 #include "platform/platform_services.h"
 #include "theme.h"
 #include "views/code_editor.h"
+#include "core/formats/format_converter.h"
 #include "views/json_syntax_view.h"
 #include "views/new_json_panel.h"
 
@@ -124,14 +125,44 @@ int main(int argc, char *argv[])
     for (const char c : document)
         lines += c == '\n';
     std::printf("Document: %.1f MB of pretty JSON, %d lines\n", double(document.size()) / 1e6, lines);
+    QElapsedTimer clock;
+    clock.start();
+
+    // Where the time of one "Format & Validate" goes, step by step (best of the runs: the least
+    // disturbed by other work on the machine).
+    {
+        std::vector<double> toUtf8, validate, convert, prepare;
+        for (int run = 0; run < runs; ++run) {
+            clock.restart();
+            const QByteArray utf8 = text.toUtf8();
+            toUtf8.push_back(double(clock.nsecsElapsed()) / 1e6);
+            const std::string_view view(utf8.constData(), std::size_t(utf8.size()));
+            clock.restart();
+            const bool valid = quorvel::validateJson(view).isValid;
+            validate.push_back(double(clock.nsecsElapsed()) / 1e6);
+            clock.restart();
+            const std::string out = quorvel::convertFormat(view, quorvel::OutputFormat::json);
+            convert.push_back(double(clock.nsecsElapsed()) / 1e6);
+            clock.restart();
+            const PreparedTextPtr prepared = prepareJsonText(out);
+            prepare.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (!valid || prepared->runs.empty())
+                return 1;
+        }
+        std::printf("Steps on the worker thread, best of %d: UTF-8 %.0f ms, validate %.0f ms, pretty %.0f ms, "
+                    "prepare for display %.0f ms\n\n",
+                    runs, *std::min_element(toUtf8.begin(), toUtf8.end()),
+                    *std::min_element(validate.begin(), validate.end()),
+                    *std::min_element(convert.begin(), convert.end()),
+                    *std::min_element(prepare.begin(), prepare.end()));
+    }
 
     NewJsonPanel panel(AppContext{state, platform});
     panel.resize(1100, 700);
     panel.show();
     QCoreApplication::processEvents();
 
-    QElapsedTimer clock;
-    clock.start();
+    clock.restart();
     panel.editor()->setPlainText(text);
     QCoreApplication::processEvents();
     std::printf("Loading the text into the editor (the editor's own cost, once): %.0f ms\n\n",
