@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
             clock.restart();
             const PreparedTextPtr prepared = prepareJsonText(out);
             prepare.push_back(double(clock.nsecsElapsed()) / 1e6);
-            if (!valid || prepared->runs.empty())
+            if (!valid || prepared->lineCount() < 2)
                 return 1;
         }
         std::printf("Steps on the worker thread, best of %d: UTF-8 %.0f ms, validate %.0f ms, pretty %.0f ms, "

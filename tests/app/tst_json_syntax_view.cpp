@@ -73,15 +73,50 @@ private slots:
         }
     }
 
-    // A run that spans lines (a string never closed) is coloured on each line it covers.
-    void runsAreCutAtLineEnds()
+    // Lines are coloured one at a time, as they come on screen; the runs must be those of the
+    // whole text cut by the tokenizer, in every place where the program's JSON puts a line.
+    void eachLineIsColouredAsTheWholeText()
     {
+        const QString longValue = QStringLiteral("😀 \\\"{[,") + QString(25000, u'v');
+        const QString json = QStringLiteral(
+                                 "{\n  \"a\\\"b\": [\n    {\n      \"k\": \"v\",\n      \"e\": {},\n"
+                                 "      \"f\": []\n    },\n    \"s\",\n    [\n      1,\n      {\n"
+                                 "        \"x\": null\n      }\n    ],\n    true\n  ],\n  \"long\": \"%1\",\n"
+                                 "  \"after\": -1.5e+3\n}")
+                                 .arg(longValue);
+        const PreparedTextPtr prepared = prepareJsonText(json);
+        QVERIFY(prepared->lineCount() > json.count(u'\n') + 1); // the long line was cut
+
+        struct Absolute {
+            std::uint32_t start, length;
+            quorvel::JsonTokenType type;
+            bool operator==(const Absolute &) const = default;
+        };
+        std::vector<Absolute> expected;
+        const QByteArray utf8 = json.toUtf8();
+        std::uint32_t offset = 0;
+        for (const quorvel::JsonToken &token : quorvel::tokenizePrettyJson(utf8.toStdString())) {
+            const auto length = std::uint32_t(QString::fromUtf8(token.text.data(), qsizetype(token.text.size())).size());
+            if (token.type != JsonTokenType::whitespace)
+                expected.push_back({offset, length, token.type});
+            offset += length;
+        }
+        std::vector<Absolute> actual;
+        for (int line = 0; line < prepared->lineCount(); line = prepared->wholeLineOf(line).second + 1) {
+            for (const PreparedText::Run &run : prepared->tokensOfWholeLine(line))
+                actual.push_back({prepared->lineStart(line) + run.start, run.length, run.type});
+        }
+        QCOMPARE(actual.size(), expected.size());
+        QVERIFY(actual == expected);
+
+        // A shown piece of the cut line carries the part of the string run that falls in it.
         JsonSyntaxView view;
-        view.setText(QStringLiteral("[\n  \"open\n  x"));
-        QCOMPARE(view.preparedText()->lineCount(), 3);
-        QCOMPARE(shownRuns(view, 1).size(), 1);
-        QCOMPARE(shownRuns(view, 1).first().text, QStringLiteral("\"open"));
-        QCOMPARE(shownRuns(view, 2).first().text, QStringLiteral("  x"));
+        view.setText(json);
+        const int longLine = json.left(json.indexOf(QStringLiteral("\"long\""))).count(u'\n');
+        const QList<Shown> middle = shownRuns(view, longLine + 1);
+        QCOMPARE(middle.size(), 1);
+        QCOMPARE(middle.first().color, QColor(0xFFC41A16));
+        QCOMPARE(middle.first().text.size(), qsizetype(PreparedText::kMaxLineLength));
     }
 
     void plainTextHasNoRuns()

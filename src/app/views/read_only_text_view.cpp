@@ -89,7 +89,12 @@ qreal ReadOnlyTextView::lineBox() const
 
 qreal ReadOnlyTextView::textWidth() const { return qMax(20, viewport()->width()); }
 
-void ReadOnlyTextView::clearLayouts() { m_layouts.clear(); }
+void ReadOnlyTextView::clearLayouts()
+{
+    m_layouts.clear();
+    m_runs.clear();
+    m_runsLine = -1;
+}
 
 QTextLayout &ReadOnlyTextView::layoutOf(int line) const
 {
@@ -109,14 +114,20 @@ QTextLayout &ReadOnlyTextView::layoutOf(int line) const
     layout->setCacheEnabled(true);
 
     if (m_prepared->highlighted) {
+        // The runs of a text line are cut once, however many shown lines it was cut into.
+        const int first = m_prepared->wholeLineOf(line).first;
+        if (first != m_runsLine) {
+            m_runs = m_prepared->tokensOfWholeLine(first);
+            m_runsLine = first;
+        }
+        const std::uint32_t pieceStart = start - m_prepared->lineStart(first);
+        const std::uint32_t pieceEnd = end - m_prepared->lineStart(first);
         QList<QTextLayout::FormatRange> formats;
-        const auto [first, last] = m_prepared->runsIn(start, end);
-        formats.reserve(qsizetype(last - first));
-        for (std::size_t i = first; i < last; ++i) {
-            const PreparedText::Run &run = m_prepared->runs[i];
-            const std::uint32_t from = std::max(run.start, start);
-            const std::uint32_t to = std::min(run.start + run.length, end);
-            formats.append({int(from - start), int(to - from), m_runFormats[std::size_t(run.type)]});
+        for (const PreparedText::Run &run : m_runs) {
+            const std::uint32_t from = std::max(run.start, pieceStart);
+            const std::uint32_t to = std::min(run.start + run.length, pieceEnd);
+            if (from < to)
+                formats.append({int(from - pieceStart), int(to - from), m_runFormats[std::size_t(run.type)]});
         }
         layout->setFormats(formats);
     }

@@ -93,4 +93,7 @@ private:
     QBasicTimer m_autoScroll;
 
     mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> m_layouts;
+    // The runs of the text line coloured last (the first shown line of it, or -1).
+    mutable std::vector<PreparedText::Run> m_runs;
+    mutable int m_runsLine = -1;
 };
