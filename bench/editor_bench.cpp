@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
+#include <sys/resource.h>
+#include <ctime>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -38,38 +41,65 @@ public:
     QString documentsFolder() override { return QDir::tempPath(); }
 };
 
-// Measures the longest time between two turns of the event loop while it runs.
+// CPU time of the calling thread, and of the whole process, in milliseconds. On a busy machine
+// wall times stretch with the waiting for a core; CPU times show the work itself.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+}
+
+// Measures the longest time between two turns of the event loop while it runs: the longest the
+// window could not react, as wall time and as the UI thread's own CPU time.
 class FreezeMeter : public QObject {
 public:
     FreezeMeter()
     {
         m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
     }
     void start()
     {
-        m_longest = 0;
+        m_longestWall = m_longestCpu = 0;
         m_clock.start();
-        m_last = 0;
+        m_lastWall = 0;
+        m_lastCpu = threadCpuMs();
         m_timer.start();
     }
-    // Milliseconds; the stretch that ends in `stop` counts too.
-    double stop()
+    // The stretch that ends in `stop` counts too.
+    void stop()
     {
         m_timer.stop();
-        m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last);
-        return double(m_longest) / 1e6;
+        tick();
     }
+    [[nodiscard]] double longestWallMs() const { return m_longestWall; }
+    [[nodiscard]] double longestCpuMs() const { return m_longestCpu; }
 
 private:
+    void tick()
+    {
+        const double wall = double(m_clock.nsecsElapsed()) / 1e6;
+        const double cpu = threadCpuMs();
+        m_longestWall = std::max(m_longestWall, wall - m_lastWall);
+        m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
+        m_lastWall = wall;
+        m_lastCpu = cpu;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
+    double m_lastWall = 0;
+    double m_lastCpu = 0;
+    double m_longestWall = 0;
+    double m_longestCpu = 0;
 };
 
 double median(std::vector<double> values)
@@ -170,22 +200,29 @@ int main(int argc, char *argv[])
 
     auto *action = panel.findChild<QPushButton *>(QStringLiteral("actionButton"));
     FreezeMeter meter;
-    std::vector<double> times;
-    std::vector<double> freezes;
+    std::vector<double> times, cpuTimes, freezes, cpuFreezes;
     for (int run = 0; run < runs; ++run) {
         panel.switchSource(quorvel::OutputFormat::json); // back to no result
         QCoreApplication::processEvents();
         meter.start();
+        const double cpuBefore = processCpuMs();
         clock.restart();
         action->click();
         while (!previewShown(panel))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        panel.repaint();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        freezes.push_back(meter.stop());
+        cpuTimes.push_back(processCpuMs() - cpuBefore);
+        meter.stop();
+        freezes.push_back(meter.longestWallMs());
+        cpuFreezes.push_back(meter.longestCpuMs());
     }
-    std::printf("Format & Validate to a shown, highlighted preview (%d runs)\n", runs);
-    std::printf("  median %.0f ms (target 500)   longest freeze: median %.1f ms, worst %.1f ms (target 50)\n\n",
-                median(times), median(freezes), *std::max_element(freezes.begin(), freezes.end()));
+    std::printf("Format & Validate to a shown, highlighted preview, %d runs (targets: 500 ms, freeze 50 ms)\n", runs);
+    std::printf("  wall time median %.0f ms; CPU time (all threads) median %.0f ms\n", median(times), median(cpuTimes));
+    std::printf("  longest freeze of the window: wall median %.1f ms, worst %.1f ms; "
+                "UI thread CPU median %.1f ms, worst %.1f ms\n\n",
+                median(freezes), *std::max_element(freezes.begin(), freezes.end()), median(cpuFreezes),
+                *std::max_element(cpuFreezes.begin(), cpuFreezes.end()));
 
     // Typing in the middle of the document, each key followed by its repaint.
     CodeEditor *editor = panel.editor();
@@ -195,16 +232,18 @@ int main(int argc, char *argv[])
     editor->centerCursor();
     editor->setFocus();
     QCoreApplication::processEvents();
-    std::vector<double> keys;
+    std::vector<double> keys, keyCpu;
     const QString typed = QStringLiteral("\"typed\": 1234567890");
     for (int round = 0; round < 10; ++round) {
         for (const QChar c : typed) {
+            const double cpuBefore = threadCpuMs();
             clock.restart();
             sendKey(editor, c.toUpper().unicode(), QString(c));
             editor->viewport()->repaint();
             editor->gutter()->repaint();
             QCoreApplication::processEvents();
             keys.push_back(double(clock.nsecsElapsed()) / 1e6);
+            keyCpu.push_back(threadCpuMs() - cpuBefore);
         }
         clock.restart();
         sendKey(editor, Qt::Key_Return, QStringLiteral("\r"));
@@ -214,7 +253,9 @@ int main(int argc, char *argv[])
         keys.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     std::printf("Typing in the document (%zu keys, each with its repaint)\n", keys.size());
-    std::printf("  median %.2f ms, worst %.2f ms\n", median(keys), *std::max_element(keys.begin(), keys.end()));
+    std::printf("  wall median %.2f ms, worst %.2f ms; UI thread CPU median %.2f ms, worst %.2f ms\n",
+                median(keys), *std::max_element(keys.begin(), keys.end()), median(keyCpu),
+                *std::max_element(keyCpu.begin(), keyCpu.end()));
     const bool intact = editor->text().size() == editor->document()->characterCount() - 1;
     std::printf("  editor text kept in step: %s\n", intact ? "yes" : "NO");
     return intact ? 0 : 1;
