@@ -158,29 +158,29 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
 
-    // Where the time of one "Format & Validate" goes, step by step (best of the runs: the least
-    // disturbed by other work on the machine).
+    // Where the time of one "Format & Validate" goes, step by step, in CPU time of this thread
+    // (best of the runs).
     {
         std::vector<double> toUtf8, validate, convert, prepare;
         for (int run = 0; run < runs; ++run) {
-            clock.restart();
+            double before = threadCpuMs();
             const QByteArray utf8 = text.toUtf8();
-            toUtf8.push_back(double(clock.nsecsElapsed()) / 1e6);
+            toUtf8.push_back(threadCpuMs() - before);
             const std::string_view view(utf8.constData(), std::size_t(utf8.size()));
-            clock.restart();
+            before = threadCpuMs();
             const bool valid = quorvel::validateJson(view).isValid;
-            validate.push_back(double(clock.nsecsElapsed()) / 1e6);
-            clock.restart();
+            validate.push_back(threadCpuMs() - before);
+            before = threadCpuMs();
             const std::string out = quorvel::convertFormat(view, quorvel::OutputFormat::json);
-            convert.push_back(double(clock.nsecsElapsed()) / 1e6);
-            clock.restart();
+            convert.push_back(threadCpuMs() - before);
+            before = threadCpuMs();
             const PreparedTextPtr prepared = prepareJsonText(out);
-            prepare.push_back(double(clock.nsecsElapsed()) / 1e6);
+            prepare.push_back(threadCpuMs() - before);
             if (!valid || prepared->lineCount() < 2)
                 return 1;
         }
-        std::printf("Steps on the worker thread, best of %d: UTF-8 %.0f ms, validate %.0f ms, pretty %.0f ms, "
-                    "prepare for display %.0f ms\n\n",
+        std::printf("Steps off the UI thread, CPU time, best of %d: UTF-8 %.0f ms, validate %.0f ms, "
+                    "pretty %.0f ms, prepare for display %.0f ms\n\n",
                     runs, *std::min_element(toUtf8.begin(), toUtf8.end()),
                     *std::min_element(validate.begin(), validate.end()),
                     *std::min_element(convert.begin(), convert.end()),
@@ -193,10 +193,11 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
 
     clock.restart();
+    const double loadCpu = threadCpuMs();
     panel.editor()->setPlainText(text);
     QCoreApplication::processEvents();
-    std::printf("Loading the text into the editor (the editor's own cost, once): %.0f ms\n\n",
-                double(clock.nsecsElapsed()) / 1e6);
+    std::printf("Loading the text into the editor (the text field's own cost, once): wall %.0f ms, CPU %.0f ms\n\n",
+                double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - loadCpu);
 
     auto *action = panel.findChild<QPushButton *>(QStringLiteral("actionButton"));
     FreezeMeter meter;
