@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "theme.h"
+#include "views/jwt_decoder_dialog.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ void refreshViewEntryPanel(QWidget *panel, const EntryPtr &entry)
 
 // --- JWT decoder dialog ---------------------------------------------------------------------
 
-void openJwtDecoderDialog(const AppContext &, QWidget *)
+void openJwtDecoderDialog(const AppContext &, QWidget *anchor)
 {
+    JwtDecoderDialog::open(anchor);
 }
