@@ -5,6 +5,8 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include "app_test_support.h"
+
 #include "theme.h"
 #include "views/code_editor.h"
 
@@ -45,12 +47,7 @@ class TestCodeEditor : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-    }
+    void initTestCase() { testing_support::setUpProgramTest(m_home); }
 
     void emptyEditorShowsThePlaceholderAndOneNumber()
     {

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app_test_support.h"
+
 #include "views/json_syntax_view.h"
 
 using quorvel::JsonTokenType;
@@ -35,12 +37,7 @@ class TestJsonSyntaxView : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-    }
+    void initTestCase() { testing_support::setUpProgramTest(m_home); }
 
     // Every kind gets its colour and weight at the right place, also after characters that take
     // two UTF-16 units.

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
+
+#include "app_test_support.h"
 #include <memory>
 
 #include "app_state.h"
@@ -98,12 +100,7 @@ class TestNewJsonPanel : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-    }
+    void initTestCase() { testing_support::setUpProgramTest(m_home); }
 
     void init()
     {

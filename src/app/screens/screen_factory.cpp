@@ -5,6 +5,7 @@
 
 #include "theme.h"
 #include "views/jwt_decoder_dialog.h"
+#include "views/new_json_panel.h"
 
 namespace {
 
@@ -27,11 +28,9 @@ QWidget *placeholder(const QString &text, QWidget *parent)
 
 // --- Editor for a new entry -----------------------------------------------------------------
 
-QWidget *makeNewJsonPanel(const AppContext &, QWidget *parent)
+QWidget *makeNewJsonPanel(const AppContext &app, QWidget *parent)
 {
-    QWidget *panel = placeholder(QStringLiteral("New entry"), parent);
-    panel->setObjectName(QStringLiteral("NewJsonPanel"));
-    return panel;
+    return new NewJsonPanel(app, {}, {}, parent);
 }
 
 // --- Viewer of the selected entry -----------------------------------------------------------
