@@ -112,11 +112,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    // Once per process, before the window: the toolkit, then the fonts, icons and style.
     QElapsedTimer started;
     started.start();
+    std::clock_t cpu = std::clock();
     QApplication app(argc, argv);
+    std::printf("QApplication: %.1f ms wall, %.1f ms CPU\n", started.nsecsElapsed() / 1e6,
+                double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
+    started.restart();
+    cpu = std::clock();
     theme::install(app);
-    std::printf("QApplication and theme (fonts, icons, style): %.1f ms\n", started.nsecsElapsed() / 1e6);
+    std::printf("Theme (fonts, icons, style): %.1f ms wall, %.1f ms CPU\n", started.nsecsElapsed() / 1e6,
+                double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
 
     QTemporaryDir folder;
     g_folder = &folder;
