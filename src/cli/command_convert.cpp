@@ -134,7 +134,7 @@ int runConvert(std::span<const std::string_view> args)
         std::cerr << kUsage;
         return 2;
     }
-    const auto input = readInput(parsed->path);
+    const auto input = readInputView(parsed->path);
     if (!input)
         return 2;
     const bool fromStdin = input->name == "-";

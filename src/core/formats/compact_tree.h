@@ -25,6 +25,10 @@ public:
     CompactTree(const CompactTree &) = delete;
     CompactTree &operator=(const CompactTree &) = delete;
 
+    // Room for `nodes` values. Untouched room costs address space only, and growing a large
+    // tree later would copy it and hold both copies for a moment.
+    void reserve(std::size_t nodes) { m_nodes.reserve(nodes); }
+
     // Scalars: a JsonValue that is not an array or an object.
     NodeId addScalar(const JsonValue &value);
     NodeId addString(std::string_view text);

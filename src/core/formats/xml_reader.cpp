@@ -153,6 +153,8 @@ NodeId parseInto(std::string_view text, CompactTree &tree)
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate("UTF-8"));
     if (!parser)
         throw std::bad_alloc();
+    // Room for a value per eight characters: most documents need no more.
+    tree.reserve(content.size() / 8 + 16);
     XmlTreeBuilder builder(parser.get(), tree);
     XML_SetUserData(parser.get(), &builder);
     XML_SetElementHandler(parser.get(), &XmlTreeBuilder::onStart, &XmlTreeBuilder::onEnd);

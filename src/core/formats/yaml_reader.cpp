@@ -135,6 +135,17 @@ std::optional<JsonValue> coreFloat(std::string_view text)
     return JsonValue(negative ? -value : value);
 }
 
+// A plain scalar that the core schema cannot take for anything but text, told by its first
+// character: the common case, which then needs no closer look.
+bool isPlainText(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    const char first = text.front();
+    return !isDigit(first) && first != '+' && first != '-' && first != '.' && first != '~' && first != 'n'
+           && first != 'N' && first != 't' && first != 'T' && first != 'f' && first != 'F';
+}
+
 JsonValue resolvePlain(std::string_view text)
 {
     if (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL")
@@ -282,6 +293,23 @@ public:
             throw YamlFault{"more than one document", position};
     }
 
+    // A scalar that is text (quoted, a block scalar, or plain text that is nothing else).
+    void text(std::string_view value, std::string_view anchor, formats::SourcePosition position)
+    {
+        countNodes(1, position);
+        if (anchor.empty() && expectingKey()) {
+            Frame &frame = m_stack.back();
+            frame.key.assign(value);
+            checkRepeatedKey(frame, KeyKind::text, nullptr, position);
+            frame.haveKey = true;
+            return;
+        }
+        const NodeId node = m_tree.addString(value);
+        if (!anchor.empty())
+            remember(anchor, node, 1, 0);
+        add(node, 0, position);
+    }
+
     void scalar(JsonValue value, std::string_view anchor, formats::SourcePosition position)
     {
         countNodes(1, position);
@@ -401,22 +429,23 @@ private:
     {
         Frame &frame = m_stack.back();
         frame.key = keyText(key);
-        checkRepeatedKey(frame, key, position);
+        checkRepeatedKey(frame, keyKindOf(key), &key, position);
         frame.haveKey = true;
     }
 
     // YAML forbids two equal keys in one mapping; keys of different types that merely share a
     // name (1 and "1") are allowed and end up as one member.
-    void checkRepeatedKey(Frame &frame, const JsonValue &key, formats::SourcePosition position)
+    // `key` is the key's value, needed only for a sequence or mapping used as a key.
+    void checkRepeatedKey(Frame &frame, KeyKind kind, const JsonValue *key, formats::SourcePosition position)
     {
         const bool nameTaken = m_tree.findMember(frame.node, frame.key) != 0;
         bool repeated = false;
-        if (key.isArray() || key.isObject()) {
+        if (key && (key->isArray() || key->isObject())) {
             std::string identity(1, '\0');
-            appendIdentity(identity, key);
+            appendIdentity(identity, *key);
             repeated = !ensureKeyKinds(frame).emplace(std::move(identity), 0).second;
         } else {
-            const auto bit = static_cast<unsigned>(keyKindOf(key));
+            const auto bit = static_cast<unsigned>(kind);
             if (bit == static_cast<unsigned>(KeyKind::text) && !frame.keyKinds) {
                 repeated = nameTaken;
             } else {
@@ -542,6 +571,8 @@ struct EventGuard {
 
 NodeId buildTree(std::string_view text, CompactTree &tree)
 {
+    // Room for a value per eight characters: most documents need no more.
+    tree.reserve(text.size() / 8 + 16);
     EventStream stream(text);
     TreeBuilder builder(tree, text.size() + kAliasNodeAllowance);
     while (fy_event *event = stream.next()) {
@@ -551,16 +582,14 @@ NodeId buildTree(std::string_view text, CompactTree &tree)
         case FYET_SCALAR: {
             const std::string_view value = tokenText(event->scalar.value);
             const std::string_view anchor = tokenText(event->scalar.anchor);
-            JsonValue resolved;
-            if (event->scalar.tag) {
-                const std::string_view tag = tokenText(event->scalar.tag);
-                resolved = tag == "!" ? JsonValue(value) : resolveTagged(tag, value);
-            } else if (fy_token_scalar_style(event->scalar.value) == FYSS_PLAIN) {
-                resolved = resolvePlain(value);
-            } else {
-                resolved = JsonValue(value);
-            }
-            builder.scalar(std::move(resolved), anchor, eventPosition(event));
+            const std::string_view tag = tokenText(event->scalar.tag);
+            const bool plain = fy_token_scalar_style(event->scalar.value) == FYSS_PLAIN;
+            if (!tag.empty() && tag != "!")
+                builder.scalar(resolveTagged(tag, value), anchor, eventPosition(event));
+            else if (!plain || !tag.empty() || isPlainText(value))
+                builder.text(value, anchor, eventPosition(event));
+            else
+                builder.scalar(resolvePlain(value), anchor, eventPosition(event));
             break;
         }
         case FYET_ALIAS: builder.alias(tokenText(event->alias.anchor), eventPosition(event)); break;
