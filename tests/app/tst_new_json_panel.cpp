@@ -456,14 +456,20 @@ private slots:
         QVERIFY(!f.button(QStringLiteral("Copy to Clipboard"))->isEnabled());
         f.type(QStringLiteral("{\"a\":1}"));
         f.panel->process();
-        f.panel->setCopyConfirmationMs(200);
+        f.panel->setCopyConfirmationMs(1000);
+        QElapsedTimer clock;
+        clock.start();
         f.click(QStringLiteral("Copy to Clipboard"));
         QCOMPARE(QApplication::clipboard()->text(), pretty("{\"a\": 1}"));
         QVERIFY(f.button(QStringLiteral("Copied!")));
-        QTest::qWait(100);
+        QTest::qWait(300);
+        if (clock.elapsed() > 800)
+            QSKIP("The machine is too busy to time the confirmation");
         f.click(QStringLiteral("Copied!"));
+        const qint64 secondPress = clock.elapsed();
         // The first press's wait ends the confirmation, though the second started later.
-        QTRY_VERIFY_WITH_TIMEOUT(f.button(QStringLiteral("Copy to Clipboard")), 180);
+        QTRY_VERIFY_WITH_TIMEOUT(f.button(QStringLiteral("Copy to Clipboard")), 5000);
+        QVERIFY(clock.elapsed() < secondPress + 1000);
     }
 
     void keyboardShortcutsRunTheActionAndSave()
