@@ -51,7 +51,8 @@ struct Fixture {
     QPushButton *button(const QString &text) const
     {
         for (QPushButton *candidate : panel->findChildren<QPushButton *>())
-            if (candidate->text() == text && candidate->isVisibleTo(panel))
+            if (QString(candidate->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) == text &&
+                candidate->isVisibleTo(panel))
                 return candidate;
         return nullptr;
     }
@@ -62,10 +63,18 @@ struct Fixture {
         target->click();
     }
     Chip *chip(const QString &name) const { return panel->findChild<Chip *>(name); }
-    Badge *badge(const QString &name) const { return panel->findChild<Badge *>(name); }
+    Badge *badge(const QString &role) const
+    {
+        for (Badge *candidate : panel->findChildren<Badge *>())
+            if (candidate->property("editorRole").toString() == role)
+                return candidate;
+        return nullptr;
+    }
     bool shown(const QString &name) const
     {
         QWidget *widget = panel->findChild<QWidget *>(name);
+        if (!widget)
+            widget = badge(name);
         return widget && widget->isVisibleTo(panel);
     }
     // The badge of the status area that is shown, or an empty text.
