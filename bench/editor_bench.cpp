@@ -192,15 +192,23 @@ int main(int argc, char *argv[])
     panel.show();
     QCoreApplication::processEvents();
 
+    // Putting the document into the editor (import, paste, opening a large entry): it goes in
+    // slice by slice while the window keeps turning.
+    FreezeMeter meter;
+    meter.start();
     clock.restart();
     const double loadCpu = threadCpuMs();
-    panel.editor()->setPlainText(text);
+    panel.editor()->replaceText(text);
+    while (panel.editor()->filling())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
-    std::printf("Loading the text into the editor (the text field's own cost, once): wall %.0f ms, CPU %.0f ms\n\n",
-                double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - loadCpu);
+    meter.stop();
+    std::printf("Putting the text into the editor: wall %.0f ms, UI thread CPU %.0f ms; longest freeze "
+                "wall %.1f ms, UI thread CPU %.1f ms\n\n",
+                double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - loadCpu, meter.longestWallMs(),
+                meter.longestCpuMs());
 
     auto *action = panel.findChild<QPushButton *>(QStringLiteral("actionButton"));
-    FreezeMeter meter;
     std::vector<double> times, cpuTimes, freezes, cpuFreezes;
     for (int run = 0; run < runs; ++run) {
         panel.switchSource(quorvel::OutputFormat::json); // back to no result

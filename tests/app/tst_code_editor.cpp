@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -92,6 +93,7 @@ private slots:
         CodeEditor editor;
         editor.resize(400, 300);
         editor.replaceText(lines(lineCount));
+        QTRY_VERIFY(!editor.filling());
         QCOMPARE(editor.lineCount(), lineCount);
         QCOMPARE(editor.gutter()->width(), width);
         QCOMPARE(editor.gutter()->sizeHint().width(), width);
@@ -202,10 +204,77 @@ private slots:
         editor.setPlainText(QString());
         QCOMPARE(editor.text(), QString());
         QCOMPARE(editor.lineCount(), 1);
-        const QString big = lines(60000);
+        const QString big = lines(20000);
+        QVERIFY(big.size() < CodeEditor::kLargeText);
         editor.replaceText(big);
         QCOMPARE(editor.text(), big);
-        QCOMPARE(editor.lineCount(), 60000);
+        QCOMPARE(editor.lineCount(), 20000);
+        editor.undo();
+        QCOMPARE(editor.text(), QString());
+    }
+
+    // A large text goes in between other events; the owner reads the whole new text at once.
+    void largeTextGoesInSliceBySlice()
+    {
+        CodeEditor editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTest::keyClicks(&editor, QStringLiteral("old"));
+        QSignalSpy filling(&editor, &CodeEditor::fillingChanged);
+
+        QString big = lines(80000);
+        big.replace(QStringLiteral("line 7\n"), QStringLiteral("line 7\r\n"));
+        QString expected = big;
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QVERIFY(big.size() >= CodeEditor::kLargeText);
+        editor.replaceText(big);
+        QVERIFY(editor.filling());
+        QVERIFY(editor.isReadOnly());
+        QCOMPARE(editor.text(), expected);
+        QVERIFY(editor.document()->characterCount() < big.size()); // not all in yet
+
+        // A second large text while the first goes in replaces it.
+        const QString second = lines(70000);
+        editor.replaceText(second);
+        QTRY_VERIFY(!editor.filling());
+        QCOMPARE(filling.size(), 2);
+        QCOMPARE(documentText(editor), second);
+        QCOMPARE(editor.text(), second);
+        QCOMPARE(editor.lineCount(), 70000);
+        QVERIFY(!editor.isReadOnly());
+        QCOMPARE(editor.textCursor().position(), second.size());
+        QVERIFY(!editor.document()->isUndoAvailable());
+
+        // Editing goes on as usual afterwards.
+        QTest::keyClicks(&editor, QStringLiteral("!"));
+        QCOMPARE(editor.text(), second + u'!');
+
+        // A small text while a large one goes in stops the filling.
+        editor.replaceText(big);
+        editor.replaceText(QStringLiteral("{}"));
+        QVERIFY(!editor.filling());
+        QCOMPARE(editor.text(), QStringLiteral("{}"));
+        QCOMPARE(documentText(editor), QStringLiteral("{}"));
+    }
+
+    void largePasteGoesInSliceBySlice()
+    {
+        CodeEditor editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.replaceText(QStringLiteral("[\n]"));
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(2);
+        editor.setTextCursor(cursor);
+        QString pasted = lines(40000);
+        pasted += u'\n';
+        QApplication::clipboard()->setText(pasted);
+        editor.paste();
+        QVERIFY(editor.filling());
+        QTRY_VERIFY(!editor.filling());
+        QCOMPARE(editor.text(), QStringLiteral("[\n") + pasted + u']');
+        QCOMPARE(documentText(editor), editor.text());
+        QCOMPARE(editor.textCursor().position(), 2 + pasted.size());
     }
 
     void droppedFileIsReported()

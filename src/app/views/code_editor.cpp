@@ -7,6 +7,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "theme.h"
@@ -25,6 +26,19 @@ constexpr int kNumberLeftInset = 4;
 constexpr int kCornerRadius = theme::radius::medium;
 // Larger changes are read back from the document in one go, which is faster than a selection.
 constexpr int kResyncThreshold = 1 << 18;
+// A large text goes into the document in slices of about this many characters, ended at a line
+// feed: some 3,000 lines, about 10 ms each.
+constexpr qsizetype kSliceLength = 1 << 16;
+
+// The text as the document will hold it: it turns CR LF, CR and paragraph separators into
+// line feeds (the block separators it reads back as line feeds).
+QString asDocumentText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
 
 const QString kPlaceholder = QStringLiteral("{\n  \"paste\": \"your JSON here\"\n}");
 
@@ -172,17 +186,84 @@ int CodeEditor::lineCount() const { return document()->blockCount(); }
 
 void CodeEditor::replaceText(const QString &text)
 {
+    if (text.size() < kLargeText) {
+        if (m_filling)
+            finishFill();
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+        cursor.endEditBlock();
+        cursor.movePosition(QTextCursor::End);
+        setTextCursor(cursor);
+        return;
+    }
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    m_text = asDocumentText(text);
+    m_filled = 0;
+    m_fillCaret = int(m_text.size());
+    setReadOnly(true);
+    document()->setUndoRedoEnabled(false); // also drops the undo history of the old text
+    document()->clear();
+    if (!wasFilling) {
+        emit fillingChanged(true);
+        QTimer::singleShot(0, this, &CodeEditor::fillSlice);
+    }
+}
+
+void CodeEditor::fillSlice()
+{
+    if (!m_filling)
+        return;
+    qsizetype end = std::min(m_text.size(), m_filled + kSliceLength);
+    if (end < m_text.size()) {
+        const qsizetype lineFeed = m_text.indexOf(QLatin1Char('\n'), end);
+        end = lineFeed < 0 ? m_text.size() : lineFeed + 1;
+    }
     QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
     cursor.movePosition(QTextCursor::End);
+    cursor.insertText(m_text.mid(m_filled, end - m_filled));
+    m_filled = end;
+    if (m_filled < m_text.size())
+        QTimer::singleShot(0, this, &CodeEditor::fillSlice);
+    else
+        finishFill();
+}
+
+void CodeEditor::finishFill()
+{
+    m_filling = false;
+    document()->setUndoRedoEnabled(true);
+    setReadOnly(false);
+    if (m_filled < m_text.size()) // cut short by a small replacement: keep what is in
+        m_text.truncate(m_filled);
+    if (m_text.size() != document()->characterCount() - 1)
+        resyncText();
+    QTextCursor cursor(document());
+    cursor.setPosition(std::min(m_fillCaret, document()->characterCount() - 1));
     setTextCursor(cursor);
+    emit fillingChanged(false);
+}
+
+void CodeEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (!source->hasText() || source->text().size() < kLargeText) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // A large paste goes in slices too: the text around the selection and the pasted text.
+    const QTextCursor cursor = textCursor();
+    const QString pasted = asDocumentText(source->text());
+    const QString before = m_text.left(cursor.selectionStart());
+    replaceText(before + pasted + m_text.mid(cursor.selectionEnd()));
+    m_fillCaret = int(before.size() + pasted.size());
 }
 
 void CodeEditor::onContentsChange(int position, int removed, int added)
 {
+    if (m_filling)
+        return; // m_text already holds the whole new text
     const int length = document()->characterCount() - 1; // without the closing paragraph mark
     if (position < 0 || position > m_text.size() || added > kResyncThreshold) {
         resyncText();

@@ -18,8 +18,15 @@ public:
     // toPlainText(), which turns no-break spaces into spaces). Cheap: kept up to date on every
     // change, so reading a multi-megabyte text never stalls the window.
     [[nodiscard]] QString text() const { return m_text; }
-    // Replaces the whole text as one undoable edit and puts the caret after its last character.
+    // Replaces the whole text and puts the caret after its last character. An everyday text is
+    // replaced at once, as one undoable edit. A text of kLargeText characters or more goes in
+    // slice by slice between other events, so the window never freezes while the text field
+    // builds its document: text() gives the new text at once, the field is read-only until the
+    // last slice is in (filling()), and the replacement cannot be undone.
     void replaceText(const QString &text);
+    [[nodiscard]] bool filling() const { return m_filling; }
+
+    static constexpr int kLargeText = 256 * 1024;
 
     void setHasError(bool hasError);
     [[nodiscard]] bool hasError() const { return m_hasError; }
@@ -38,6 +45,8 @@ public:
 signals:
     // A local file was dropped on the editor.
     void fileDropped(const QString &path);
+    // A large text started or finished going in.
+    void fillingChanged(bool filling);
 
 protected:
     bool event(QEvent *event) override;
@@ -46,17 +55,24 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     friend class CodeEditorGutter;
 
     void onContentsChange(int position, int removed, int added);
+    void fillSlice();
+    void finishFill();
     void resyncText();
     void updateGutterWidth();
     void placeGutter();
 
     CodeEditorGutter *m_gutter = nullptr;
     QString m_text;
+    // A large text going in: it is m_text, of which the first m_filled characters are in.
+    bool m_filling = false;
+    qsizetype m_filled = 0;
+    int m_fillCaret = 0;
     bool m_hasError = false;
     std::optional<int> m_errorLine;
     qreal m_lineBox = 0;

@@ -185,7 +185,11 @@ NewJsonPanel::NewJsonPanel(const AppContext &app, EntryPtr entry, std::function<
 
     if (m_entry) {
         m_nameField->setText(QString::fromStdString(m_entry->name()));
-        m_editor->setPlainText(QString::fromStdString(m_entry->rawJson()));
+        const QString rawJson = QString::fromStdString(m_entry->rawJson());
+        if (rawJson.size() >= CodeEditor::kLargeText)
+            m_editor->replaceText(rawJson);
+        else
+            m_editor->setPlainText(rawJson); // nothing to undo back to
         render();
         // A saved entry holds pretty JSON: the editor opens with "Valid JSON" and its preview.
         process();
@@ -307,6 +311,7 @@ QWidget *NewJsonPanel::buildLeftColumn()
     m_editor = new CodeEditor(left);
     connect(m_editor, &QPlainTextEdit::textChanged, this, &NewJsonPanel::renderErrorContext);
     connect(m_editor, &CodeEditor::fileDropped, this, &NewJsonPanel::importPath);
+    connect(m_editor, &CodeEditor::fillingChanged, this, &NewJsonPanel::updateBusy);
     column->addWidget(m_editor, 1);
 
     m_errorContext = new ErrorContextPanel(left);
@@ -461,7 +466,7 @@ void NewJsonPanel::render()
     m_copyButton->setStyleSheet(theme::outlinedButtonStyle(copyColour));
     setButtonIcon(m_copyButton, m_copied ? QStringLiteral("check") : QStringLiteral("content_copy"), copyColour);
 
-    m_spinner->setVisible(isBusy());
+    updateBusy();
 }
 
 // The error context panel shows the editor's text as it is now, under the last validation's
@@ -509,6 +514,17 @@ void NewJsonPanel::applyOutcome(const ProcessOutcome &outcome)
     setResult({outcome.output, outcome.preparedOutput, outcome.outputIsJson, outcome.validation, outcome.error});
 }
 
+bool NewJsonPanel::isBusy() const { return m_jobsRunning > 0 || m_editor->filling(); }
+
+void NewJsonPanel::updateBusy()
+{
+    m_spinner->setVisible(isBusy());
+    if (m_busy != isBusy()) {
+        m_busy = isBusy();
+        emit busyChanged(m_busy);
+    }
+}
+
 void NewJsonPanel::showSnack(const QString &message, int kind)
 {
     SnackBar::show(this, message, SnackKind(kind));
@@ -524,15 +540,12 @@ void NewJsonPanel::runJob(bool large, std::function<T()> work, std::function<voi
     auto *watcher = new QFutureWatcher<T>(this);
     connect(watcher, &QFutureWatcher<T>::finished, this, [this, watcher, done] {
         --m_jobsRunning;
-        if (m_jobsRunning == 0)
-            emit busyChanged(false);
-        m_spinner->setVisible(isBusy());
+        updateBusy();
         done(watcher->result());
         watcher->deleteLater();
     });
-    if (m_jobsRunning++ == 0)
-        emit busyChanged(true);
-    m_spinner->setVisible(true);
+    ++m_jobsRunning;
+    updateBusy();
     watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 

@@ -52,8 +52,8 @@ public:
     [[nodiscard]] quorvel::OutputFormat outputFormat() const { return m_outputFormat; }
     // The last preview (JSON source) or converted JSON (other sources).
     [[nodiscard]] const std::optional<QString> &output() const { return m_output; }
-    // True while work runs on a worker thread.
-    [[nodiscard]] bool isBusy() const { return m_jobsRunning > 0; }
+    // True while work runs on a worker thread or a large text goes into the editor.
+    [[nodiscard]] bool isBusy() const;
     [[nodiscard]] CodeEditor *editor() const { return m_editor; }
 
     // Tests shorten the two seconds of "Copied!".
@@ -96,6 +96,7 @@ private:
     void applyImport(const ImportResult &result);
     void commitSave(const QString &name, const QString &content);
     void showSnack(const QString &message, int kind);
+    void updateBusy();
     // Runs `work` now for small texts, otherwise on a worker thread; `done` then runs on the
     // user-interface thread while the panel exists.
     template <typename T>
@@ -120,6 +121,7 @@ private:
     // Bumped whenever the result is replaced, so that late work for an older state is dropped.
     quint64 m_generation = 0;
     int m_jobsRunning = 0;
+    bool m_busy = false;
 
     QLineEdit *m_nameField = nullptr;
     CodeEditor *m_editor = nullptr;
