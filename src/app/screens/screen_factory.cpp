@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "theme.h"
+#include "views/view_entry_panel.h"
 
 namespace {
 
@@ -35,17 +36,15 @@ QWidget *makeNewJsonPanel(const AppContext &, QWidget *parent)
 
 // --- Viewer of the selected entry -----------------------------------------------------------
 
-QWidget *makeViewEntryPanel(const AppContext &, const EntryPtr &entry, QWidget *parent)
+QWidget *makeViewEntryPanel(const AppContext &app, const EntryPtr &entry, QWidget *parent)
 {
-    QWidget *panel = placeholder(QString::fromStdString(entry->name()), parent);
-    panel->setObjectName(QStringLiteral("ViewEntryPanel"));
-    return panel;
+    return new ViewEntryPanel(app, entry, parent);
 }
 
 void refreshViewEntryPanel(QWidget *panel, const EntryPtr &entry)
 {
-    if (auto *label = panel->findChild<QLabel *>())
-        label->setText(QString::fromStdString(entry->name()));
+    if (auto *viewer = qobject_cast<ViewEntryPanel *>(panel))
+        viewer->setEntry(entry);
 }
 
 // --- JWT decoder dialog ---------------------------------------------------------------------
