@@ -182,5 +182,30 @@ TEST(AutoFixProperty, DecoratedDocumentsComeBackAsTheSameDocument)
     }
 }
 
+// Whatever damage a text has, a repair is pretty JSON or none: never a crash, never a result
+// that is not JSON.
+TEST(AutoFixProperty, DamagedDocumentsGiveJsonOrNothing)
+{
+    constexpr std::string_view kDamage[] = {"{", "}", "[", "]", ",", ":", "\"", "'", "`", "\\", "/", "*",
+                                            "+", "...", "\n", "\u201C", "\u00A0", "True", "x", "\xC3\xA9"};
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        const Node document = Generator(seed).node(0);
+        std::string text = Writer({.comments = true, .singleQuotes = seed % 2 == 0}, seed).write(document);
+        std::mt19937 rng(seed);
+        for (int edit = 0; edit < 3 && !text.empty(); ++edit) {
+            const std::size_t at = rng() % text.size();
+            switch (rng() % 3) {
+            case 0: text.erase(at, 1 + rng() % 3); break;
+            case 1: text.insert(at, kDamage[rng() % std::size(kDamage)]); break;
+            default: text.resize(at); break; // cut off
+            }
+        }
+        SCOPED_TRACE(text);
+        if (const auto fixed = tryAutoFixJson(text)) {
+            EXPECT_EQ(prettyPrintJson(*fixed), *fixed);
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvel

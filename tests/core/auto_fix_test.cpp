@@ -91,6 +91,7 @@ TEST(AutoFix, RepairsWhatPeoplePaste)
         {"{`a`: 1, `b`: `x`}", R"({"a":1,"b":"x"})"},
         {"[red, green]", R"(["red","green"])"},
         {"{size: 10px, url: \"http://x/y\"}", R"({"size":"10px","url":"http://x/y"})"},
+        {"{a: don't, // note\n b: 1}", R"({"a":"don't","b":1})"},
         // Typographic quotes, special spaces between tokens.
         {"{“name”: “Ann”}", R"({"name":"Ann"})"},
         {"{‘a’: ‘b’}", R"({"a":"b"})"},
@@ -106,6 +107,10 @@ TEST(AutoFix, RepairsWhatPeoplePaste)
         {"```json\n{\"a\": 1}\n```", R"({"a":1})"},
         {"Here it is:\n```\n[1, 2,]\n```\nDone.", "[1,2]"},
         {"```{\"a\": 1}```", R"({"a":1})"},
+        {"const data = {a: 1};", R"({"a":1})"},
+        {"window.cfg = {\"a\": 1}", R"({"a":1})"},
+        {"export default [1, 2]", "[1,2]"},
+        {"{\"a\": 1};", R"({"a":1})"},
         // String concatenation.
         {"{\"a\": \"abc\" + \"def\"}", R"({"a":"abcdef"})"},
         {"[\"x\" + 'y' +\n \"z\"]", R"(["xyz"])"},

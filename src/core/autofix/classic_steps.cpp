@@ -13,6 +13,20 @@ struct LiteralReplacement {
     std::string_view replacement;
 };
 
+constexpr ByteSet kCommentStops("\"'/");
+constexpr ByteSet kLiteralStops("\"'_0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+constexpr ByteSet kSingleQuoteStops("\"'");
+constexpr ByteSet kTrailingCommaStops("\"',");
+constexpr ByteSet kKeyStops("\"'{,");
+
+// Copies the text from `pos` up to the next byte of `stops`; returns that position.
+std::size_t copyUntil(std::string &out, std::string_view text, std::size_t pos, const ByteSet &stops)
+{
+    const std::size_t stop = stops.find(text, pos);
+    out.append(text.substr(pos, stop - pos));
+    return stop;
+}
+
 constexpr std::array kLiteralReplacements{
     LiteralReplacement{"True", "true"},
     LiteralReplacement{"False", "false"},
@@ -30,7 +44,7 @@ std::string stripComments(std::string_view text)
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
-    while (i < text.size()) {
+    while ((i = copyUntil(out, text, i, kCommentStops)) < text.size()) {
         const char c = text[i];
         if (isQuote(c)) {
             i = copyQuotedString(out, text, i);
@@ -54,7 +68,7 @@ std::string replaceLiterals(std::string_view text)
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
-    while (i < text.size()) {
+    while ((i = copyUntil(out, text, i, kLiteralStops)) < text.size()) {
         const char c = text[i];
         if (isQuote(c)) {
             i = copyQuotedString(out, text, i);
@@ -87,7 +101,7 @@ std::string fixSingleQuotes(std::string_view text)
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     std::size_t i = 0;
-    while (i < text.size()) {
+    while ((i = copyUntil(out, text, i, kSingleQuoteStops)) < text.size()) {
         const char c = text[i];
         if (c == '"') {
             i = copyQuotedString(out, text, i);
@@ -128,7 +142,7 @@ std::string removeTrailingCommas(std::string_view text)
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
-    while (i < text.size()) {
+    while ((i = copyUntil(out, text, i, kTrailingCommaStops)) < text.size()) {
         const char c = text[i];
         if (isQuote(c)) {
             i = copyQuotedString(out, text, i);
@@ -152,7 +166,7 @@ std::string quoteUnquotedKeys(std::string_view text)
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     std::size_t i = 0;
-    while (i < text.size()) {
+    while ((i = copyUntil(out, text, i, kKeyStops)) < text.size()) {
         const char c = text[i];
         if (isQuote(c)) {
             i = copyQuotedString(out, text, i);

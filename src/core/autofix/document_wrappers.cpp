@@ -60,6 +60,28 @@ std::optional<std::string_view> unwrapJsonp(std::string_view text)
     return text.substr(begin, end - begin);
 }
 
+std::optional<std::string_view> unwrapAssignment(std::string_view text)
+{
+    constexpr std::string_view kExportDefault = "export default";
+    if (text.starts_with(kExportDefault) && whiteSpaceLength(text, kExportDefault.size()) > 0)
+        return text.substr(kExportDefault.size());
+    std::size_t i = 0;
+    for (const std::string_view keyword : {"const", "let", "var"}) {
+        if (text.starts_with(keyword) && whiteSpaceLength(text, keyword.size()) > 0) {
+            i = skipWhiteSpace(text, keyword.size());
+            break;
+        }
+    }
+    if (i >= text.size() || !isIdentifierStart(text[i]))
+        return std::nullopt;
+    while (i < text.size() && isIdentifierChar(text[i]))
+        ++i;
+    i = skipWhiteSpace(text, i);
+    if (i >= text.size() || text[i] != '=' || (i + 1 < text.size() && text[i + 1] == '='))
+        return std::nullopt;
+    return text.substr(i + 1);
+}
+
 std::optional<std::string> unescapeDocument(std::string_view text)
 {
     const std::size_t quote = text.find('"');

@@ -1,6 +1,6 @@
 #pragma once
-// Wrappers that people paste around a JSON document: a Markdown code fence, a JSONP call, or
-// the escaping of a document that was written out as a string.
+// Wrappers that people paste around a JSON document: a Markdown code fence, a JSONP call, a
+// JavaScript assignment, or the escaping of a document that was written out as a string.
 
 #include <optional>
 #include <string>
@@ -14,6 +14,9 @@ namespace quorvel::autofix {
 
 // The argument of a JSONP call such as callback({...}); or window.cb([...]).
 [[nodiscard]] std::optional<std::string_view> unwrapJsonp(std::string_view text);
+
+// What is assigned in `const data = {...};`, `window.cfg = [...]` or `export default {...}`.
+[[nodiscard]] std::optional<std::string_view> unwrapAssignment(std::string_view text);
 
 // The unescaped text of a document whose quotes are all escaped, as in {\"a\": 1}.
 [[nodiscard]] std::optional<std::string> unescapeDocument(std::string_view text);

@@ -1,5 +1,7 @@
 #include "core/autofix/lenient_lexer.h"
 
+#include <array>
+
 #include "core/autofix/text_scan.h"
 
 namespace quorvel::autofix {
@@ -55,10 +57,13 @@ bool startsQuote(std::string_view text, std::size_t pos)
            startsWith(text, pos, kRightSingleQuote);
 }
 
-bool isStructural(char c)
-{
-    return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':' || c == '"';
-}
+// ASCII characters that end a bare run: white space and the structural characters.
+constexpr auto kEndsBare = [] {
+    std::array<bool, 128> ends{};
+    for (const char c : std::string_view("{}[],:\" \t\n\v\f\r"))
+        ends[static_cast<unsigned char>(c)] = true;
+    return ends;
+}();
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -93,17 +98,20 @@ void appendControlEscape(std::string &out, unsigned char c)
 
 const LenientToken &LenientLexer::peek(std::size_t ahead)
 {
-    while (m_ahead.size() <= ahead)
-        m_ahead.push_back(scan());
-    return m_ahead[ahead];
+    while (m_aheadCount <= ahead) {
+        m_ahead[(m_aheadFirst + m_aheadCount) % m_ahead.size()] = scan();
+        ++m_aheadCount;
+    }
+    return m_ahead[(m_aheadFirst + ahead) % m_ahead.size()];
 }
 
 LenientToken LenientLexer::next()
 {
-    if (m_ahead.empty())
+    if (m_aheadCount == 0)
         return scan();
-    const LenientToken token = m_ahead.front();
-    m_ahead.pop_front();
+    const LenientToken token = m_ahead[m_aheadFirst];
+    m_aheadFirst = (m_aheadFirst + 1) % m_ahead.size();
+    --m_aheadCount;
     return token;
 }
 
@@ -111,12 +119,13 @@ bool LenientLexer::skipSeparators()
 {
     bool lineBreak = false;
     while (m_pos < m_text.size()) {
-        if (const std::size_t length = lineBreakLength(m_text, m_pos)) {
+        const auto c = static_cast<unsigned char>(m_text[m_pos]);
+        if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
+            ++m_pos;
+        } else if (c == '\n' || c == '\r') {
             lineBreak = true;
-            m_pos += length;
-        } else if (const std::size_t space = separatorLength(m_text, m_pos)) {
-            m_pos += space;
-        } else if (startsComment(m_text, m_pos)) {
+            ++m_pos;
+        } else if (c == '/' && startsComment(m_text, m_pos)) {
             if (m_text[m_pos + 1] == '/') {
                 const std::size_t lineFeed = m_text.find('\n', m_pos + 2);
                 m_pos = lineFeed == std::string_view::npos ? m_text.size() : lineFeed;
@@ -127,6 +136,13 @@ bool LenientLexer::skipSeparators()
                     lineBreak = true;
                 m_pos = end;
             }
+        } else if (c < 0x80) {
+            break;
+        } else if (const std::size_t length = lineBreakLength(m_text, m_pos)) {
+            lineBreak = true;
+            m_pos += length;
+        } else if (const std::size_t space = separatorLength(m_text, m_pos)) {
+            m_pos += space;
         } else {
             break;
         }
@@ -185,12 +201,15 @@ void LenientLexer::scanString(LenientToken &token, std::string_view closeA, std:
     token.kind = LenientTokenKind::string;
     // Every opening quote of the set is as long as its closing quotes.
     token.openQuoteLength = static_cast<std::uint8_t>(closeA.size());
+    const char first = closeA[0];
+    const std::size_t size = m_text.size();
     std::size_t pos = m_pos + closeA.size();
-    while (pos < m_text.size()) {
+    while (pos < size) {
         const char c = m_text[pos];
         if (c == '\\') {
             pos += 2;
-        } else if (c == closeA[0] && (startsWith(m_text, pos, closeA) || startsWith(m_text, pos, closeB))) {
+        } else if (c == first && (closeA.size() == 1 || startsWith(m_text, pos, closeA) ||
+                                  startsWith(m_text, pos, closeB))) {
             token.closeQuoteLength = static_cast<std::uint8_t>(closeA.size());
             pos += closeA.size();
             break;
@@ -198,7 +217,7 @@ void LenientLexer::scanString(LenientToken &token, std::string_view closeA, std:
             ++pos;
         }
     }
-    m_pos = pos < m_text.size() ? pos : m_text.size();
+    m_pos = pos < size ? pos : size;
     token.end = m_pos;
 }
 
@@ -206,9 +225,16 @@ void LenientLexer::scanBare(LenientToken &token)
 {
     token.kind = LenientTokenKind::bare;
     std::size_t pos = m_pos;
-    while (pos < m_text.size() && !isStructural(m_text[pos]) && !lineBreakLength(m_text, pos) &&
-           !separatorLength(m_text, pos) && !startsComment(m_text, pos))
+    while (pos < m_text.size()) {
+        const auto c = static_cast<unsigned char>(m_text[pos]);
+        if (c < 0x80) {
+            if (kEndsBare[c] || (c == '/' && startsComment(m_text, pos)))
+                break;
+        } else if (lineBreakLength(m_text, pos) || separatorLength(m_text, pos)) {
+            break;
+        }
         ++pos;
+    }
     m_pos = pos;
     token.end = pos;
 }
@@ -280,12 +306,17 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
         }
         if (c == '"') {
             out += "\\\"";
+            ++i;
         } else if (c < 0x20) {
             appendControlEscape(out, c);
+            ++i;
         } else {
-            out += static_cast<char>(c);
+            std::size_t run = i + 1;
+            while (run < end && text[run] != '\\' && text[run] != '"' && static_cast<unsigned char>(text[run]) >= 0x20)
+                ++run;
+            out.append(text.substr(i, run - i));
+            i = run;
         }
-        ++i;
     }
 }
 

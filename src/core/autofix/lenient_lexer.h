@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -47,7 +47,8 @@ class LenientLexer {
 public:
     explicit LenientLexer(std::string_view text) : m_text(text) {}
 
-    // The token `ahead` positions after the current one (0 is the next to be taken).
+    // The token `ahead` positions after the current one (0 is the next to be taken); `ahead`
+    // is at most 3.
     [[nodiscard]] const LenientToken &peek(std::size_t ahead = 0);
     LenientToken next();
 
@@ -65,7 +66,10 @@ private:
 
     std::string_view m_text;
     std::size_t m_pos = 0;
-    std::deque<LenientToken> m_ahead;
+    // Tokens scanned ahead, a ring: the parser looks at most two tokens ahead.
+    std::array<LenientToken, 4> m_ahead{};
+    std::size_t m_aheadFirst = 0;
+    std::size_t m_aheadCount = 0;
 };
 
 // Appends the contents of a string token as the inside of a JSON string literal (no quotes):

@@ -169,6 +169,8 @@ bool RepairingParser::onTop(const LenientToken &token)
         break;
     }
     m_lexer.next();
+    if (token.kind == Kind::bare && m_lexer.spelling(token) == ";") // a statement's end
+        return true;
     frame.want = Want::next;
     separate(frame);
     return writeValue(token, Place::top);

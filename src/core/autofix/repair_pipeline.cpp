@@ -43,6 +43,8 @@ std::optional<std::string> attemptLenient(std::string_view text)
 {
     if (const auto fenced = unwrapCodeFence(text))
         text = trimmed(*fenced);
+    if (const auto assigned = unwrapAssignment(text))
+        text = trimmed(*assigned);
     if (const auto call = unwrapJsonp(text))
         text = trimmed(*call);
     std::optional<std::string> unescaped = unescapeDocument(text);

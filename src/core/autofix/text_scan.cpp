@@ -39,16 +39,15 @@ std::size_t skipWhiteSpace(std::string_view text, std::size_t pos)
 
 std::size_t quotedStringEnd(std::string_view text, std::size_t start)
 {
+    static constexpr ByteSet kDoubleQuoted("\"\\");
+    static constexpr ByteSet kSingleQuoted("'\\");
     const char quote = text[start];
+    const ByteSet &stops = quote == '"' ? kDoubleQuoted : kSingleQuoted;
     std::size_t i = start + 1;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\\')
-            i += 2;
-        else if (c == quote)
+    while ((i = stops.find(text, i)) < text.size()) {
+        if (text[i] == quote)
             return i + 1;
-        else
-            ++i;
+        i += 2; // a backslash and the character it escapes
     }
     return text.size();
 }

@@ -2,11 +2,35 @@
 // Character classes and the string-aware scanning shared by the repair steps. All positions are
 // byte offsets into UTF-8 text.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace quorvel::autofix {
+
+// A set of bytes, for copying the runs of text between the characters a step acts on in bulk.
+class ByteSet {
+public:
+    constexpr explicit ByteSet(std::string_view bytes)
+    {
+        for (const char c : bytes)
+            m_contains[static_cast<unsigned char>(c)] = true;
+    }
+
+    [[nodiscard]] constexpr bool contains(char c) const { return m_contains[static_cast<unsigned char>(c)]; }
+
+    // The first position at or after `pos` that holds a byte of the set, or the text's size.
+    [[nodiscard]] std::size_t find(std::string_view text, std::size_t pos) const
+    {
+        while (pos < text.size() && !contains(text[pos]))
+            ++pos;
+        return pos;
+    }
+
+private:
+    std::array<bool, 256> m_contains{};
+};
 
 // The byte length of the white-space character at `pos`, or 0 when there is none. White space
 // here is tab, line feed, vertical tab, form feed, carriage return, space, U+00A0, U+1680,

@@ -1,5 +1,6 @@
 #include "core/entries/search_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string.h> // memmem
 #include <unordered_map>
@@ -96,6 +97,9 @@ struct FlatDocument {
 
     std::optional<SearchMatch> match(std::string_view needle) const
     {
+        // A needle with a marker byte is not UTF-8 and cannot be inside any one text.
+        if (std::ranges::any_of(needle, isMarker))
+            return std::nullopt;
         const std::size_t hit = findBytes(items, needle);
         if (hit == std::string_view::npos)
             return std::nullopt;

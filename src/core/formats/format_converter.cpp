@@ -1,6 +1,13 @@
 #include "core/formats/format_converter.h"
 
-// Placeholder until the converters land.
+#include "core/formats/properties_format.h"
+#include "core/formats/toml_format.h"
+#include "core/formats/xml_format.h"
+#include "core/formats/yaml_format.h"
+#include "core/json/json_reader.h"
+#include "core/json_utils.h"
+#include "core/text/text_utils.h"
+
 namespace quorvel {
 
 std::string_view fileExtension(OutputFormat format)
@@ -15,7 +22,28 @@ std::string_view fileExtension(OutputFormat format)
     return "json";
 }
 
-std::string convertFormat(std::string_view, OutputFormat) { throw FormatError("Not implemented"); }
-std::string reverseConvert(std::string_view, OutputFormat) { throw FormatError("Not implemented"); }
+std::string convertFormat(std::string_view jsonText, OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::json: return prettyPrintJson(jsonText);
+    case OutputFormat::yaml: return jsonToYaml(jsonText);
+    case OutputFormat::xml: return jsonToXml(jsonText);
+    case OutputFormat::toml: return writeToml(parseJson(trimmed(jsonText)));
+    case OutputFormat::properties: return jsonToProperties(jsonText);
+    }
+    return prettyPrintJson(jsonText);
+}
+
+std::string reverseConvert(std::string_view text, OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::json: return convertFormat(text, OutputFormat::json);
+    case OutputFormat::yaml: return yamlToJson(text);
+    case OutputFormat::xml: return xmlToJson(text);
+    case OutputFormat::toml: return tomlToJson(text);
+    case OutputFormat::properties: return propertiesToJson(text);
+    }
+    return convertFormat(text, OutputFormat::json);
+}
 
 } // namespace quorvel

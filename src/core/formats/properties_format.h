@@ -1,0 +1,22 @@
+#pragma once
+// .properties: key=value lines with dotted keys, written and read by the program's own code
+// after the java.util.Properties conventions (escapes, continuation lines, "key value").
+
+#include <string>
+#include <string_view>
+
+#include "core/json/json_value.h"
+
+namespace quorvel {
+
+// JSON text -> properties text: a header comment, then one line per scalar with dotted keys
+// for nesting and [i] for array elements. Throws FormatError unless the root is an object.
+[[nodiscard]] std::string jsonToProperties(std::string_view jsonText);
+[[nodiscard]] std::string writeProperties(const JsonValue &root);
+
+// Properties text -> pretty JSON text: dotted keys become nested objects; values are inferred
+// (true, false, empty as null, numbers, else text). Unreadable lines are skipped.
+[[nodiscard]] std::string propertiesToJson(std::string_view text);
+[[nodiscard]] JsonValue readProperties(std::string_view text);
+
+} // namespace quorvel

@@ -1,0 +1,276 @@
+#include <string>
+#include <vector>
+
+#include "core/format_error.h"
+#include "core/formats/code_points.h"
+#include "core/formats/number_reading.h"
+#include "core/formats/properties_format.h"
+#include "core/json/json_writer.h"
+#include "core/limits.h"
+#include "core/text/text_utils.h"
+
+namespace quorvel {
+
+namespace {
+
+using formats::isWhiteSpace;
+using formats::nextCodePoint;
+
+// Separating white space between a key and its value, as java.util.Properties has it.
+bool isSeparatorSpace(char c) { return c == ' ' || c == '\t' || c == '\f'; }
+
+// Splits the text into natural lines at "\n", "\r\n" and "\r".
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : m_text(text) {}
+
+    bool next(std::string_view &line)
+    {
+        if (m_pos > m_text.size())
+            return false;
+        ++m_lineNumber;
+        const std::size_t end = m_text.find_first_of("\r\n", m_pos);
+        if (end == std::string_view::npos) {
+            line = m_text.substr(m_pos);
+            m_pos = m_text.size() + 1;
+            return true;
+        }
+        line = m_text.substr(m_pos, end - m_pos);
+        m_pos = end + 1;
+        if (m_text[end] == '\r' && m_pos < m_text.size() && m_text[m_pos] == '\n')
+            ++m_pos;
+        return true;
+    }
+
+    [[nodiscard]] std::size_t lineNumber() const { return m_lineNumber; }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    std::size_t m_lineNumber = 0;
+};
+
+std::string_view trimLeading(std::string_view text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        if (!isWhiteSpace(nextCodePoint(text, next)))
+            break;
+        begin = next;
+    }
+    return text.substr(begin);
+}
+
+bool endsInOddBackslashes(std::string_view text)
+{
+    std::size_t backslashes = 0;
+    while (backslashes < text.size() && text[text.size() - backslashes - 1] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
+bool escapedAt(std::string_view text, std::size_t pos)
+{
+    std::size_t backslashes = 0;
+    while (pos > backslashes && text[pos - backslashes - 1] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
+// Trailing white space goes, unless a backslash escapes it.
+std::string_view trimTrailing(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        std::size_t probe = start;
+        if (!isWhiteSpace(nextCodePoint(text, probe)) || escapedAt(text, start))
+            break;
+        end = start;
+    }
+    return text.substr(0, end);
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// \t \n \r \f, \uXXXX (surrogate pairs joined), and an escaped separator, comment sign, space
+// or backslash stand for those characters; a backslash before anything else stays.
+std::string decode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    char32_t pendingHigh = 0;
+    auto flushHigh = [&] {
+        if (pendingHigh) {
+            formats::appendCodePoint(out, 0xFFFD);
+            pendingHigh = 0;
+        }
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            flushHigh();
+            out += c;
+            continue;
+        }
+        const char escaped = text[++i];
+        if (escaped == 'u' && i + 4 < text.size()) {
+            char32_t unit = 0;
+            bool valid = true;
+            for (std::size_t k = 1; valid && k <= 4; ++k) {
+                const int digit = hexDigit(text[i + k]);
+                valid = digit >= 0;
+                unit = (unit << 4) | static_cast<char32_t>(valid ? digit : 0);
+            }
+            if (valid) {
+                i += 4;
+                if (unit >= 0xD800 && unit <= 0xDBFF) {
+                    flushHigh();
+                    pendingHigh = unit;
+                } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                    formats::appendCodePoint(out, pendingHigh ? 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00)
+                                                              : 0xFFFD);
+                    pendingHigh = 0;
+                } else {
+                    flushHigh();
+                    formats::appendCodePoint(out, unit);
+                }
+                continue;
+            }
+        }
+        flushHigh();
+        switch (escaped) {
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 'f': out += '\f'; break;
+        case '\\':
+        case '=':
+        case ':':
+        case '#':
+        case '!':
+        case ' ': out += escaped; break;
+        default:
+            out += '\\';
+            out += escaped;
+        }
+    }
+    flushHigh();
+    return out;
+}
+
+JsonValue inferValue(const std::string &text)
+{
+    if (text == "true")
+        return true;
+    if (text == "false")
+        return false;
+    if (text.empty())
+        return nullptr;
+    if (auto number = readNumber(text))
+        return std::move(*number);
+    return JsonValue(text);
+}
+
+// Stores `value` under the key path made of the key's "."-separated parts; a part that meets a
+// value instead of an object replaces it by an object.
+void setNested(JsonObject &root, std::string_view key, JsonValue value, std::size_t lineNumber)
+{
+    JsonObject *object = &root;
+    std::size_t levels = 1;
+    while (true) {
+        const std::size_t dot = key.find('.');
+        if (dot == std::string_view::npos) {
+            object->set(std::string(key), std::move(value));
+            return;
+        }
+        if (++levels > kMaxNestingDepth)
+            throw FormatError("The key on line " + std::to_string(lineNumber) + " nests deeper than "
+                              + std::to_string(kMaxNestingDepth) + " levels");
+        const std::string_view part = key.substr(0, dot);
+        JsonValue *member = object->find(part);
+        if (!member || !member->isObject()) {
+            object->set(std::string(part), JsonObject());
+            member = object->find(part);
+        }
+        object = &member->asObject();
+        key.remove_prefix(dot + 1);
+    }
+}
+
+} // namespace
+
+JsonValue readProperties(std::string_view text)
+{
+    if (const auto bad = firstInvalidUtf8(text))
+        throw FormatError("The text is not valid UTF-8 (byte " + std::to_string(*bad) + ")");
+    JsonObject root;
+    LineReader lines(text);
+    std::string_view natural;
+    std::string logical;
+    while (lines.next(natural)) {
+        const std::size_t firstLine = lines.lineNumber();
+        std::string_view line = trimTrailing(trimLeading(natural));
+        if (line.empty() || line.front() == '#' || line.front() == '!')
+            continue;
+        // A line that ends in an odd number of backslashes goes on with the next one.
+        logical.assign(line);
+        while (endsInOddBackslashes(logical)) {
+            logical.pop_back();
+            if (!lines.next(natural))
+                break;
+            logical += trimTrailing(trimLeading(natural));
+        }
+
+        std::size_t keyEnd = 0;
+        bool found = false;
+        for (; keyEnd < logical.size(); ++keyEnd) {
+            const char c = logical[keyEnd];
+            if (c == '\\') {
+                ++keyEnd;
+                continue;
+            }
+            if (c == '=' || c == ':' || isSeparatorSpace(c)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            continue;
+        std::size_t valueStart = keyEnd;
+        bool separatorSeen = false;
+        while (valueStart < logical.size()) {
+            const char c = logical[valueStart];
+            if (isSeparatorSpace(c)) {
+                ++valueStart;
+            } else if ((c == '=' || c == ':') && !separatorSeen) {
+                separatorSeen = true;
+                ++valueStart;
+            } else {
+                break;
+            }
+        }
+        const std::string key = decode(std::string_view(logical).substr(0, keyEnd));
+        if (key.empty())
+            continue;
+        const std::string value = decode(trimLeading(std::string_view(logical).substr(valueStart)));
+        setNested(root, key, inferValue(value), firstLine);
+    }
+    return root;
+}
+
+std::string propertiesToJson(std::string_view text) { return prettyJson(readProperties(text)); }
+
+} // namespace quorvel

@@ -1,0 +1,151 @@
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/format_error.h"
+#include "core/formats/source_position.h"
+#include "core/formats/toml_format.h"
+#include "core/json/json_writer.h"
+#include "core/limits.h"
+#include "core/text/text_utils.h"
+
+namespace quorvel {
+
+namespace {
+
+void appendTwoDigits(std::string &out, unsigned value)
+{
+    out += static_cast<char>('0' + value / 10 % 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+void appendDate(std::string &out, const toml::date &date)
+{
+    const std::string year = std::to_string(date.year);
+    out.append(year.size() < 4 ? 4 - year.size() : 0, '0');
+    out += year;
+    out += '-';
+    appendTwoDigits(out, date.month);
+    out += '-';
+    appendTwoDigits(out, date.day);
+}
+
+void appendTime(std::string &out, const toml::time &time)
+{
+    appendTwoDigits(out, time.hour);
+    out += ':';
+    appendTwoDigits(out, time.minute);
+    out += ':';
+    appendTwoDigits(out, time.second);
+    if (time.nanosecond != 0) {
+        std::string fraction = std::to_string(time.nanosecond);
+        fraction.insert(0, 9 - fraction.size(), '0');
+        while (fraction.back() == '0')
+            fraction.pop_back();
+        out += '.';
+        out += fraction;
+    }
+}
+
+void appendOffset(std::string &out, const toml::time_offset &offset)
+{
+    if (offset.minutes == 0) {
+        out += 'Z';
+        return;
+    }
+    const int minutes = offset.minutes < 0 ? -offset.minutes : offset.minutes;
+    out += offset.minutes < 0 ? '-' : '+';
+    appendTwoDigits(out, static_cast<unsigned>(minutes / 60));
+    out += ':';
+    appendTwoDigits(out, static_cast<unsigned>(minutes % 60));
+}
+
+JsonValue toValue(const toml::node &node, std::size_t depth);
+
+JsonObject toObject(const toml::table &table, std::size_t depth)
+{
+    // toml++ keeps tables sorted by key; the source positions give back the document's order.
+    std::vector<std::pair<const toml::key *, const toml::node *>> members;
+    members.reserve(table.size());
+    for (const auto &[key, node] : table)
+        members.emplace_back(&key, &node);
+    std::stable_sort(members.begin(), members.end(), [](const auto &a, const auto &b) {
+        const toml::source_position &pa = a.first->source().begin;
+        const toml::source_position &pb = b.first->source().begin;
+        return std::tie(pa.line, pa.column) < std::tie(pb.line, pb.column);
+    });
+    JsonObject object;
+    object.reserve(members.size());
+    for (const auto &[key, node] : members)
+        object.set(std::string(key->str()), toValue(*node, depth + 1));
+    return object;
+}
+
+JsonValue toValue(const toml::node &node, std::size_t depth)
+{
+    // toml++ refuses deeper documents long before this; the check keeps the promise anyway.
+    if (depth > kMaxNestingDepth)
+        throw FormatError("Invalid TOML: nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+    switch (node.type()) {
+    case toml::node_type::table: return toObject(*node.as_table(), depth);
+    case toml::node_type::array: {
+        const toml::array &array = *node.as_array();
+        JsonArray elements;
+        elements.reserve(array.size());
+        for (const toml::node &element : array)
+            elements.push_back(toValue(element, depth + 1));
+        return elements;
+    }
+    case toml::node_type::string: return JsonValue(node.as_string()->get());
+    case toml::node_type::integer: return node.as_integer()->get();
+    case toml::node_type::floating_point: return node.as_floating_point()->get();
+    case toml::node_type::boolean: return node.as_boolean()->get();
+    case toml::node_type::date: {
+        std::string text;
+        appendDate(text, node.as_date()->get());
+        return text;
+    }
+    case toml::node_type::time: {
+        std::string text;
+        appendTime(text, node.as_time()->get());
+        return text;
+    }
+    case toml::node_type::date_time: {
+        const toml::date_time &dateTime = node.as_date_time()->get();
+        std::string text;
+        appendDate(text, dateTime.date);
+        text += 'T';
+        appendTime(text, dateTime.time);
+        if (dateTime.offset)
+            appendOffset(text, *dateTime.offset);
+        return text;
+    }
+    case toml::node_type::none: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+JsonValue readToml(std::string_view text)
+{
+    const std::string_view content = trimmed(text);
+    toml::table root;
+    try {
+        root = toml::parse(content);
+    } catch (const toml::parse_error &error) {
+        const toml::source_position &at = error.source().begin;
+        throw FormatError("Invalid TOML: "
+                          + formats::withPosition(error.description(), text, content,
+                                                  {std::max<std::size_t>(at.line, 1),
+                                                   std::max<std::size_t>(at.column, 1)}));
+    }
+    return toObject(root, 0);
+}
+
+std::string tomlToJson(std::string_view text) { return prettyJson(readToml(text)); }
+
+} // namespace quorvel

@@ -1,0 +1,21 @@
+#pragma once
+// XML: the program's own pretty writer and a reader built on expat.
+
+#include <string>
+#include <string_view>
+
+#include "core/json/json_value.h"
+
+namespace quorvel {
+
+// JSON text -> XML document under a "root" element (no final line break). The output is always
+// well-formed XML 1.0. Throws JsonSyntaxError for bad JSON.
+[[nodiscard]] std::string jsonToXml(std::string_view jsonText);
+[[nodiscard]] std::string writeXml(const JsonValue &value);
+
+// XML document -> pretty JSON text of the root element's content: attributes as "@name",
+// repeated child elements as arrays, text as texts. Throws FormatError ("Invalid XML: ...").
+[[nodiscard]] std::string xmlToJson(std::string_view text);
+[[nodiscard]] JsonValue readXml(std::string_view text);
+
+} // namespace quorvel

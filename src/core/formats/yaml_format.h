@@ -1,0 +1,23 @@
+#pragma once
+// YAML: the program's own block-style writer and a reader built on libfyaml's event stream.
+
+#include <string>
+#include <string_view>
+
+#include "core/json/json_value.h"
+
+namespace quorvel {
+
+// JSON text -> YAML text (no final line break). Throws JsonSyntaxError for bad JSON.
+[[nodiscard]] std::string jsonToYaml(std::string_view jsonText);
+// The YAML text of a value. Every text that a YAML 1.2 or 1.1 reader would take for anything
+// but that text is double-quoted.
+[[nodiscard]] std::string writeYaml(const JsonValue &value);
+
+// YAML text (one document) -> pretty JSON text. Throws FormatError ("Invalid YAML: ...") for
+// malformed or hostile input and the JSON writer's error for .inf / .nan.
+[[nodiscard]] std::string yamlToJson(std::string_view text);
+// The JSON value of a YAML document, scalars resolved by the YAML 1.2 core schema.
+[[nodiscard]] JsonValue readYaml(std::string_view text);
+
+} // namespace quorvel

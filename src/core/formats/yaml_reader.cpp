@@ -1,0 +1,586 @@
+#include <libfyaml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/format_error.h"
+#include "core/formats/number_reading.h"
+#include "core/formats/source_position.h"
+#include "core/formats/yaml_format.h"
+#include "core/json/json_writer.h"
+#include "core/limits.h"
+#include "core/text/text_utils.h"
+
+namespace quorvel {
+
+namespace {
+
+// Aliases may expand the tree by this many nodes beyond the size of the text itself.
+constexpr std::size_t kAliasNodeAllowance = 1'000'000;
+
+// Raised inside the builder with the position in the trimmed text; turned into "Invalid YAML".
+struct YamlFault {
+    std::string message;
+    formats::SourcePosition position;
+};
+
+// ---- Scalars: the YAML 1.2 core schema ------------------------------------------------------
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string digitsOf(std::uint64_t value, bool negative)
+{
+    std::string digits = negative ? "-" : "";
+    digits += std::to_string(value);
+    return digits;
+}
+
+// An unsigned magnitude as the closest JSON value: an integer, exact digits beyond 64 bits.
+JsonValue integerValue(std::uint64_t magnitude, bool negative)
+{
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (magnitude <= kMax)
+        return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    if (negative && magnitude == kMax + 1)
+        return std::numeric_limits<std::int64_t>::min();
+    return BigInteger{digitsOf(magnitude, negative)};
+}
+
+std::optional<JsonValue> radixInteger(std::string_view digits, int radix)
+{
+    if (digits.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, radix);
+    if (end != digits.data() + digits.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        double approx = 0;
+        for (const char c : digits)
+            approx = approx * radix + (isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+        return JsonValue(approx);
+    }
+    return integerValue(value, false);
+}
+
+std::optional<JsonValue> decimalInteger(std::string_view text)
+{
+    bool negative = false;
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit))
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        const std::size_t firstNonZero = digits.find_first_not_of('0');
+        return JsonValue(BigInteger{(negative ? "-" : "") + std::string(digits.substr(firstNonZero))});
+    }
+    return integerValue(value, negative);
+}
+
+// [-+]? ( \. [0-9]+ | [0-9]+ ( \. [0-9]* )? ) ( [eE] [-+]? [0-9]+ )?
+std::optional<JsonValue> coreFloat(std::string_view text)
+{
+    bool negative = false;
+    std::string_view body = text;
+    if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
+        negative = body.front() == '-';
+        body.remove_prefix(1);
+    }
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    if (body == ".inf" || body == ".Inf" || body == ".INF")
+        return JsonValue(negative ? -kInf : kInf);
+    if (text == ".nan" || text == ".NaN" || text == ".NAN")
+        return JsonValue(std::numeric_limits<double>::quiet_NaN());
+    std::size_t i = 0;
+    std::size_t mantissaDigits = 0;
+    while (i < body.size() && isDigit(body[i]))
+        ++i, ++mantissaDigits;
+    if (i < body.size() && body[i] == '.') {
+        ++i;
+        while (i < body.size() && isDigit(body[i]))
+            ++i, ++mantissaDigits;
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+        ++i;
+        if (i < body.size() && (body[i] == '+' || body[i] == '-'))
+            ++i;
+        const std::size_t exponentStart = i;
+        while (i < body.size() && isDigit(body[i]))
+            ++i;
+        if (i == exponentStart)
+            return std::nullopt;
+    }
+    if (i != body.size())
+        return std::nullopt;
+    const double value = formats::decimalLiteralValue(body);
+    return JsonValue(negative ? -value : value);
+}
+
+JsonValue resolvePlain(std::string_view text)
+{
+    if (text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL")
+        return nullptr;
+    if (text == "true" || text == "True" || text == "TRUE")
+        return true;
+    if (text == "false" || text == "False" || text == "FALSE")
+        return false;
+    const char first = text.front();
+    if (!isDigit(first) && first != '+' && first != '-' && first != '.')
+        return JsonValue(text);
+    if (auto integer = decimalInteger(text))
+        return std::move(*integer);
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'o' || text[1] == 'x')) {
+        if (auto integer = radixInteger(text.substr(2), text[1] == 'o' ? 8 : 16))
+            return std::move(*integer);
+    }
+    if (auto number = coreFloat(text))
+        return std::move(*number);
+    return JsonValue(text);
+}
+
+constexpr std::string_view kCoreTagPrefix = "tag:yaml.org,2002:";
+
+// A scalar under its explicit tag: the core types resolve as their tag says when the text
+// fits it; every other tag (local ones, !!binary, !!timestamp ...) keeps the text.
+JsonValue resolveTagged(std::string_view tag, std::string_view text)
+{
+    if (!tag.starts_with(kCoreTagPrefix))
+        return JsonValue(text);
+    const std::string_view type = tag.substr(kCoreTagPrefix.size());
+    if (type == "null" || type == "bool" || type == "int" || type == "float") {
+        JsonValue value = resolvePlain(text);
+        const bool fits = (type == "null" && value.isNull()) || (type == "bool" && value.isBool())
+                          || (type == "int" && (value.isInteger() || value.isBigInteger()))
+                          || (type == "float" && value.isNumber());
+        if (fits)
+            return type == "float" ? JsonValue(value.toDouble()) : value;
+    }
+    return JsonValue(text);
+}
+
+// ---- Keys -------------------------------------------------------------------------------------
+
+enum class KeyKind : unsigned { text = 1, integer = 2, floating = 4, boolean = 8, null = 16 };
+
+KeyKind keyKindOf(const JsonValue &key)
+{
+    switch (key.kind()) {
+    case JsonValue::Kind::null: return KeyKind::null;
+    case JsonValue::Kind::boolean: return KeyKind::boolean;
+    case JsonValue::Kind::integer:
+    case JsonValue::Kind::bigInteger: return KeyKind::integer;
+    case JsonValue::Kind::floating: return KeyKind::floating;
+    default: return KeyKind::text;
+    }
+}
+
+// The member name of a mapping key: texts as they are, other scalars as written, collections
+// in their plain text form.
+std::string keyText(const JsonValue &key)
+{
+    switch (key.kind()) {
+    case JsonValue::Kind::string: return key.asString();
+    case JsonValue::Kind::null: return "null";
+    case JsonValue::Kind::boolean: return key.asBool() ? "true" : "false";
+    case JsonValue::Kind::array:
+    case JsonValue::Kind::object: return plainText(key);
+    default: return numberText(key);
+    }
+}
+
+// An encoding that tells apart collections whose plain text forms coincide ([1] and ["1"]).
+void appendIdentity(std::string &out, const JsonValue &value)
+{
+    switch (value.kind()) {
+    case JsonValue::Kind::string:
+        out += 's';
+        out += std::to_string(value.asString().size());
+        out += ':';
+        out += value.asString();
+        break;
+    case JsonValue::Kind::array:
+        out += '[';
+        for (const JsonValue &element : value.asArray())
+            appendIdentity(out, element);
+        out += ']';
+        break;
+    case JsonValue::Kind::object:
+        out += '{';
+        for (const auto &[key, member] : value.asObject()) {
+            appendIdentity(out, JsonValue(key));
+            appendIdentity(out, member);
+        }
+        out += '}';
+        break;
+    default:
+        out += static_cast<char>('a' + static_cast<int>(keyKindOf(value)));
+        out += keyText(value);
+        out += ';';
+        break;
+    }
+}
+
+// ---- The tree builder ------------------------------------------------------------------------
+
+struct Anchored {
+    JsonValue value;
+    std::size_t nodes = 0;
+    std::size_t height = 0; // levels of nesting inside the value (0 for a scalar)
+};
+
+struct Frame {
+    JsonValue value; // an array or an object
+    std::string anchor;
+    std::size_t nodesAtStart = 0;
+    std::size_t height = 1;
+    formats::SourcePosition start;
+    bool haveKey = false;
+    std::string key;
+    // Kinds of the non-text keys seen per member name, and identities of collection keys;
+    // made only when such a key appears.
+    std::unique_ptr<std::unordered_map<std::string, unsigned>> keyKinds;
+};
+
+std::string shortened(std::string_view text)
+{
+    constexpr std::size_t kShown = 64;
+    if (utf16Length(text) <= kShown)
+        return std::string(text);
+    return std::string(utf16Prefix(text, kShown)) + "...";
+}
+
+class TreeBuilder {
+public:
+    explicit TreeBuilder(std::size_t nodeBudget) : m_nodeBudget(nodeBudget) {}
+
+    void documentStart(formats::SourcePosition position)
+    {
+        if (++m_documents > 1)
+            throw YamlFault{"more than one document", position};
+    }
+
+    void scalar(JsonValue value, std::string_view anchor, formats::SourcePosition position)
+    {
+        countNodes(1, position);
+        if (!anchor.empty())
+            remember(anchor, value, 1, 0, position);
+        add(std::move(value), 0, position);
+    }
+
+    void alias(std::string_view anchor, formats::SourcePosition position)
+    {
+        const auto found = m_anchors.find(std::string(anchor));
+        if (found == m_anchors.end())
+            throw YamlFault{"unknown alias \"*" + shortened(anchor) + "\"", position};
+        const Anchored &target = found->second;
+        if (m_stack.size() + target.height > kMaxNestingDepth)
+            throw nestingFault(position);
+        countNodes(target.nodes, position);
+        add(JsonValue(target.value), target.height, position);
+    }
+
+    void collectionStart(bool mapping, std::string_view anchor, formats::SourcePosition position)
+    {
+        if (m_stack.size() >= kMaxNestingDepth)
+            throw nestingFault(position);
+        countNodes(1, position);
+        Frame frame;
+        frame.value = mapping ? JsonValue(JsonObject()) : JsonValue(JsonArray());
+        frame.anchor = anchor;
+        frame.nodesAtStart = m_nodes;
+        frame.start = position;
+        m_stack.push_back(std::move(frame));
+    }
+
+    void collectionEnd()
+    {
+        Frame frame = std::move(m_stack.back());
+        m_stack.pop_back();
+        if (!frame.anchor.empty())
+            remember(frame.anchor, frame.value, m_nodes - frame.nodesAtStart + 1, frame.height, frame.start);
+        add(std::move(frame.value), frame.height, frame.start);
+    }
+
+    [[nodiscard]] JsonValue takeRoot() { return std::move(m_root); }
+
+private:
+    static YamlFault nestingFault(formats::SourcePosition position)
+    {
+        return {"nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels", position};
+    }
+
+    void countNodes(std::size_t count, formats::SourcePosition position)
+    {
+        m_nodes += count;
+        if (m_nodes > m_nodeBudget)
+            throw YamlFault{"aliases expand to more than " + std::to_string(m_nodeBudget) + " nodes",
+                            position};
+    }
+
+    void remember(std::string_view anchor, const JsonValue &value, std::size_t nodes, std::size_t height,
+                  formats::SourcePosition position)
+    {
+        // The stored copy is memory too: it counts against the same budget.
+        countNodes(nodes, position);
+        m_anchors.insert_or_assign(std::string(anchor), Anchored{value, nodes, height});
+    }
+
+    void add(JsonValue value, std::size_t height, formats::SourcePosition position)
+    {
+        if (m_stack.empty()) {
+            m_root = std::move(value);
+            return;
+        }
+        Frame &frame = m_stack.back();
+        frame.height = std::max(frame.height, height + 1);
+        if (frame.value.isArray()) {
+            frame.value.asArray().push_back(std::move(value));
+            return;
+        }
+        if (!frame.haveKey) {
+            frame.key = keyText(value);
+            checkRepeatedKey(frame, value, position);
+            frame.haveKey = true;
+            return;
+        }
+        frame.haveKey = false;
+        frame.value.asObject().set(std::move(frame.key), std::move(value));
+    }
+
+    // YAML forbids two equal keys in one mapping; keys of different types that merely share a
+    // name (1 and "1") are allowed and end up as one member.
+    void checkRepeatedKey(Frame &frame, const JsonValue &key, formats::SourcePosition position)
+    {
+        const JsonObject &object = frame.value.asObject();
+        const bool nameTaken = object.contains(frame.key);
+        bool repeated = false;
+        if (key.isArray() || key.isObject()) {
+            std::string identity(1, '\0');
+            appendIdentity(identity, key);
+            repeated = !ensureKeyKinds(frame).emplace(std::move(identity), 0).second;
+        } else {
+            const auto bit = static_cast<unsigned>(keyKindOf(key));
+            if (bit == static_cast<unsigned>(KeyKind::text) && !frame.keyKinds) {
+                repeated = nameTaken;
+            } else {
+                auto &kinds = ensureKeyKinds(frame);
+                auto [entry, inserted] = kinds.emplace(frame.key, 0u);
+                // A name without an entry was only ever given by text keys.
+                if (inserted && nameTaken)
+                    entry->second = static_cast<unsigned>(KeyKind::text);
+                repeated = (entry->second & bit) != 0;
+                entry->second |= bit;
+            }
+        }
+        if (repeated)
+            throw YamlFault{"repeated key \"" + shortened(frame.key) + "\"", position};
+    }
+
+    static std::unordered_map<std::string, unsigned> &ensureKeyKinds(Frame &frame)
+    {
+        if (!frame.keyKinds)
+            frame.keyKinds = std::make_unique<std::unordered_map<std::string, unsigned>>();
+        return *frame.keyKinds;
+    }
+
+    std::vector<Frame> m_stack;
+    std::unordered_map<std::string, Anchored> m_anchors;
+    JsonValue m_root;
+    std::size_t m_documents = 0;
+    std::size_t m_nodes = 0;
+    std::size_t m_nodeBudget;
+};
+
+// ---- libfyaml ---------------------------------------------------------------------------------
+
+std::string_view tokenText(fy_token *token)
+{
+    if (!token)
+        return {};
+    std::size_t length = 0;
+    const char *text = fy_token_get_text(token, &length);
+    return text ? std::string_view(text, length) : std::string_view();
+}
+
+formats::SourcePosition eventPosition(fy_event *event)
+{
+    const fy_mark *mark = fy_event_start_mark(event);
+    if (!mark)
+        return {};
+    formats::SourcePosition position{static_cast<std::size_t>(mark->line) + 1,
+                                     static_cast<std::size_t>(mark->column) + 1};
+    // The marks of aliases and quoted scalars point past the "*" or the opening quote.
+    const bool quoted = event->type == FYET_SCALAR
+                        && (fy_token_scalar_style(event->scalar.value) == FYSS_SINGLE_QUOTED
+                            || fy_token_scalar_style(event->scalar.value) == FYSS_DOUBLE_QUOTED);
+    if ((quoted || event->type == FYET_ALIAS) && position.column > 1)
+        --position.column;
+    return position;
+}
+
+struct ParserDeleter {
+    void operator()(fy_parser *parser) const { fy_parser_destroy(parser); }
+};
+struct DiagDeleter {
+    void operator()(fy_diag *diag) const { fy_diag_destroy(diag); }
+};
+
+class EventStream {
+public:
+    explicit EventStream(std::string_view text)
+    {
+        fy_diag_cfg diagConfig;
+        fy_diag_cfg_default(&diagConfig);
+        diagConfig.fp = nullptr;
+        diagConfig.output_fn = [](fy_diag *, void *, const char *, size_t) {};
+        diagConfig.colorize = false;
+        m_diag.reset(fy_diag_create(&diagConfig));
+        if (!m_diag)
+            throw std::bad_alloc();
+        fy_diag_set_collect_errors(m_diag.get(), true);
+
+        fy_parse_cfg config{};
+        config.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DEFAULT_VERSION_1_2
+                                                       | FYPCF_DISABLE_DEPTH_LIMIT);
+        config.diag = m_diag.get();
+        m_parser.reset(fy_parser_create(&config));
+        if (!m_parser || fy_parser_set_string(m_parser.get(), text.data(), text.size()) != 0)
+            throw std::bad_alloc();
+    }
+
+    // The next event, or null at the end of the stream; throws YamlFault on a syntax error.
+    fy_event *next()
+    {
+        fy_event *event = fy_parser_parse(m_parser.get());
+        if (!event && fy_parser_get_stream_error(m_parser.get()))
+            throw firstError();
+        return event;
+    }
+
+    void release(fy_event *event) { fy_parser_event_free(m_parser.get(), event); }
+
+private:
+    YamlFault firstError()
+    {
+        void *iterator = nullptr;
+        if (fy_diag_error *error = fy_diag_errors_iterate(m_diag.get(), &iterator)) {
+            return {error->msg ? error->msg : "syntax error",
+                    {static_cast<std::size_t>(std::max(error->line, 1)),
+                     static_cast<std::size_t>(std::max(error->column, 1))}};
+        }
+        return {"syntax error", {}};
+    }
+
+    std::unique_ptr<fy_diag, DiagDeleter> m_diag;
+    std::unique_ptr<fy_parser, ParserDeleter> m_parser;
+};
+
+struct EventGuard {
+    EventStream &stream;
+    fy_event *event;
+    ~EventGuard() { stream.release(event); }
+};
+
+JsonValue buildTree(std::string_view text)
+{
+    EventStream stream(text);
+    TreeBuilder builder(text.size() + kAliasNodeAllowance);
+    while (fy_event *event = stream.next()) {
+        const EventGuard guard{stream, event};
+        switch (event->type) {
+        case FYET_DOCUMENT_START: builder.documentStart(eventPosition(event)); break;
+        case FYET_SCALAR: {
+            const std::string_view value = tokenText(event->scalar.value);
+            const std::string_view anchor = tokenText(event->scalar.anchor);
+            JsonValue resolved;
+            if (event->scalar.tag) {
+                const std::string_view tag = tokenText(event->scalar.tag);
+                resolved = tag == "!" ? JsonValue(value) : resolveTagged(tag, value);
+            } else if (fy_token_scalar_style(event->scalar.value) == FYSS_PLAIN) {
+                resolved = resolvePlain(value);
+            } else {
+                resolved = JsonValue(value);
+            }
+            builder.scalar(std::move(resolved), anchor, eventPosition(event));
+            break;
+        }
+        case FYET_ALIAS: builder.alias(tokenText(event->alias.anchor), eventPosition(event)); break;
+        case FYET_SEQUENCE_START:
+            builder.collectionStart(false, tokenText(event->sequence_start.anchor), eventPosition(event));
+            break;
+        case FYET_MAPPING_START:
+            builder.collectionStart(true, tokenText(event->mapping_start.anchor), eventPosition(event));
+            break;
+        case FYET_SEQUENCE_END:
+        case FYET_MAPPING_END: builder.collectionEnd(); break;
+        default: break;
+        }
+    }
+    return builder.takeRoot();
+}
+
+// The text from the start of its first non-blank line: blank lines and a byte order mark go,
+// the indentation of the first line stays (it is part of the document's structure). The end
+// stays too: trailing line breaks are content of a "|+" block scalar, and YAML ignores them
+// everywhere else.
+std::string_view fromFirstLine(std::string_view text)
+{
+    const std::string_view rest = trimmed(text);
+    if (rest.empty())
+        return rest;
+    auto start = static_cast<std::size_t>(rest.data() - text.data());
+    while (start > 0 && text[start - 1] == ' ')
+        --start;
+    return text.substr(start);
+}
+
+JsonValue parseYaml(std::string_view text, std::string_view content)
+{
+    try {
+        // libfyaml stops quietly at a byte that is not UTF-8, so check before it sees the text.
+        if (const auto bad = firstInvalidUtf8(content))
+            throw YamlFault{"the text is not valid UTF-8", formats::positionOfOffset(content, *bad)};
+        return buildTree(content);
+    } catch (const YamlFault &fault) {
+        throw FormatError("Invalid YAML: " + formats::withPosition(fault.message, text, content, fault.position));
+    }
+}
+
+} // namespace
+
+JsonValue readYaml(std::string_view text)
+{
+    const std::string_view content = fromFirstLine(text);
+    try {
+        return parseYaml(text, content);
+    } catch (const FormatError &) {
+        // A stray indentation of the first line alone (text picked up mid-line) reads as the
+        // document without it; uniformly indented text was already read above.
+        const std::string_view unindented = trimmed(text);
+        if (unindented.size() == content.size() || unindented.data() == content.data())
+            throw;
+        try {
+            return parseYaml(text, unindented);
+        } catch (const FormatError &) {
+        }
+        throw;
+    }
+}
+
+std::string yamlToJson(std::string_view text) { return prettyJson(readYaml(text)); }
+
+} // namespace quorvel

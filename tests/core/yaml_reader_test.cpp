@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/format_error.h"
+#include "core/formats/yaml_format.h"
+#include "core/json/json_reader.h"
+#include "core/json/json_writer.h"
+
+namespace quorvel {
+namespace {
+
+std::string errorOf(std::string_view yaml)
+{
+    try {
+        (void)yamlToJson(yaml);
+    } catch (const FormatError &error) {
+        return error.message();
+    }
+    return "(no error)";
+}
+
+TEST(YamlReader, ReadsDocumentsToPrettyJson)
+{
+    EXPECT_EQ(yamlToJson("a: 1"), "{\n  \"a\": 1\n}");
+    EXPECT_EQ(yamlToJson("- 1"), "[\n  1\n]");
+    EXPECT_EQ(yamlToJson("hello"), "\"hello\"");
+    EXPECT_EQ(yamlToJson("# only a comment"), "null");
+    EXPECT_EQ(yamlToJson(""), "null");
+    EXPECT_EQ(yamlToJson("\n\n  a: 1\n  \n"), "{\n  \"a\": 1\n}");
+}
+
+TEST(YamlReader, KeepsTheIndentationAndTheEndOfTheText)
+{
+    // Uniformly indented text (a block copied out of a larger document) is one mapping.
+    EXPECT_EQ(readYaml("\n  a: 1\n  b:\n    - 2\n"), parseJson(R"({"a": 1, "b": [2]})"));
+    // Stray indentation of the first line alone is forgiven.
+    EXPECT_EQ(readYaml("   name: x\nage: 3"), parseJson(R"({"name": "x", "age": 3})"));
+    // Trailing line breaks are content of a block scalar that keeps them.
+    EXPECT_EQ(readYaml("keep: |+\n  text\n\n"), parseJson(R"({"keep": "text\n\n"})"));
+    EXPECT_EQ(readYaml("\xef\xbb\xbf a: 1 \n\t\n"), parseJson(R"({"a": 1})"));
+}
+
+TEST(YamlReader, ResolvesScalarsByTheCoreSchema)
+{
+    const struct {
+        const char *yaml;
+        const char *json;
+    } cases[] = {
+        {"[~, null, Null, NULL, '']", R"([null, null, null, null, ""])"},
+        {"[true, True, TRUE, false, FALSE, yes, no, on, y]",
+         R"([true, true, true, false, false, "yes", "no", "on", "y"])"},
+        {"[123, +12, -0, 012, 0o17, 0x1F, 0xffffffffffffffff, 123456789012345678901234567890]",
+         R"([123, 12, 0, 12, 15, 31, 18446744073709551615, 123456789012345678901234567890])"},
+        {"[1.5, 1., .5, -1e3, 1E+2, 0.0]", "[1.5, 1.0, 0.5, -1000.0, 100.0, 0.0]"},
+        {"[1_000, 0b101, 2001-12-14, 1.2.3, '1', \"2\", 0x, .e3]",
+         R"(["1_000", "0b101", "2001-12-14", "1.2.3", "1", "2", "0x", ".e3"])"},
+        {"[!!str 1, !!int '12', !!float 1, ! 12, !local 12, !!bool true, !!binary aGk=]",
+         R"(["1", 12, 1.0, "12", "12", true, "aGk="])"},
+        {"a: |\n  line\n  two\nb: >\n  folded\n  text\n", R"({"a": "line\ntwo\n", "b": "folded text\n"})"},
+        {"a:\nb: ", R"({"a": null, "b": null})"},
+    };
+    for (const auto &[yaml, json] : cases)
+        EXPECT_EQ(readYaml(yaml), parseJson(json)) << yaml;
+    EXPECT_TRUE(std::isinf(readYaml(".inf").asDouble()));
+    EXPECT_TRUE(std::isnan(readYaml(".NaN").asDouble()));
+    EXPECT_TRUE(std::isinf(readYaml("1e999").asDouble()));
+}
+
+TEST(YamlReader, NonFiniteNumbersFailAtTheJsonWriter)
+{
+    for (const char *yaml : {"x: .inf", "x: -.Inf", "[.nan]"}) {
+        try {
+            (void)yamlToJson(yaml);
+            ADD_FAILURE() << yaml;
+        } catch (const FormatError &error) {
+            EXPECT_FALSE(error.message().starts_with("Invalid YAML")) << error.message();
+        }
+    }
+}
+
+TEST(YamlReader, MappingKeysBecomeMemberNames)
+{
+    const struct {
+        const char *yaml;
+        const char *json;
+    } cases[] = {
+        {"1: a", R"({"1": "a"})"},
+        {"1.50: a", R"({"1.5": "a"})"},
+        {".inf: a", R"({"Infinity": "a"})"},
+        {"~: a", R"({"null": "a"})"},
+        {"true: a", R"({"true": "a"})"},
+        {"[1, [b]]: a", R"({"[1, [b]]": "a"})"},
+        {"{k: v}: a", R"({"{k: v}": "a"})"},
+        // Keys of different types that share a name: one member, first position, last value.
+        {"1: a\nz: 0\n'1': b", R"({"1": "b", "z": 0})"},
+        {"null: a\n~x: 0\n'null': b", R"({"null": "b", "~x": 0})"},
+        {"[1]: a\n['1']: b", R"({"[1]": "b"})"},
+    };
+    for (const auto &[yaml, json] : cases)
+        EXPECT_EQ(readYaml(yaml), parseJson(json)) << yaml;
+}
+
+TEST(YamlReader, RefusesMalformedAndHostileInput)
+{
+    const struct {
+        std::string yaml;
+        const char *message;
+    } cases[] = {
+        {"a: 1\na: 2", "Invalid YAML: repeated key \"a\" at line 2, column 1"},
+        {"'a': 1\n\"a\": 2", "Invalid YAML: repeated key \"a\" at line 2, column 1"},
+        {"1: x\n0x1: y", "Invalid YAML: repeated key \"1\" at line 2, column 1"},
+        {"[1]: x\n[1]: y", "Invalid YAML: repeated key \"[1]\" at line 2, column 1"},
+        {"a: 1\n---\nb: 2", "Invalid YAML: more than one document at line 2, column 1"},
+        {"a: *nowhere", "Invalid YAML: unknown alias \"*nowhere\" at line 1, column 4"},
+        {"a: &x [1, *x]", "Invalid YAML: unknown alias \"*x\" at line 1, column 11"},
+        {"a: \xff", "Invalid YAML: the text is not valid UTF-8 at line 1, column 4"},
+        {"\n\nkey: \"\xc3\"", "Invalid YAML: the text is not valid UTF-8 at line 3, column 7"},
+        {std::string(1001, '[') + std::string(1001, ']'),
+         "Invalid YAML: nesting deeper than 1000 levels at line 1, column 1001"},
+    };
+    for (const auto &[yaml, message] : cases)
+        EXPECT_EQ(errorOf(yaml), message) << yaml.substr(0, 40);
+
+    // A syntax error of the parser, its position in the text as the user sees it.
+    const std::string unclosed = errorOf("\n\nx: [1, 2");
+    EXPECT_TRUE(unclosed.starts_with("Invalid YAML: ")) << unclosed;
+    EXPECT_NE(unclosed.find("line 4"), std::string::npos) << unclosed;
+}
+
+TEST(YamlReader, AliasExpansionAndDepthStayWithinBudget)
+{
+    // Each level doubles the size: nine levels of ten would be a billion nodes.
+    std::string bomb = "a0: &a0 [x, x, x, x, x, x, x, x, x, x]\n";
+    for (int i = 1; i < 9; ++i) {
+        const std::string prev = "*a" + std::to_string(i - 1);
+        bomb += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [";
+        for (int j = 0; j < 10; ++j)
+            bomb += (j ? ", " : "") + prev;
+        bomb += "]\n";
+    }
+    EXPECT_TRUE(errorOf(bomb).starts_with("Invalid YAML: aliases expand to more than ")) << errorOf(bomb);
+
+    // An alias of a deep value inside a deep value exceeds the depth limit.
+    const std::string deep = "a: &d " + std::string(600, '[') + std::string(600, ']') + "\nb: "
+                             + std::string(500, '[') + "*d" + std::string(500, ']');
+    EXPECT_TRUE(errorOf(deep).starts_with("Invalid YAML: nesting deeper than 1000 levels")) << errorOf(deep);
+
+    // Nesting up to the limit is fine, in block and flow style.
+    EXPECT_NO_THROW((void)readYaml(std::string(1000, '[') + std::string(1000, ']')));
+}
+
+} // namespace
+} // namespace quorvel
