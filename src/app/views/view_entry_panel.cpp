@@ -1,6 +1,7 @@
 #include "views/view_entry_panel.h"
 
 #include <QClipboard>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -106,13 +107,16 @@ void ViewEntryPanel::convert()
     m_output.reset();
     m_error.reset();
     showState();
-    // The worker holds only the immutable JSON text; the result comes back to this thread and
-    // is dropped when the panel has gone or a later conversion was started meanwhile.
-    QtConcurrent::run([json, format] { return convertForView(json, format); })
-        .then(this, [this, generation](ViewConversion result) {
-            if (generation == m_generation)
-                apply(std::move(result));
-        });
+    // The worker holds only the immutable JSON text. Its result always comes back through the
+    // event loop (also when it is done before the watcher is set up), and is dropped when the
+    // panel has gone or a later conversion was started meanwhile.
+    auto *watcher = new QFutureWatcher<ViewConversion>(this);
+    connect(watcher, &QFutureWatcher<ViewConversion>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation == m_generation)
+            apply(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([json, format] { return convertForView(json, format); }));
 }
 
 void ViewEntryPanel::apply(ViewConversion result)
