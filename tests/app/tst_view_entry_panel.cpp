@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -13,12 +15,15 @@
 #include "fake_platform_services.h"
 #include "screens/main_screen.h"
 #include "theme.h"
+#include "views/code_editor.h"
 #include "views/json_syntax_view.h"
+#include "views/new_json_panel.h"
 #include "views/view_entry_content.h"
 #include "views/view_entry_format_bar.h"
 #include "views/view_entry_header.h"
 #include "views/view_entry_panel.h"
 #include "widgets/chip.h"
+#include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
 
 using quorvel::EntryDateTime;
@@ -314,6 +319,77 @@ private slots:
         QCOMPARE(third->format(), OutputFormat::yaml);
         QCOMPARE(third->header()->name(), QStringLiteral("Alpha 2"));
         QCOMPARE(third->content()->outputText(), QStringLiteral("name: Grace"));
+    }
+    // Editing the shown entry changes it in place; the viewer stays, keeps its format and shows
+    // the new name and content when the dialog has closed.
+    void editRoundTripKeepsTheChosenFormat()
+    {
+        MainScreen screen(app());
+        screen.resize(1200, 780);
+        screen.show();
+        const EntryPtr entry = makeEntry("Person", kObject);
+        m_state->saveEntry(entry);
+        waitForWrites();
+        QPointer<ViewEntryPanel> viewer = qobject_cast<ViewEntryPanel *>(screen.rightPanel());
+        QVERIFY(viewer);
+        click(viewer->formatBar()->chip(OutputFormat::yaml));
+        const std::string id = entry->id();
+
+        click(viewer->header()->editButton());
+        OverlayDialog *dialog = viewer->editDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->cardGeometry().size(), ViewEntryPanel::kEditDialogSize);
+        // A click outside the dialog leaves it open.
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
+        QVERIFY(viewer->editDialog() && viewer->editDialog()->isVisible());
+
+        auto *editor = qobject_cast<NewJsonPanel *>(dialog->content());
+        QVERIFY(editor);
+        editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("Person 2"));
+        editor->editor()->setPlainText(QStringLiteral("{\"name\": \"Grace\", \"year\": 1906}"));
+        click(editor->findChild<QPushButton *>(QStringLiteral("saveButton")));
+        QTRY_VERIFY(!viewer->editDialog());
+        waitForWrites();
+
+        QCOMPARE(screen.rightPanel(), viewer.data());
+        QCOMPARE(entry->id(), id);
+        QCOMPARE(viewer->header()->name(), QStringLiteral("Person 2"));
+        QCOMPARE(viewer->format(), OutputFormat::yaml);
+        QVERIFY(viewer->formatBar()->chip(OutputFormat::yaml)->isChecked());
+        QCOMPARE(viewer->content()->outputText(), QStringLiteral("name: Grace\nyear: 1906"));
+    }
+
+    void deleteAsksFirst()
+    {
+        MainScreen screen(app());
+        screen.resize(1200, 780);
+        screen.show();
+        const EntryPtr kept = makeEntry("Kept", kArray);
+        const EntryPtr config = makeEntry("Config", kObject);
+        m_state->saveEntry(kept);
+        m_state->saveEntry(config);
+        waitForWrites();
+        auto *viewer = qobject_cast<ViewEntryPanel *>(screen.rightPanel());
+        QCOMPARE(viewer->entry(), config);
+
+        // Cancel leaves everything as it was.
+        click(viewer->header()->deleteButton());
+        OverlayDialog *dialog = OverlayDialog::topmost(&screen);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->content()->findChild<QLabel *>(QStringLiteral("dialogBody"))->text(),
+                 QStringLiteral("Delete \"Config\"?"));
+        click(dialog->content()->findChild<QPushButton *>(QStringLiteral("Cancel")));
+        QTRY_VERIFY(!OverlayDialog::topmost(&screen));
+        QCOMPARE(m_state->entries().size(), std::size_t(2));
+
+        click(viewer->header()->deleteButton());
+        dialog = OverlayDialog::topmost(&screen);
+        click(dialog->content()->findChild<QPushButton *>(QStringLiteral("Delete")));
+        waitForWrites();
+        QCOMPARE(m_state->entries().size(), std::size_t(1));
+        auto *next = qobject_cast<ViewEntryPanel *>(screen.rightPanel());
+        QVERIFY(next && next->entry() == kept);
     }
 };
 

@@ -2,13 +2,13 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QProgressBar>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "theme.h"
 #include "views/json_syntax_view.h"
+#include "widgets/spinner.h"
 
 namespace {
 
@@ -17,15 +17,8 @@ QWidget *progressPage(QWidget *parent)
     auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("conversionProgress"));
     auto *column = new QVBoxLayout(page);
-    auto *bar = new QProgressBar(page);
-    bar->setRange(0, 0); // busy: the length of a conversion is not known
-    bar->setTextVisible(false);
-    bar->setFixedSize(160, 4);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
-                                      "QProgressBar::chunk { background: %2; border-radius: 2px; }")
-                           .arg(theme::css(theme::color::primaryTint), theme::css(theme::color::primary)));
     column->addStretch(1);
-    column->addWidget(bar, 0, Qt::AlignHCenter);
+    column->addWidget(new Spinner(page), 0, Qt::AlignHCenter);
     column->addStretch(1);
     return page;
 }

@@ -10,6 +10,8 @@
 
 #include "file_io.h"
 #include "theme.h"
+#include "views/delete_entry_dialog.h"
+#include "views/new_json_panel.h"
 #include "views/view_entry_content.h"
 #include "views/view_entry_conversion.h"
 #include "views/view_entry_format_bar.h"
@@ -182,10 +184,24 @@ void ViewEntryPanel::exportOutput()
 
 void ViewEntryPanel::openEditor()
 {
-    // TODO editor panel
+    if (m_editDialog)
+        return;
+    // The editor changes this very entry and saves it; the right pane then hands the entry back
+    // to this panel, which shows the new name and converts the new content.
+    auto dialog = std::make_shared<QPointer<OverlayDialog>>();
+    auto *editor = new NewJsonPanel(m_app, m_entry, [dialog] {
+        if (*dialog)
+            (*dialog)->closeDialog();
+    });
+    OverlayOptions options;
+    options.maxSize = kEditDialogSize;
+    options.fill = true;
+    options.closeOnScrimClick = false; // a stray click must not throw away the edit
+    *dialog = OverlayDialog::open(this, editor, options);
+    m_editDialog = *dialog;
 }
 
 void ViewEntryPanel::confirmDelete()
 {
-    // TODO delete dialog
+    openDeleteEntryDialog(this, m_app.state, m_entry);
 }
