@@ -360,6 +360,31 @@ private slots:
         QCOMPARE(viewer->content()->outputText(), QStringLiteral("name: Grace\nyear: 1906"));
     }
 
+    // When the entries file cannot be written no change notification comes, and the edit dialog
+    // stays open; once it is closed the viewer still shows what the entry now holds.
+    void editWithAFailedWriteShowsTheEntryAsItIs()
+    {
+        QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_state = std::make_unique<AppState>(m_dir.filePath(QStringLiteral("blocker/entries.json")));
+        QTRY_VERIFY(!m_state->isLoading());
+        const auto panel = viewer(makeEntry("Person", kObject));
+        click(panel->header()->editButton());
+        auto *editor = qobject_cast<NewJsonPanel *>(panel->editDialog()->content());
+        editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("Renamed"));
+        editor->editor()->setPlainText(QStringLiteral("{\"a\": 1}"));
+        QSignalSpy failed(m_state.get(), &AppState::writeFailed);
+        click(editor->findChild<QPushButton *>(QStringLiteral("saveButton")));
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(panel->editDialog());
+        QCOMPARE(panel->header()->name(), QStringLiteral("Person"));
+
+        panel->editDialog()->closeDialog();
+        QCOMPARE(panel->header()->name(), QStringLiteral("Renamed"));
+        QCOMPARE(panel->content()->outputText(), QStringLiteral("{\n  \"a\": 1\n}"));
+    }
+
     void deleteAsksFirst()
     {
         MainScreen screen(app());

@@ -70,7 +70,11 @@ ViewEntryContent::ViewEntryContent(QWidget *parent) : QWidget(parent)
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_error->setFont(theme::monoFont(13));
+    m_error->setFont(theme::uiFont(13));
+    // Take the box's width, however long the message's words are.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    m_error->setSizePolicy(policy);
     QPalette p = m_error->palette();
     p.setColor(QPalette::WindowText, theme::color::errorText);
     m_error->setPalette(p);

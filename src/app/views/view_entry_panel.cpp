@@ -199,6 +199,9 @@ void ViewEntryPanel::openEditor()
     options.closeOnScrimClick = false; // a stray click must not throw away the edit
     *dialog = OverlayDialog::open(this, editor, options);
     m_editDialog = *dialog;
+    // A save whose write failed sends no change notification, yet the entry has its new name
+    // and content in memory: show what it holds once the dialog is gone.
+    connect(m_editDialog, &OverlayDialog::closed, this, [this] { setEntry(m_entry); });
 }
 
 void ViewEntryPanel::confirmDelete()
