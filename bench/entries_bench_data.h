@@ -22,8 +22,10 @@ inline JsonValue benchDocument(std::mt19937 &random, std::size_t bytes)
     auto word = [&] { return std::string(words[random() % std::size(words)]); };
     auto sentence = [&](int count) {
         std::string text = word();
-        for (int i = 1; i < count; ++i)
-            text += " " + word();
+        for (int i = 1; i < count; ++i) {
+            text += ' ';
+            text += word();
+        }
         return text;
     };
 
@@ -37,12 +39,19 @@ inline JsonValue benchDocument(std::mt19937 &random, std::size_t bytes)
         JsonObject item;
         item.set("id", static_cast<std::int64_t>(random() % 100000));
         item.set("customerName", sentence(2));
-        item.set("email", word() + "." + word() + "@example.com");
+        std::string email = word();
+        email += '.';
+        email += word();
+        email += "@example.com";
+        item.set("email", std::move(email));
         item.set("amount", static_cast<double>(random() % 100000) / 100.0);
         item.set("paid", random() % 3 != 0);
         item.set("coupon", nullptr);
         JsonObject address;
-        address.set("street", sentence(2) + " " + std::to_string(random() % 200));
+        std::string street = sentence(2);
+        street += ' ';
+        street += std::to_string(random() % 200);
+        address.set("street", std::move(street));
         address.set("city", word());
         address.set("zip", std::to_string(10000 + random() % 90000));
         item.set("address", std::move(address));

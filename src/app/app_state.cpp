@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
+#include "core/entries/search_index.h"
 #include "core/entries/storage_service.h"
 #include "platform/platform_services.h"
 
@@ -15,6 +16,11 @@ std::filesystem::path toPath(const QString &file)
     return std::filesystem::path(file.toStdU16String());
 }
 
+struct Loaded {
+    quorvel::LoadResult result;
+    std::shared_ptr<quorvel::SearchIndex> index;
+};
+
 struct WriteResult {
     QString error;
     QString keptUnreadableFile;
@@ -22,16 +28,23 @@ struct WriteResult {
 
 } // namespace
 
-AppState::AppState(const QString &entriesFile, QObject *parent)
+AppState::AppState(const QString &entriesFile, QObject *parent, quorvel::Clock clock)
     : QObject(parent),
       m_entriesFile(entriesFile),
+      m_clock(std::move(clock)),
       m_storage(std::make_shared<quorvel::StorageService>(toPath(entriesFile)))
 {
     m_fileThread.setMaxThreadCount(1);
     // The load runs off the user-interface thread; its result comes back through the event loop.
+    // The search index is built there too, while no other thread can see the entries yet.
     auto storage = m_storage;
-    QtConcurrent::run(&m_fileThread, [storage] { return storage->loadAll(); })
-        .then(this, [this](quorvel::LoadResult result) { finishLoad(std::move(result)); });
+    QtConcurrent::run(&m_fileThread,
+                      [storage] {
+                          Loaded loaded{storage->loadAll(), std::make_shared<quorvel::SearchIndex>()};
+                          loaded.index->prepare(loaded.result.entries);
+                          return loaded;
+                      })
+        .then(this, [this](Loaded loaded) { finishLoad(std::move(loaded.result), std::move(loaded.index)); });
 }
 
 AppState::~AppState()
@@ -48,12 +61,18 @@ QString AppState::defaultEntriesFile(PlatformServices &platform)
 EntryPtr AppState::createEntry(const QString &name, const QString &rawJson) const
 {
     return std::make_shared<quorvel::JsonEntry>(
-        quorvel::JsonEntry::create(name.toStdString(), rawJson.toStdString(), m_entries));
+        quorvel::JsonEntry::create(name.toStdString(), rawJson.toStdString(), m_entries, m_clock()));
 }
 
-void AppState::finishLoad(quorvel::LoadResult result)
+std::shared_ptr<quorvel::SearchIndex> AppState::takeSearchIndex()
+{
+    return std::exchange(m_searchIndex, nullptr);
+}
+
+void AppState::finishLoad(quorvel::LoadResult result, std::shared_ptr<quorvel::SearchIndex> index)
 {
     m_entries = std::move(result.entries);
+    m_searchIndex = std::move(index);
     m_loading = false;
     // Saves and deletes made during the load apply to the loaded list, in the order they were
     // made, and are written once.

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/entries/entry_time.h"
 #include "core/entries/json_entry.h"
 
 namespace quorvel {
+class SearchIndex;
 class StorageService;
 struct LoadResult;
 } // namespace quorvel
@@ -35,7 +37,9 @@ public:
     using WriteDone = std::function<void(const QString &error)>;
 
     // Starts loading the entries file at `entriesFile` off the user-interface thread at once.
-    explicit AppState(const QString &entriesFile, QObject *parent = nullptr);
+    // `clock` is "now" for new entries (tests pin it).
+    explicit AppState(const QString &entriesFile, QObject *parent = nullptr,
+                      quorvel::Clock clock = quorvel::systemNow);
     // Waits for writes still running, so that no change is lost at exit.
     ~AppState() override;
 
@@ -49,6 +53,10 @@ public:
     [[nodiscard]] QString entriesFile() const { return m_entriesFile; }
     // True while a write of the entries file is running.
     [[nodiscard]] bool isWriting() const { return m_writesRunning > 0; }
+
+    // The deep-search index built for the loaded entries while they were loading, so that the
+    // first search is as quick as the next ones. Handed out once; null before the load ends.
+    [[nodiscard]] std::shared_ptr<quorvel::SearchIndex> takeSearchIndex();
 
     // A new entry made now that takes no id already in the list (for the editor's save).
     [[nodiscard]] EntryPtr createEntry(const QString &name, const QString &rawJson) const;
@@ -81,7 +89,7 @@ private:
         WriteDone done;
     };
 
-    void finishLoad(quorvel::LoadResult result);
+    void finishLoad(quorvel::LoadResult result, std::shared_ptr<quorvel::SearchIndex> index);
     void applySave(const EntryPtr &entry);
     void applyDelete(const std::string &id);
     // Writes the current list off the user-interface thread; notifies and runs the callbacks
@@ -89,8 +97,10 @@ private:
     void writeList(std::vector<PendingWrite> callbacks);
 
     QString m_entriesFile;
+    quorvel::Clock m_clock;
     std::shared_ptr<quorvel::StorageService> m_storage;
     quorvel::EntryList m_entries;
+    std::shared_ptr<quorvel::SearchIndex> m_searchIndex;
     EntryPtr m_selected;
     AppView m_view = AppView::welcome;
     bool m_loading = true;

@@ -106,13 +106,13 @@ struct Accent {
 
 namespace accent {
 inline constexpr Accent blue{argb(0xFF3B82F6), argb(0xFFEFF6FF)};
-inline constexpr Accent violet{argb(0xFF8B5CF6), argb(0xFFF5F3FF)};
-inline constexpr Accent green{argb(0xFF10B981), argb(0xFFECFDF5)};
-inline constexpr Accent amber{argb(0xFFF59E0B), argb(0xFFFFFBEB)};
-inline constexpr Accent darkAmber{argb(0xFFD97706), argb(0xFFFEF3C7)};
-inline constexpr Accent pink{argb(0xFFEC4899), argb(0xFFFDF2F8)};
-inline constexpr Accent cyan{argb(0xFF06B6D4), argb(0xFFECFEFF)};
-inline constexpr Accent slate{argb(0xFF64748B), argb(0xFFF1F5F9)};
+inline constexpr Accent violet{argb(0xFF7C3AED), argb(0xFFF5F3FF)};
+inline constexpr Accent green{argb(0xFF059669), argb(0xFFECFDF5)};
+inline constexpr Accent amber{argb(0xFFD97706), argb(0xFFFFFBEB)};
+inline constexpr Accent darkAmber{argb(0xFFB45309), argb(0xFFFEF3C7)};
+inline constexpr Accent pink{argb(0xFFDB2777), argb(0xFFFDF2F8)};
+inline constexpr Accent cyan{argb(0xFF0891B2), argb(0xFFECFEFF)};
+inline constexpr Accent slate{argb(0xFF475569), argb(0xFFF1F5F9)};
 } // namespace accent
 
 // Corner radii in logical pixels.

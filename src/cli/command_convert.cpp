@@ -1,13 +1,143 @@
+#include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "cli/commands.h"
+#include "cli/input.h"
+#include "cli/json_error_report.h"
+#include "core/format_error.h"
+#include "core/formats/format_converter.h"
+#include "core/text/text_utils.h"
 
 namespace quorvel::cli {
 
-int runConvert(std::span<const std::string_view>)
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: quorvel-cli convert [--from FORMAT] --to FORMAT [FILE]\n"
+    "FORMAT is json, yaml, xml, toml or properties; the source format defaults to FILE's\n"
+    "extension (JSON for standard input and unknown extensions).\n";
+
+std::optional<OutputFormat> formatNamed(std::string_view name)
 {
-    std::cerr << "quorvel-cli: convert is not available yet\n";
-    return 2;
+    if (name == "yml")
+        return OutputFormat::yaml;
+    for (const OutputFormat format : kAllOutputFormats) {
+        if (fileExtension(format) == name)
+            return format;
+    }
+    return std::nullopt;
+}
+
+// As the import chooses: yml and yaml are YAML, xml, toml and properties themselves, anything
+// else JSON.
+OutputFormat formatOfPath(std::string_view path)
+{
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return OutputFormat::json;
+    std::string extension(path.substr(dot + 1));
+    for (char &c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return formatNamed(extension).value_or(OutputFormat::json);
+}
+
+struct ConvertArgs {
+    std::optional<OutputFormat> from;
+    OutputFormat to = OutputFormat::json;
+    std::string_view path;
+};
+
+std::optional<ConvertArgs> parseArgs(std::span<const std::string_view> args)
+{
+    ConvertArgs parsed;
+    bool haveTo = false;
+    bool havePath = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::optional<std::string_view> value;
+        std::string_view option;
+        if (arg == "--from" || arg == "--to") {
+            if (i + 1 == args.size()) {
+                std::cerr << "quorvel-cli convert: " << arg << " needs a format\n";
+                return std::nullopt;
+            }
+            option = arg;
+            value = args[++i];
+        } else if (arg.starts_with("--from=") || arg.starts_with("--to=")) {
+            const std::size_t equals = arg.find('=');
+            option = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        if (value) {
+            const auto format = formatNamed(*value);
+            if (!format) {
+                std::cerr << "quorvel-cli convert: unknown format \"" << *value << "\"\n";
+                return std::nullopt;
+            }
+            if (option == "--from") {
+                parsed.from = format;
+            } else {
+                parsed.to = *format;
+                haveTo = true;
+            }
+        } else if (!havePath && (arg == "-" || !arg.starts_with('-'))) {
+            parsed.path = arg;
+            havePath = true;
+        } else {
+            std::cerr << "quorvel-cli convert: unexpected argument \"" << arg << "\"\n";
+            return std::nullopt;
+        }
+    }
+    if (!haveTo) {
+        std::cerr << "quorvel-cli convert: --to is required\n";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::string convert(std::string_view text, OutputFormat from, OutputFormat to)
+{
+    if (from == OutputFormat::json)
+        return convertFormat(text, to);
+    std::string json = reverseConvert(text, from);
+    return to == OutputFormat::json ? json : convertFormat(json, to);
+}
+
+} // namespace
+
+int runConvert(std::span<const std::string_view> args)
+{
+    const auto parsed = parseArgs(args);
+    if (!parsed) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const auto input = readInput(parsed->path);
+    if (!input)
+        return 2;
+    const bool fromStdin = input->name == "-";
+    const OutputFormat from = parsed->from.value_or(fromStdin ? OutputFormat::json : formatOfPath(input->name));
+
+    std::string output;
+    try {
+        output = convert(input->text, from, parsed->to);
+    } catch (const JsonSyntaxError &error) {
+        reportJsonError(input->name, input->text, trimmed(input->text), error.message(), error.offset());
+        return 1;
+    } catch (const FormatError &error) {
+        std::cerr << input->name << ": " << error.message() << '\n';
+        return 1;
+    }
+    if (!output.empty() && output.back() != '\n')
+        output += '\n';
+    if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() || std::fflush(stdout) != 0) {
+        std::cerr << "quorvel-cli: cannot write the output\n";
+        return 2;
+    }
+    return 0;
 }
 
 } // namespace quorvel::cli

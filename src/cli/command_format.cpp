@@ -16,7 +16,7 @@ int runFormat(std::span<const std::string_view> args)
     const auto path = jsonCommandPath("format", args);
     if (!path)
         return 2;
-    const auto input = readInput(*path);
+    const auto input = readInputView(*path);
     if (!input)
         return 2;
     const std::string_view text = trimmed(input->text);

@@ -15,7 +15,7 @@ int runValidate(std::span<const std::string_view> args)
     const auto path = jsonCommandPath("validate", args);
     if (!path)
         return 2;
-    const auto input = readInput(*path);
+    const auto input = readInputView(*path);
     if (!input)
         return 2;
     // Like the editor's check: the trimmed text must be one JSON text.

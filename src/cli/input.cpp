@@ -1,7 +1,11 @@
 #include "cli/input.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -11,53 +15,119 @@ namespace quorvel::cli {
 
 namespace {
 
-bool readAll(std::FILE *file, std::string &out)
+// Reads everything from `fd` into `out`, growing it geometrically.
+bool readAll(int fd, std::string &out)
 {
-    char buffer[1 << 16];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        out.append(buffer, count);
-    return std::ferror(file) == 0;
+    std::size_t used = 0;
+    std::size_t capacity = std::size_t{1} << 16;
+    for (;;) {
+        bool failed = false;
+        bool ended = false;
+        out.resize_and_overwrite(capacity, [&](char *data, std::size_t size) {
+            while (used < size) {
+                const ssize_t count = ::read(fd, data + used, size - used);
+                if (count < 0 && errno == EINTR)
+                    continue;
+                if (count <= 0) {
+                    failed = count < 0;
+                    ended = true;
+                    break;
+                }
+                used += static_cast<std::size_t>(count);
+            }
+            return used;
+        });
+        if (failed)
+            return false;
+        if (ended)
+            return true;
+        capacity *= 2;
+    }
+}
+
+class Mapping {
+public:
+    Mapping(void *address, std::size_t size) : m_address(address), m_size(size) {}
+    Mapping(const Mapping &) = delete;
+    Mapping &operator=(const Mapping &) = delete;
+    ~Mapping() { ::munmap(m_address, m_size); }
+
+private:
+    void *m_address;
+    std::size_t m_size;
+};
+
+// Maps a regular file read from its start; none when `fd` is anything else or cannot be mapped.
+std::optional<InputView> mapped(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::lseek(fd, 0, SEEK_CUR) != 0)
+        return std::nullopt;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (size == 0)
+        return InputView{{}, {}, nullptr};
+    void *address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (address == MAP_FAILED)
+        return std::nullopt;
+    auto mapping = std::make_shared<const Mapping>(address, size);
+    return InputView{{}, {static_cast<const char *>(address), size}, std::move(mapping)};
+}
+
+std::optional<InputView> read(int fd)
+{
+    if (auto view = mapped(fd))
+        return view;
+    auto text = std::make_shared<std::string>();
+    if (!readAll(fd, *text))
+        return std::nullopt;
+    return InputView{{}, *text, std::move(text)};
 }
 
 } // namespace
 
-std::optional<Input> readInput(std::string_view path)
+std::optional<InputView> readInputView(std::string_view path)
 {
-    Input input;
     const bool fromStdin = path.empty() || path == "-";
-    input.name = fromStdin ? "-" : std::string(path);
+    const std::string name = fromStdin ? "-" : std::string(path);
+    std::optional<InputView> input;
     if (fromStdin) {
-        if (!readAll(stdin, input.text)) {
+        input = read(STDIN_FILENO);
+        if (!input) {
             std::cerr << "quorvel-cli: cannot read standard input: " << std::strerror(errno) << '\n';
             return std::nullopt;
         }
     } else {
-        std::FILE *file = std::fopen(input.name.c_str(), "rb");
-        if (!file) {
-            std::cerr << "quorvel-cli: cannot open " << input.name << ": " << std::strerror(errno) << '\n';
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            std::cerr << "quorvel-cli: cannot open " << name << ": " << std::strerror(errno) << '\n';
             return std::nullopt;
         }
-        // Size the buffer once for regular files so large inputs are read without regrowing.
-        if (std::fseek(file, 0, SEEK_END) == 0) {
-            const long size = std::ftell(file);
-            if (size > 0)
-                input.text.reserve(static_cast<std::size_t>(size));
-            std::fseek(file, 0, SEEK_SET);
-        }
-        const bool ok = readAll(file, input.text);
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+            errno = EISDIR;
+        else
+            input = read(fd);
         const int readErrno = errno;
-        std::fclose(file);
-        if (!ok) {
-            std::cerr << "quorvel-cli: cannot read " << input.name << ": " << std::strerror(readErrno) << '\n';
+        ::close(fd);
+        if (!input) {
+            std::cerr << "quorvel-cli: cannot read " << name << ": " << std::strerror(readErrno) << '\n';
             return std::nullopt;
         }
     }
-    if (const auto bad = firstInvalidUtf8(input.text)) {
-        std::cerr << "quorvel-cli: " << input.name << ": not valid UTF-8 (byte " << *bad << ")\n";
+    input->name = name;
+    if (const auto bad = firstInvalidUtf8(input->text)) {
+        std::cerr << "quorvel-cli: " << name << ": not valid UTF-8 (byte " << *bad << ")\n";
         return std::nullopt;
     }
     return input;
+}
+
+std::optional<Input> readInput(std::string_view path)
+{
+    auto view = readInputView(path);
+    if (!view)
+        return std::nullopt;
+    return Input{std::move(view->name), std::string(view->text)};
 }
 
 } // namespace quorvel::cli

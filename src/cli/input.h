@@ -1,6 +1,7 @@
 #pragma once
 // Reading a command's input: a file, or standard input for no name or "-".
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,18 @@ struct Input {
     std::string text;
 };
 
+// The input as a view, for commands that only read it: a regular file (standard input
+// redirected from one included) is mapped into memory instead of copied, which makes large
+// documents several times faster to take in. `text` lives as long as `storage`.
+struct InputView {
+    std::string name;
+    std::string_view text;
+    std::shared_ptr<const void> storage;
+};
+
 // Reads the whole input and checks that it is UTF-8. On failure prints a message naming the
 // input on standard error and returns none (the caller exits with status 2).
 [[nodiscard]] std::optional<Input> readInput(std::string_view path);
+[[nodiscard]] std::optional<InputView> readInputView(std::string_view path);
 
 } // namespace quorvel::cli

@@ -92,6 +92,7 @@ TEST(AutoFix, RepairsWhatPeoplePaste)
         {"[red, green]", R"(["red","green"])"},
         {"{size: 10px, url: \"http://x/y\"}", R"({"size":"10px","url":"http://x/y"})"},
         {"{a: don't, // note\n b: 1}", R"({"a":"don't","b":1})"},
+        {"{color: #fff, # the colour\n ## more\n size: 2}", R"({"color":"#fff","size":2})"},
         // Typographic quotes, special spaces between tokens.
         {"{“name”: “Ann”}", R"({"name":"Ann"})"},
         {"{‘a’: ‘b’}", R"({"a":"b"})"},

@@ -160,6 +160,13 @@ TEST(DeepSearch, TheIndexFollowsEditsAndForgetsRemovedEntries)
     entries.erase(entries.begin());
     EXPECT_EQ(index.filter(entries, "red").size(), 1u);
     EXPECT_EQ(index.size(), 1u);
+
+    // Entries move down when a new one goes to the top.
+    entries.insert(entries.begin(), makeEntry("three", R"({"shade": "dark red"})"));
+    const auto afterInsert = index.filter(entries, "red");
+    ASSERT_EQ(afterInsert.size(), 2u);
+    EXPECT_EQ(describe(afterInsert[0].match), "value: dark red");
+    EXPECT_EQ(describe(afterInsert[1].match), "value: Reddish");
 }
 
 // Random documents over a small alphabet with upper case, non-ASCII letters and surrogate pairs,

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "theme.h"
+#include "views/jwt_decoder_dialog.h"
 #include "views/view_entry_panel.h"
 
 namespace {
@@ -49,6 +50,7 @@ void refreshViewEntryPanel(QWidget *panel, const EntryPtr &entry)
 
 // --- JWT decoder dialog ---------------------------------------------------------------------
 
-void openJwtDecoderDialog(const AppContext &, QWidget *)
+void openJwtDecoderDialog(const AppContext &, QWidget *anchor)
 {
+    JwtDecoderDialog::open(anchor);
 }

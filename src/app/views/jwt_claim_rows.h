@@ -21,6 +21,8 @@ struct DateLine {
     QString date;     // formatJwtDate
     QString relative; // "(in 5m)", "(2d ago)"
     Tone tone = Tone::good;
+
+    friend bool operator==(const DateLine &, const DateLine &) = default;
 };
 
 struct Row {
@@ -29,6 +31,8 @@ struct Row {
     QString value;       // strings in double quotes, as they are; other values in plain text form
     ValueKind kind = ValueKind::other;
     std::optional<DateLine> dateLine; // payload "exp", "iat" and "nbf" with a date only
+
+    friend bool operator==(const Row &, const Row &) = default;
 };
 
 // One row per member of the header (`payloadTable` false) or the payload, in member order.

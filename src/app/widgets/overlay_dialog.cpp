@@ -60,7 +60,8 @@ OverlayDialog::OverlayDialog(QWidget *window, QWidget *content, const OverlayOpt
                               .arg(theme::radius::dialog));
     m_card->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(m_card);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Room under the content for the card's rounded bottom corners.
+    layout->setContentsMargins(0, 0, 0, theme::radius::dialog * 3 / 4);
     layout->setSpacing(0);
     content->setParent(m_card);
     layout->addWidget(content);
@@ -123,14 +124,21 @@ void OverlayDialog::layoutCard()
     QSize limit = room;
     if (m_options.maxSize.isValid())
         limit = limit.boundedTo(m_options.maxSize);
+    const QMargins margins = m_card->layout()->contentsMargins();
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     QSize size;
     if (m_options.fill) {
         size = limit;
     } else {
-        QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
-        size.setWidth(qMin(hint.width(), limit.width()));
-        const int forWidth = m_content->hasHeightForWidth() ? m_content->heightForWidth(size.width()) : -1;
-        size.setHeight(qMin(forWidth > 0 ? forWidth : hint.height(), limit.height()));
+        // The content's preferred size within its own limits, plus the card's margins.
+        const QSize hint = m_content->sizeHint()
+                               .expandedTo(m_content->minimumSizeHint())
+                               .expandedTo(m_content->minimumSize())
+                               .boundedTo(m_content->maximumSize());
+        size.setWidth(qMin(hint.width() + frame.width(), limit.width()));
+        const int contentWidth = size.width() - frame.width();
+        const int forWidth = m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth) : -1;
+        size.setHeight(qMin((forWidth > 0 ? forWidth : hint.height()) + frame.height(), limit.height()));
     }
     QRect card(QPoint(0, 0), size);
     card.moveCenter(rect().center());

@@ -49,6 +49,15 @@ bool startsComment(std::string_view text, std::size_t pos)
     return text[pos] == '/' && pos + 1 < text.size() && (text[pos + 1] == '/' || text[pos + 1] == '*');
 }
 
+// A "#" line comment as in YAML or Python, told from a value such as #fff by what follows it.
+bool startsHashComment(std::string_view text, std::size_t pos)
+{
+    if (text[pos] != '#')
+        return false;
+    const char after = pos + 1 < text.size() ? text[pos + 1] : '\n';
+    return after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '#';
+}
+
 bool startsQuote(std::string_view text, std::size_t pos)
 {
     const char c = text[pos];
@@ -125,8 +134,8 @@ bool LenientLexer::skipSeparators()
         } else if (c == '\n' || c == '\r') {
             lineBreak = true;
             ++m_pos;
-        } else if (c == '/' && startsComment(m_text, m_pos)) {
-            if (m_text[m_pos + 1] == '/') {
+        } else if ((c == '/' && startsComment(m_text, m_pos)) || (c == '#' && startsHashComment(m_text, m_pos))) {
+            if (c == '#' || m_text[m_pos + 1] == '/') {
                 const std::size_t lineFeed = m_text.find('\n', m_pos + 2);
                 m_pos = lineFeed == std::string_view::npos ? m_text.size() : lineFeed;
             } else {

@@ -1,8 +1,8 @@
 #pragma once
-// A tolerant tokenizer for text that is meant to be JSON: it skips comments and every kind of
-// white space, reads strings in any quote style ("", '', ``, “”, ‘’) even when they never close,
-// and hands out anything else as bare runs (numbers, words, ellipses) for the repairing parser
-// to judge. It never fails.
+// A tolerant tokenizer for text that is meant to be JSON: it skips comments (//, /* */, and "# "
+// to the end of the line) and every kind of white space, reads strings in any quote style ("",
+// '', ``, “”, ‘’) even when they never close, and hands out anything else as bare runs (numbers,
+// words, ellipses) for the repairing parser to judge. It never fails.
 
 #include <cstddef>
 #include <cstdint>

@@ -16,7 +16,7 @@ using Kind = LenientTokenKind;
 
 enum class Container : std::uint8_t { object, array, top };
 
-// What a container expects next. Arrays and the top level use only value and next.
+// What an object expects next; arrays and the top level take values and separators in any order.
 enum class Want : std::uint8_t { key, colon, value, next };
 
 enum class Place : std::uint8_t { top, element, memberValue };
@@ -115,7 +115,7 @@ private:
 
 std::optional<std::string> RepairingParser::run()
 {
-    m_stack.push_back({Container::top, Want::value});
+    m_stack.push_back({Container::top, Want::next});
     for (;;) {
         const LenientToken token = m_lexer.peek();
         if (token.kind == Kind::end)
@@ -155,11 +155,8 @@ bool RepairingParser::onTop(const LenientToken &token)
     Frame &frame = m_stack.back();
     switch (token.kind) {
     case Kind::comma:
-        m_lexer.next();
-        frame.want = Want::value;
-        return true;
     case Kind::closeBrace:
-    case Kind::closeBracket: // stray closer
+    case Kind::closeBracket: // a separator between top-level values, or a stray closer
         m_lexer.next();
         return true;
     case Kind::colon:
@@ -171,7 +168,6 @@ bool RepairingParser::onTop(const LenientToken &token)
     m_lexer.next();
     if (token.kind == Kind::bare && m_lexer.spelling(token) == ";") // a statement's end
         return true;
-    frame.want = Want::next;
     separate(frame);
     return writeValue(token, Place::top);
 }
@@ -261,7 +257,6 @@ bool RepairingParser::onArray(const LenientToken &token)
     case Kind::closeBrace: onCloser(Container::object); return true;
     case Kind::comma: // a separator, or a redundant comma
         m_lexer.next();
-        frame.want = Want::value;
         return true;
     case Kind::colon:
     case Kind::plus:
@@ -273,7 +268,6 @@ bool RepairingParser::onArray(const LenientToken &token)
     m_lexer.next();
     if (token.kind == Kind::bare && isEllipsis(m_lexer.spelling(token)))
         return true;
-    frame.want = Want::next;
     separate(frame);
     return writeValue(token, Place::element);
 }
@@ -342,7 +336,7 @@ bool RepairingParser::open(Container container)
         ++m_openObjects;
     } else {
         m_out += '[';
-        m_stack.push_back({Container::array, Want::value});
+        m_stack.push_back({Container::array, Want::next});
         ++m_openArrays;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "core/entries/search_index.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string.h> // memmem
 #include <unordered_map>
@@ -47,23 +48,31 @@ std::size_t findBytes(std::string_view haystack, std::string_view needle)
 
 struct FlatDocument {
     std::string items;
-    // The match texts of the cased items, in order (values already shortened).
-    std::vector<std::string> originals;
+    // The match texts of the cased items, in order and packed (values already shortened):
+    // text k runs from originalEnds[k - 1] (0 for the first) to originalEnds[k].
+    std::string originals;
+    std::vector<std::uint32_t> originalEnds;
 
     void add(std::string_view text, MatchType type)
     {
-        std::string lowered = lowerForSearch(text);
+        const std::string lowered = lowerForSearch(text);
         const bool same = lowered == text;
-        if (type == MatchType::key) {
+        if (type == MatchType::key)
             items += same ? kKeySame : kKeyCased;
-            if (!same)
-                originals.emplace_back(text);
-        } else {
+        else
             items += same ? kValueSame : kValueCased;
-            if (!same)
-                originals.push_back(shortenedMatchText(text));
-        }
         items += lowered;
+        if (!same) {
+            originals += type == MatchType::key ? std::string(text) : shortenedMatchText(text);
+            originalEnds.push_back(static_cast<std::uint32_t>(originals.size()));
+        }
+    }
+
+    void finish()
+    {
+        items.shrink_to_fit();
+        originals.shrink_to_fit();
+        originalEnds.shrink_to_fit();
     }
 
     void addValue(const JsonValue &value)
@@ -115,11 +124,13 @@ struct FlatDocument {
             return SearchMatch{MatchType::key, std::string(text)};
         if (marker == kValueSame)
             return SearchMatch{MatchType::value, shortenedMatchText(text)};
+        // The cased markers (0xFE and 0xFC) are the bytes that become 0xFE with bit 1 set.
         std::size_t cased = 0;
         for (std::size_t i = 0; i < start; ++i)
-            if (items[i] == kKeyCased || items[i] == kValueCased)
-                ++cased;
-        return SearchMatch{marker == kKeyCased ? MatchType::key : MatchType::value, originals[cased]};
+            cased += (static_cast<unsigned char>(items[i]) | 2u) == 0xFEu;
+        const std::size_t from = cased == 0 ? 0 : originalEnds[cased - 1];
+        return SearchMatch{marker == kKeyCased ? MatchType::key : MatchType::value,
+                           originals.substr(from, originalEnds[cased] - from)};
     }
 };
 
@@ -134,12 +145,48 @@ struct SearchIndex::Impl {
         std::uint64_t pass = 0;
     };
 
+    // Slots stay at one address while they live (map nodes are stable).
     std::unordered_map<const JsonEntry *, Slot> slots;
+    // The list of the last pass with its slots: while the list stays the same, each entry finds
+    // its slot by position, without hashing.
+    std::vector<std::pair<const JsonEntry *, Slot *>> lastOrder;
+    std::vector<std::pair<const JsonEntry *, Slot *>> order;
     std::uint64_t pass = 0;
+
+    void beginPass(std::size_t count)
+    {
+        ++pass;
+        order.clear();
+        order.reserve(count);
+    }
+
+    void endPass()
+    {
+        if (slots.size() > order.size())
+            std::erase_if(slots, [this](const auto &item) { return item.second.pass != pass; });
+        lastOrder.swap(order);
+        order.clear();
+    }
+
+    // The slot of the entry at `position` of the list of this pass.
+    Slot &slotAt(std::size_t position, const JsonEntry &entry)
+    {
+        Slot *slot = position < lastOrder.size() && lastOrder[position].first == &entry ? lastOrder[position].second
+                                                                                     : &slots[&entry];
+        order.emplace_back(&entry, slot);
+        refresh(*slot, entry);
+        return *slot;
+    }
 
     Slot &slotFor(const JsonEntry &entry)
     {
         Slot &slot = slots[&entry];
+        refresh(slot, entry);
+        return slot;
+    }
+
+    void refresh(Slot &slot, const JsonEntry &entry)
+    {
         slot.pass = pass;
         if (slot.name != entry.name()) {
             slot.name = entry.name();
@@ -151,34 +198,23 @@ struct SearchIndex::Impl {
             try {
                 FlatDocument document;
                 document.addValue(parseJson(*slot.rawJson));
+                document.finish();
                 slot.document = std::move(document);
             } catch (const std::exception &) {
                 // Not JSON: only the name can match.
             }
         }
-        return slot;
     }
 
-    std::optional<SearchMatch> match(const JsonEntry &entry, std::string_view needle)
+    static std::optional<SearchMatch> match(const Slot &slot, const JsonEntry &entry, std::string_view needle)
     {
-        if (needle.empty())
-            return std::nullopt;
-        Slot &slot = slotFor(entry);
         if (slot.loweredName.find(needle) != std::string::npos)
             return SearchMatch{MatchType::name, entry.name()};
         if (!slot.document)
             return std::nullopt;
         return slot.document->match(needle);
     }
-
-    void forgetUnused(std::size_t listed)
-    {
-        if (slots.size() <= listed)
-            return;
-        std::erase_if(slots, [this](const auto &item) { return item.second.pass != pass; });
-    }
 };
-
 SearchIndex::SearchIndex() : m_impl(std::make_unique<Impl>()) {}
 SearchIndex::~SearchIndex() = default;
 SearchIndex::SearchIndex(SearchIndex &&) noexcept = default;
@@ -194,25 +230,30 @@ std::vector<EntryMatch> SearchIndex::filter(const EntryList &entries, std::strin
         return result;
     }
     const std::string needle = searchNeedle(query);
-    ++m_impl->pass;
-    for (const auto &entry : entries)
-        if (auto match = m_impl->match(*entry, needle))
-            result.push_back({entry, std::move(match)});
-    m_impl->forgetUnused(entries.size());
+    result.reserve(entries.size());
+    m_impl->beginPass(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const JsonEntry &entry = *entries[i];
+        if (auto match = Impl::match(m_impl->slotAt(i, entry), entry, needle))
+            result.push_back({entries[i], std::move(match)});
+    }
+    m_impl->endPass();
     return result;
 }
 
 std::optional<SearchMatch> SearchIndex::matchNeedle(const JsonEntry &entry, std::string_view needle)
 {
-    return m_impl->match(entry, needle);
+    if (needle.empty())
+        return std::nullopt;
+    return Impl::match(m_impl->slotFor(entry), entry, needle);
 }
 
 void SearchIndex::prepare(const EntryList &entries)
 {
-    ++m_impl->pass;
-    for (const auto &entry : entries)
-        m_impl->slotFor(*entry);
-    m_impl->forgetUnused(entries.size());
+    m_impl->beginPass(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        (void)m_impl->slotAt(i, *entries[i]);
+    m_impl->endPass();
 }
 
 std::size_t SearchIndex::size() const

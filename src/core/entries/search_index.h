@@ -33,8 +33,9 @@ public:
     // matchEntry for one entry with a needle prepared by searchNeedle.
     [[nodiscard]] std::optional<SearchMatch> matchNeedle(const JsonEntry &entry, std::string_view needle);
 
-    // Derives what is missing for `entries` now (after the load, say), so that the first
-    // keystroke does not pay for it.
+    // Derives what is missing for `entries` now, so that the first keystroke does not pay for it
+    // (about 10 ms per MB of JSON). The loading task can do it on its worker thread right after
+    // loadAll(), before anyone else sees the entries, and hand the index over with the list.
     void prepare(const EntryList &entries);
 
     // Number of entries with derived data held.

@@ -10,7 +10,6 @@
 #include "core/formats/toml_format.h"
 #include "core/json/json_writer.h"
 #include "core/limits.h"
-#include "core/text/text_utils.h"
 
 namespace quorvel {
 
@@ -132,14 +131,15 @@ JsonValue toValue(const toml::node &node, std::size_t depth)
 
 JsonValue readToml(std::string_view text)
 {
-    const std::string_view content = trimmed(text);
+    // Not trimmed: the parser knows which white space TOML allows, and control characters
+    // such as a form feed at the end must still be refused.
     toml::table root;
     try {
-        root = toml::parse(content);
+        root = toml::parse(text);
     } catch (const toml::parse_error &error) {
         const toml::source_position &at = error.source().begin;
         throw FormatError("Invalid TOML: "
-                          + formats::withPosition(error.description(), text, content,
+                          + formats::withPosition(error.description(), text, text,
                                                   {std::max<std::size_t>(at.line, 1),
                                                    std::max<std::size_t>(at.column, 1)}));
     }

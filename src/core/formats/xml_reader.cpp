@@ -48,6 +48,7 @@ public:
     }
 
     [[nodiscard]] const std::string &fault() const { return m_fault; }
+    [[nodiscard]] formats::SourcePosition faultPosition() const { return m_faultPosition; }
     [[nodiscard]] JsonValue takeRoot() { return std::move(m_root); }
 
 private:
@@ -55,6 +56,8 @@ private:
     {
         if (m_stack.size() >= kMaxNestingDepth) {
             m_fault = "nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels";
+            m_faultPosition = {static_cast<std::size_t>(XML_GetCurrentLineNumber(m_parser)),
+                               static_cast<std::size_t>(XML_GetCurrentColumnNumber(m_parser)) + 1};
             XML_StopParser(m_parser, XML_FALSE);
             return;
         }
@@ -108,6 +111,7 @@ private:
     std::vector<Element> m_stack;
     JsonValue m_root;
     std::string m_fault;
+    formats::SourcePosition m_faultPosition;
 };
 
 struct ParserDeleter {
@@ -140,12 +144,13 @@ JsonValue readXml(std::string_view text)
     } while (status == XML_STATUS_OK && offset < content.size());
 
     if (status != XML_STATUS_OK) {
-        const std::string message = builder.fault().empty()
-                                        ? XML_ErrorString(XML_GetErrorCode(parser.get()))
-                                        : builder.fault();
-        const formats::SourcePosition position{
-            static_cast<std::size_t>(XML_GetCurrentLineNumber(parser.get())),
-            static_cast<std::size_t>(XML_GetCurrentColumnNumber(parser.get())) + 1};
+        std::string message = builder.fault();
+        formats::SourcePosition position = builder.faultPosition();
+        if (message.empty()) {
+            message = XML_ErrorString(XML_GetErrorCode(parser.get()));
+            position = {static_cast<std::size_t>(XML_GetCurrentLineNumber(parser.get())),
+                        static_cast<std::size_t>(XML_GetCurrentColumnNumber(parser.get())) + 1};
+        }
         throw FormatError("Invalid XML: " + formats::withPosition(message, text, content, position));
     }
     return builder.takeRoot();

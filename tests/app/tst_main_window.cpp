@@ -1,0 +1,309 @@
+// The main window: start-up size, the header, the right pane following the state, the welcome
+// panel's cards, the keyboard shortcuts, the header dialogs and the entries file's messages.
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app_context.h"
+#include "app_test_support.h"
+#include "assets.h"
+#include "screens/main_screen.h"
+#include "views/entry_list_model.h"
+#include "views/left_pane.h"
+#include "views/welcome_panel.h"
+#include "widgets/overlay_dialog.h"
+#include "widgets/snack_bar.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct WindowFixture {
+    FakePlatform platform;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<MainScreen> window;
+
+    WindowFixture(const QString &file, const quorvel::EntryList &entries = {})
+    {
+        if (!entries.empty())
+            writeEntries(file, entries);
+        state = std::make_unique<AppState>(file);
+        window = std::make_unique<MainScreen>(AppContext{*state, platform});
+        window->setUpWindow();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        waitForLoad(*state);
+    }
+
+    QString rightPanelName() const { return window->rightPanel()->objectName(); }
+
+    QPushButton *headerButton(const QString &name) const
+    {
+        return window->findChild<QPushButton *>(name);
+    }
+
+    OverlayDialog *dialog() const { return OverlayDialog::topmost(window.get()); }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QString m_file;
+
+    static quorvel::EntryList twoEntries()
+    {
+        return {makeEntry("A", "{\"a\": 1}", instantAt(2024, 3, 1)), makeEntry("B", "{\"b\": 2}", instantAt(2024, 3, 2))};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setUpProgramTest(m_home);
+    }
+
+    void init()
+    {
+        m_file = QDir(m_home.path()).filePath(QStringLiteral("Documents/Quorvel/quorvel_entries.json"));
+        QDir(QDir(m_home.path()).filePath(QStringLiteral("Documents"))).removeRecursively();
+        QDir().mkpath(QFileInfo(m_file).absolutePath());
+    }
+
+    void startsAtItsSizeWithWelcomeAndEmptyPane()
+    {
+        AppState state(m_file);
+        FakePlatform platform;
+        MainScreen window(AppContext{state, platform});
+        window.setWindowState(Qt::WindowMaximized);
+        window.setUpWindow();
+        QCOMPARE(window.windowState(), Qt::WindowNoState);
+        QCOMPARE(window.size(), QSize(1200, 780));
+        QCOMPARE(window.minimumSize(), QSize(860, 560));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel"));
+        window.show();
+        QVERIFY(waitForLoad(state));
+        QCOMPARE(window.rightPanel()->objectName(), QStringLiteral("WelcomePanel"));
+        QCOMPARE(window.leftPane()->emptyStateLines(), QStringList({"No saved JSON yet", "Click New to add one"}));
+        QCOMPARE(window.leftPane()->width(), MainScreen::kLeftPaneWidth);
+        for (const char *label : {"Help", "JWT", "Support Us", "New"})
+            QVERIFY2(window.findChild<QPushButton *>(QString::fromLatin1(label)), label);
+    }
+
+    void rightPaneFollowsTheState()
+    {
+        WindowFixture f(m_file, twoEntries());
+        const EntryPtr a = f.state->entries()[1];
+        const EntryPtr b = f.state->entries()[0];
+        QCOMPARE(f.rightPanelName(), QStringLiteral("WelcomePanel"));
+
+        f.state->showNew();
+        QCOMPARE(f.rightPanelName(), QStringLiteral("NewJsonPanel"));
+        QWidget *editor = f.window->rightPanel();
+        f.state->deleteEntry(b->id());
+        QVERIFY(waitForWrites(*f.state));
+        QCOMPARE(f.window->rightPanel(), editor); // the editor keeps what was typed
+
+        f.state->selectEntry(a);
+        QWidget *viewerOfA = f.window->rightPanel();
+        QCOMPARE(viewerOfA->objectName(), QStringLiteral("ViewEntryPanel"));
+        a->setName("A2");
+        f.state->saveEntry(a);
+        QVERIFY(waitForWrites(*f.state));
+        QCOMPARE(f.window->rightPanel(), viewerOfA); // same entry: same viewer
+
+        f.state->deleteEntry(a->id());
+        QVERIFY(waitForWrites(*f.state));
+        QCOMPARE(f.rightPanelName(), QStringLiteral("WelcomePanel"));
+    }
+
+    void anotherEntryGetsAFreshViewer()
+    {
+        WindowFixture f(m_file, twoEntries());
+        const EntryPtr a = f.state->entries()[1];
+        const EntryPtr b = f.state->entries()[0];
+        f.state->selectEntry(a);
+        QPointer<QWidget> first = f.window->rightPanel();
+        f.state->selectEntry(b);
+        QVERIFY(f.window->rightPanel() != first.data());
+        f.state->selectEntry(a);
+        QVERIFY(f.window->rightPanel()->objectName() == QStringLiteral("ViewEntryPanel"));
+        QTRY_VERIFY(!first); // the first viewer is gone, not reused
+    }
+
+    void newButtonAndCtrlNOpenTheEditorAndClearTheMark()
+    {
+        WindowFixture f(m_file, twoEntries());
+        f.state->selectEntry(f.state->entries()[0]);
+        QVERIFY(f.window->leftPane()->model()->index(0).data(EntryListModel::SelectedRole).toBool());
+        QTest::mouseClick(f.headerButton(QStringLiteral("New")), Qt::LeftButton);
+        QCOMPARE(f.state->view(), AppView::newJson);
+        QVERIFY(!f.state->selected());
+        QVERIFY(!f.window->leftPane()->model()->index(0).data(EntryListModel::SelectedRole).toBool());
+
+        f.state->showWelcome();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClick(f.window.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(f.state->view(), AppView::newJson);
+    }
+
+    void ctrlFFocusesTheSearch()
+    {
+        WindowFixture f(m_file, twoEntries());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClick(f.window.get(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(f.window->leftPane()->searchField()->hasFocus());
+    }
+
+    void shortcutsWaitWhileADialogIsOpen()
+    {
+        WindowFixture f(m_file, twoEntries());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::mouseClick(f.headerButton(QStringLiteral("Help")), Qt::LeftButton);
+        QVERIFY(f.dialog());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(f.state->view(), AppView::welcome);
+    }
+
+    void welcomeCardsWrap_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("start width: one row") << 1200 << QList<int>{4};
+        QTest::newRow("minimum width: three and one") << 860 << QList<int>{3, 1};
+    }
+
+    void welcomeCardsWrap()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(QList<int>, rows);
+        WindowFixture f(m_file);
+        f.window->resize(windowWidth, 780);
+        QTRY_COMPARE(f.window->rightPanel()->width(), windowWidth - MainScreen::kLeftPaneWidth);
+        QApplication::processEvents();
+
+        const QList<QWidget *> cards = f.window->rightPanel()->findChildren<QWidget *>(QStringLiteral("featureCard"));
+        QCOMPARE(cards.size(), 4);
+        // Group the cards by their top edge; every row is centred in its parent.
+        QMap<int, QList<QWidget *>> byRow;
+        for (QWidget *card : cards) {
+            QCOMPARE(card->width(), 160);
+            byRow[card->y()].append(card);
+        }
+        QList<int> counts;
+        for (const auto &row : std::as_const(byRow)) {
+            counts << int(row.size());
+            int left = INT_MAX, right = 0;
+            for (QWidget *card : row) {
+                left = qMin(left, card->x());
+                right = qMax(right, card->x() + card->width());
+            }
+            const int parentWidth = row.first()->parentWidget()->width();
+            QVERIFY2(qAbs(left - (parentWidth - right)) <= 1, "row not centred");
+            if (row.size() > 1)
+                QCOMPARE(row[1]->x() - (row[0]->x() + 160), 16);
+        }
+        QCOMPARE(counts, rows);
+        if (byRow.size() > 1)
+            QCOMPARE(byRow.keys()[1] - (byRow.keys()[0] + byRow.first().first()->height()), 16);
+    }
+
+    void welcomeButtonOpensTheEditor()
+    {
+        WindowFixture f(m_file);
+        QTest::mouseClick(f.window->rightPanel()->findChild<QPushButton *>(QStringLiteral("newJsonButton")),
+                          Qt::LeftButton);
+        QCOMPARE(f.state->view(), AppView::newJson);
+    }
+
+    void missingImagesShowTheirIcons()
+    {
+        QTemporaryDir empty;
+        assets::setFolder(empty.path());
+        WindowFixture f(m_file);
+        assets::setFolder(QStringLiteral(":/assets"));
+        QCOMPARE(f.window->findChild<QLabel *>(QStringLiteral("makerLogo"))->property("fallbackIcon").toString(),
+                 QStringLiteral("home"));
+        QCOMPARE(f.window->findChild<QLabel *>(QStringLiteral("makerLogo"))->toolTip(), QStringLiteral("Maplewick"));
+        const QList<QLabel *> appIcons = f.window->findChildren<QLabel *>(QStringLiteral("appIcon"));
+        QCOMPARE(appIcons.size(), 2); // header and welcome panel
+        for (QLabel *icon : appIcons)
+            QCOMPARE(icon->property("fallbackIcon").toString(), QStringLiteral("data_object"));
+
+        WindowFixture withImages(m_file);
+        for (QLabel *icon : withImages.window->findChildren<QLabel *>(QStringLiteral("appIcon"))) {
+            QVERIFY(!icon->property("fallbackIcon").isValid());
+            QVERIFY(!icon->pixmap().isNull());
+        }
+    }
+
+    void headerDialogsOpenAndClose_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("closeBy");
+        for (const auto &[button, dialog] : {std::pair{"Help", "HelpDialog"}, std::pair{"Support Us", "SupportDialog"}}) {
+            for (const char *closeBy : {"Escape", "click outside", "close button"}) {
+                QTest::addRow("%s, %s", button, closeBy) << QString::fromLatin1(button) << QString::fromLatin1(dialog)
+                                                         << QString::fromLatin1(closeBy);
+            }
+        }
+    }
+
+    void headerDialogsOpenAndClose()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, dialog);
+        QFETCH(QString, closeBy);
+        WindowFixture f(m_file);
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::mouseClick(f.headerButton(button), Qt::LeftButton);
+        OverlayDialog *open = f.dialog();
+        QVERIFY(open);
+        QCOMPARE(open->content()->objectName(), dialog);
+        // The dialog covers the whole window and holds the focus.
+        QCOMPARE(open->geometry(), f.window->rect());
+        QVERIFY(open->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == open);
+
+        if (closeBy == QLatin1String("Escape"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (closeBy == QLatin1String("click outside"))
+            QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(5, open->height() - 5));
+        else
+            QTest::mouseClick(open->findChild<QToolButton *>(), Qt::LeftButton);
+        QVERIFY(!f.dialog());
+    }
+
+    void failedWriteShowsARedMessage()
+    {
+        const QString blocker = QDir(m_home.path()).filePath(QStringLiteral("blocker"));
+        writeFile(blocker, "x");
+        WindowFixture f(QDir(blocker).filePath(QStringLiteral("Quorvel/quorvel_entries.json")));
+        f.state->saveEntry(makeEntry("x", "{}", instantAt(2024, 1, 1)));
+        QTRY_VERIFY(SnackBar::current(f.window.get()));
+        SnackBar *bar = SnackBar::current(f.window.get());
+        QCOMPARE(bar->kind(), SnackKind::error);
+        QVERIFY(!bar->text().isEmpty());
+    }
+
+    void keptUnreadableFileIsNamedOnce()
+    {
+        writeFile(m_file, "[1, 2");
+        WindowFixture f(m_file);
+        f.state->saveEntry(makeEntry("x", "{}", instantAt(2024, 1, 1)));
+        QVERIFY(waitForWrites(*f.state));
+        QTRY_VERIFY(SnackBar::current(f.window.get()));
+        SnackBar *bar = SnackBar::current(f.window.get());
+        QCOMPARE(bar->kind(), SnackKind::error);
+        QVERIFY2(bar->text().contains(QStringLiteral("quorvel_entries.json.unreadable-")), qPrintable(bar->text()));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

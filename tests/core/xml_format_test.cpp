@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/format_error.h"
+#include "core/formats/xml_format.h"
+#include "core/json/json_reader.h"
+#include "format_random_documents.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+std::string xmlOf(std::string_view body) { return std::string(kDeclaration) + std::string(body); }
+
+std::string errorOf(std::string_view xml)
+{
+    try {
+        (void)xmlToJson(xml);
+    } catch (const FormatError &error) {
+        return error.message();
+    }
+    return "(no error)";
+}
+
+TEST(XmlWriter, WritesThePrettyForm)
+{
+    EXPECT_EQ(jsonToXml(R"({"name": "Ann", "tags": ["a", "b"], "empty": {}, "n": null, "a b": 1,
+                           "note": "  two   words "})"),
+              xmlOf("<root>\n"
+                    "  <name>Ann</name>\n"
+                    "  <tags>\n"
+                    "    <item>a</item>\n"
+                    "    <item>b</item>\n"
+                    "  </tags>\n"
+                    "  <empty/>\n"
+                    "  <n>null</n>\n"
+                    "  <a_b>1</a_b>\n"
+                    "  <note>two words</note>\n"
+                    "</root>"));
+    const struct {
+        const char *json;
+        const char *xml;
+    } cases[] = {
+        {"{}", "<root/>"},
+        {" [] ", "<root/>"},
+        {"42", "<root>42</root>"},
+        {"null", "<root>null</root>"},
+        {"[1.0, 1, true]", "<root>\n  <item>1.0</item>\n  <item>1</item>\n  <item>true</item>\n</root>"},
+        {"[[1]]", "<root>\n  <item>\n    <item>1</item>\n  </item>\n</root>"},
+        {R"({"": 1, "a:b": 2, "é": 3, "😀": 4})",
+         "<root>\n  <item>1</item>\n  <a_b>2</a_b>\n  <_>3</_>\n  <__>4</__>\n</root>"},
+        // Tags that would not be XML names get a leading "_".
+        {R"({"1st": 1, "-x": 2, ".y": 3})", "<root>\n  <_1st>1</_1st>\n  <_-x>2</_-x>\n  <_.y>3</_.y>\n</root>"},
+        {R"({"s": "   ", "e": "", "l": "a\nb"})", "<root>\n  <s></s>\n  <e></e>\n  <l>a b</l>\n</root>"},
+    };
+    for (const auto &[json, xml] : cases)
+        EXPECT_EQ(jsonToXml(json), xmlOf(xml)) << json;
+}
+
+TEST(XmlWriter, EscapesTextAndReplacesWhatXmlCannotCarry)
+{
+    const struct {
+        const char *json;
+        const char *text;
+    } cases[] = {
+        {R"("a & b < c > d")", "a &amp; b &lt; c > d"},
+        {R"("x]]>y")", "x]]&gt;y"},
+        {R"("\"quotes\" and 'apostrophes'")", "\"quotes\" and 'apostrophes'"},
+        {R"("\u007f\u0084\u0086\u009f")", "&#x7F;&#x84;&#x86;&#x9F;"},
+        {"\"\\u0085x\\u0085\"", "x"},
+        {"\"a\\u0085b\"", "a\xc2\x85" "b"},
+        {R"("a\u0001b\u0008c\u001fd\u0000e")", "a\xef\xbf\xbd" "b\xef\xbf\xbd" "c\xef\xbf\xbd" "d\xef\xbf\xbd" "e"},
+        {R"("\uffffend")", "\xef\xbf\xbd" "end"},
+        {R"("tab\tvt\u000bff\u000cnbsp\u00a0end")", "tab vt ff nbsp end"},
+    };
+    for (const auto &[json, text] : cases)
+        EXPECT_EQ(jsonToXml(json), xmlOf(std::string("<root>") + text + "</root>")) << json;
+}
+
+TEST(XmlWriter, OutputAlwaysParses)
+{
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        testing::RandomDocuments documents(seed, {.maxDepth = 5});
+        const std::string xml = writeXml(documents.value());
+        EXPECT_NO_THROW((void)readXml(xml)) << "seed " << seed << "\n" << xml;
+    }
+}
+
+TEST(XmlReader, MapsElementsAttributesAndText)
+{
+    const struct {
+        const char *xml;
+        const char *json;
+    } cases[] = {
+        {R"(<catalog id="7">
+  <book lang="en">Dune</book>
+  <book>Emma</book>
+  <note/>
+</catalog>)",
+         R"({"@id": "7", "book": [{"@lang": "en", "#text": "Dune"}, "Emma"], "note": ""})"},
+        {"<greeting>hi</greeting>", R"("hi")"},
+        {"<r></r>", R"("")"},
+        {"<r>  </r>", R"("  ")"},
+        {"<r a='1'>  </r>", R"({"@a": "1"})"},
+        {"<r a='1'> x </r>", R"({"@a": "1", "#text": " x "})"},
+        {"<r>text<c>1</c>more</r>", R"({"c": "1"})"},
+        {"<r a='1'>text<c>1</c></r>", R"({"@a": "1", "c": "1"})"},
+        {"<r><x>1</x><y>2</y><x>3</x><x>4</x></r>", R"({"x": ["1", "3", "4"], "y": "2"})"},
+        {"<r xmlns:a='u' xmlns:b='v'><a:k a:id='1' b:id='2'/><b:k/></r>",
+         R"({"@a": "u", "@b": "v", "k": [{"@id": "2"}, ""]})"},
+        {"<r>a<!-- c -->b<![CDATA[<c>]]>&amp;&#x41;<?pi x?></r>", R"("ab<c>&A")"},
+        {"<r><n>1</n><b>true</b><z>null</z></r>", R"({"n": "1", "b": "true", "z": "null"})"},
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><r>é</r>", R"("é")"},
+        {"<!DOCTYPE r [<!ENTITY e 'ent'>]><r>&e;</r>", R"("ent")"},
+    };
+    for (const auto &[xml, json] : cases)
+        EXPECT_EQ(readXml(xml), parseJson(json)) << xml;
+}
+
+TEST(XmlReader, RefusesWhatIsNotWellFormed)
+{
+    const struct {
+        std::string xml;
+        const char *message;
+    } cases[] = {
+        {"<!-- only a comment -->", "Invalid XML: no element found at line 1, column 24"},
+        {"", "Invalid XML: no element found at line 1, column 1"},
+        {"<a><b></a>", "Invalid XML: mismatched tag at line 1, column 9"},
+        {"\n\n  <a>", "Invalid XML: no element found at line 3, column 6"},
+        {"<a>\xff</a>", "Invalid XML: not well-formed (invalid token) at line 1, column 4"},
+        {"<a>&#1;</a>", "Invalid XML: reference to invalid character number at line 1, column 4"},
+        {"<a/><b/>", "Invalid XML: junk after document element at line 1, column 5"},
+        {[] {
+             std::string deep;
+             for (int i = 0; i < 1001; ++i)
+                 deep += "<a>";
+             return deep;
+         }(),
+         "Invalid XML: nesting deeper than 1000 levels at line 1, column 3001"},
+    };
+    for (const auto &[xml, message] : cases)
+        EXPECT_EQ(errorOf(xml), message) << xml.substr(0, 40);
+
+    // Entity expansion is bounded by the parser.
+    std::string laughs = "<!DOCTYPE r [<!ENTITY a0 'lol'>";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY a" + std::to_string(i) + " '";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&a" + std::to_string(i - 1) + ";";
+        laughs += "'>";
+    }
+    laughs += "]><r>&a9;</r>";
+    EXPECT_TRUE(errorOf(laughs).starts_with("Invalid XML: ")) << errorOf(laughs);
+}
+
+} // namespace
+} // namespace quorvel
