@@ -5,16 +5,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
 #include <memory>
 
 #include "app_state.h"
+#include "app_test_support.h"
 #include "fake_platform_services.h"
 #include "screens/main_screen.h"
-#include "theme.h"
 #include "views/code_editor.h"
 #include "views/json_syntax_view.h"
 #include "views/new_json_panel.h"
@@ -88,11 +86,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_dir.isValid());
-        qputenv("HOME", m_dir.path().toUtf8());
+        testing_support::setUpProgramTest(m_dir);
         m_platform.documents = m_dir.path();
-        theme::install(*qApp);
     }
 
     void init()
