@@ -9,7 +9,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "file_io.h"
-#include "theme.h"
 #include "views/delete_entry_dialog.h"
 #include "views/new_json_panel.h"
 #include "views/view_entry_content.h"
@@ -63,8 +62,10 @@ ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *p
 ViewEntryPanel::~ViewEntryPanel()
 {
     // The edit dialog belongs to the window; it must not outlive the entry's viewer.
-    if (m_editDialog)
+    if (m_editDialog) {
+        disconnect(m_editDialog, nullptr, this, nullptr);
         m_editDialog->closeDialog();
+    }
 }
 
 void ViewEntryPanel::setEntry(const EntryPtr &entry)
