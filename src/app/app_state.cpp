@@ -41,7 +41,12 @@ AppState::AppState(const QString &entriesFile, QObject *parent, quorvel::Clock c
     QtConcurrent::run(&m_fileThread,
                       [storage] {
                           Loaded loaded{storage->loadAll(), std::make_shared<quorvel::SearchIndex>()};
-                          loaded.index->prepare(loaded.result.entries);
+                          try {
+                              loaded.index->prepare(loaded.result.entries);
+                          } catch (const std::exception &) {
+                              // The pane builds what it needs on the first search instead.
+                              loaded.index.reset();
+                          }
                           return loaded;
                       })
         .then(this, [this](Loaded loaded) { finishLoad(std::move(loaded.result), std::move(loaded.index)); });

@@ -8,6 +8,8 @@
 #include "cli/json_error_report.h"
 #include "core/format_error.h"
 #include "core/formats/format_converter.h"
+#include "core/formats/xml_format.h"
+#include "core/formats/yaml_format.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel::cli {
@@ -106,6 +108,23 @@ std::string convert(std::string_view text, OutputFormat from, OutputFormat to)
     return to == OutputFormat::json ? json : convertFormat(json, to);
 }
 
+// The conversions that hand their output over piece by piece, so that a large document is
+// not held twice; false for the others.
+bool convertInPieces(std::string_view text, OutputFormat from, OutputFormat to, const TextSink &sink)
+{
+    if (from == OutputFormat::json && to == OutputFormat::yaml)
+        jsonToYaml(text, sink);
+    else if (from == OutputFormat::yaml && to == OutputFormat::json)
+        yamlToJson(text, sink);
+    else if (from == OutputFormat::xml && to == OutputFormat::json)
+        xmlToJson(text, sink);
+    else
+        return false;
+    return true;
+}
+
+bool write(std::string_view text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); }
+
 } // namespace
 
 int runConvert(std::span<const std::string_view> args)
@@ -115,15 +134,26 @@ int runConvert(std::span<const std::string_view> args)
         std::cerr << kUsage;
         return 2;
     }
-    const auto input = readInput(parsed->path);
+    const auto input = readInputView(parsed->path);
     if (!input)
         return 2;
     const bool fromStdin = input->name == "-";
     const OutputFormat from = parsed->from.value_or(fromStdin ? OutputFormat::json : formatOfPath(input->name));
 
     std::string output;
+    bool written = true;
     try {
-        output = convert(input->text, from, parsed->to);
+        bool anyPiece = false;
+        const TextSink sink = [&written, &anyPiece](std::string_view piece) {
+            anyPiece = anyPiece || !piece.empty();
+            written = written && write(piece);
+        };
+        if (convertInPieces(input->text, from, parsed->to, sink)) {
+            if (anyPiece)
+                output.push_back('\n');
+        } else {
+            output = convert(input->text, from, parsed->to);
+        }
     } catch (const JsonSyntaxError &error) {
         reportJsonError(input->name, input->text, trimmed(input->text), error.message(), error.offset());
         return 1;
@@ -133,7 +163,7 @@ int runConvert(std::span<const std::string_view> args)
     }
     if (!output.empty() && output.back() != '\n')
         output += '\n';
-    if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() || std::fflush(stdout) != 0) {
+    if (!written || !write(output) || std::fflush(stdout) != 0) {
         std::cerr << "quorvel-cli: cannot write the output\n";
         return 2;
     }

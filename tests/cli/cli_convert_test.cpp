@@ -72,10 +72,13 @@ TEST(CliConvert, FailuresGoToStandardError)
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, error);
     }
-    const CliResult infinite = runCli({"convert", "--from", "yaml", "--to", "toml"}, "x: .inf");
-    EXPECT_EQ(infinite.status, 1);
-    EXPECT_TRUE(infinite.err.starts_with("-: ")) << infinite.err;
-    EXPECT_FALSE(infinite.err.starts_with("-: Invalid YAML")) << infinite.err;
+    // A number JSON cannot hold: nothing is written, whichever way the output goes.
+    for (const char *to : {"json", "toml"}) {
+        const CliResult infinite = runCli({"convert", "--from", "yaml", "--to", to}, "a: [1, 2]\nx: .inf");
+        EXPECT_EQ(infinite.status, 1);
+        EXPECT_EQ(infinite.out, "");
+        EXPECT_EQ(infinite.err, "-: Cannot write Infinity as JSON\n");
+    }
 
     for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
              {"convert"}, {"convert", "--to"}, {"convert", "--to", "csv"}, {"convert", "--from", "yaml"},

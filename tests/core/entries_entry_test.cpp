@@ -104,10 +104,16 @@ TEST(EntriesFile, LayoutIsThePrettyJsonOfTheEntryObjects)
                     "    \"updatedAt\": \"2024-03-04T01:00:00.000\"\n"
                     "  }\n"
                     "]");
-    JsonArray array;
-    for (const auto &entry : entries)
-        array.push_back(entry->toJson());
-    EXPECT_EQ(text, prettyJson(JsonValue(std::move(array))));
+    // Large lists are written in pieces; the text is the same.
+    for (int i = 0; i < 5; ++i)
+        entries.push_back(shared(JsonEntry::create("big", std::string(400000, "a\n\"b"[i % 3]), utcInstant(2024, 1, 1))));
+    for (const std::size_t count : {std::size_t{2}, entries.size()}) {
+        const EntryList some(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count));
+        JsonArray array;
+        for (const auto &entry : some)
+            array.push_back(entry->toJson());
+        EXPECT_EQ(entriesFileText(some), prettyJson(JsonValue(std::move(array)))) << count;
+    }
 }
 
 TEST(EntriesFile, AwkwardNamesAndTextsSurviveARoundTrip)

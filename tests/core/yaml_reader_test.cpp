@@ -97,6 +97,9 @@ TEST(YamlReader, MappingKeysBecomeMemberNames)
         {"1: a\nz: 0\n'1': b", R"({"1": "b", "z": 0})"},
         {"null: a\n~x: 0\n'null': b", R"({"null": "b", "~x": 0})"},
         {"[1]: a\n['1']: b", R"({"[1]": "b"})"},
+        // An alias keeps what its anchor held, even after the member was given a new value.
+        {"1: &x foo\nb: *x\n'1': bar\nc: *x", R"({"1": "bar", "b": "foo", "c": "foo"})"},
+
     };
     for (const auto &[yaml, json] : cases)
         EXPECT_EQ(readYaml(yaml), parseJson(json)) << yaml;

@@ -19,17 +19,18 @@ void appendMember(std::string &out, std::string_view key, std::string_view value
     out += last ? "\n" : ",\n";
 }
 
-// Writes the pretty layout directly rather than through a JsonValue, which would copy every text.
+// Writes the pretty layout directly rather than through a JsonValue, which would copy every
+// text. Hands the text to `sink` in pieces of about kPieceBytes.
 template <typename Range, typename Get>
-std::string fileText(const Range &entries, Get get)
+void writeText(const Range &entries, Get get, const TextSink &sink)
 {
-    if (std::ranges::empty(entries))
-        return "[]";
-    std::size_t size = 2;
-    for (const auto &item : entries)
-        size += get(item).rawJson().size() + get(item).name().size() + 160;
+    if (std::ranges::empty(entries)) {
+        sink("[]");
+        return;
+    }
+    constexpr std::size_t kPieceBytes = 1 << 20;
     std::string out;
-    out.reserve(size);
+    out.reserve(kPieceBytes + (kPieceBytes >> 2));
     out += "[\n";
     bool first = true;
     for (const auto &item : entries) {
@@ -44,21 +45,47 @@ std::string fileText(const Range &entries, Get get)
         appendMember(out, "createdAt", entry.createdAt().toString(), false);
         appendMember(out, "updatedAt", entry.updatedAt().toString(), true);
         out += "  }";
+        if (out.size() >= kPieceBytes) {
+            sink(out);
+            out.clear();
+        }
     }
     out += "\n]";
-    return out;
+    sink(out);
+}
+
+const JsonEntry &itself(const JsonEntry &entry)
+{
+    return entry;
+}
+
+const JsonEntry &pointee(const std::shared_ptr<JsonEntry> &entry)
+{
+    return *entry;
+}
+
+std::string collect(auto write)
+{
+    std::string text;
+    write([&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 } // namespace
 
+void writeEntriesFile(std::span<const JsonEntry> entries, const TextSink &sink)
+{
+    writeText(entries, itself, sink);
+}
+
 std::string entriesFileText(std::span<const JsonEntry> entries)
 {
-    return fileText(entries, [](const JsonEntry &entry) -> const JsonEntry & { return entry; });
+    return collect([&](const TextSink &sink) { writeText(entries, itself, sink); });
 }
 
 std::string entriesFileText(const EntryList &entries)
 {
-    return fileText(entries, [](const std::shared_ptr<JsonEntry> &entry) -> const JsonEntry & { return *entry; });
+    return collect([&](const TextSink &sink) { writeText(entries, pointee, sink); });
 }
 
 std::vector<JsonEntry> parseEntriesFile(std::string_view text)

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string.h> // memmem
 #include <unordered_map>
 
+#include "core/entries/byte_search.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
 #include "core/text/text_utils.h"
@@ -38,12 +38,6 @@ std::string lowerForSearch(std::string_view text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return lowered;
-}
-
-std::size_t findBytes(std::string_view haystack, std::string_view needle)
-{
-    const void *hit = ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - haystack.data()) : std::string_view::npos;
 }
 
 struct FlatDocument {

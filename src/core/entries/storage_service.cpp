@@ -92,9 +92,9 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
-// Writes `text` beside `target` and renames it over `target`, so the file holds either the old
-// or the new text whatever happens on the way.
-void replaceAtomically(const fs::path &target, std::string_view text)
+// Writes the text of `entries` beside `target` and renames it over `target`, so the file holds
+// either the old or the new text whatever happens on the way.
+void replaceAtomically(const fs::path &target, std::span<const JsonEntry> entries)
 {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string failure = "Could not write the entries file " + target.string() + ": ";
@@ -115,7 +115,11 @@ void replaceAtomically(const fs::path &target, std::string_view text)
     if (::stat(target.c_str(), &old) == 0)
         ::fchmod(temp.fd(), old.st_mode & 07777);
 
-    if (!writeAll(temp.fd(), text) || ::fsync(temp.fd()) != 0)
+    writeEntriesFile(entries, [&](std::string_view piece) {
+        if (!writeAll(temp.fd(), piece))
+            throw StorageError(failure + reason(errno));
+    });
+    if (::fsync(temp.fd()) != 0)
         throw StorageError(failure + reason(errno));
     if (const int error = temp.close())
         throw StorageError(failure + reason(error));
@@ -187,13 +191,6 @@ EntriesSnapshot StorageService::snapshot(const EntryList &entries)
 
 SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (snapshot.sequence <= m_lastWritten)
-            return {};
-    }
-    const std::string text = entriesFileText(std::span<const JsonEntry>(snapshot.entries));
-
     std::lock_guard lock(m_mutex);
     if (snapshot.sequence <= m_lastWritten)
         return {};
@@ -210,7 +207,7 @@ SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
             m_keptNotReported = keepUnreadableAside();
         m_unreadable = false;
     }
-    replaceAtomically(m_file, text);
+    replaceAtomically(m_file, snapshot.entries);
     m_lastWritten = snapshot.sequence;
     SaveOutcome outcome;
     outcome.written = true;

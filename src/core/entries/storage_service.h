@@ -31,6 +31,7 @@ struct LoadResult {
 
 // What a save writes: copies of the entries as they were when the save was made (cheap, the
 // JSON texts are shared), numbered so that an older save never replaces a newer one on disk.
+// Made by StorageService::snapshot(); a snapshot made any other way is never written.
 struct EntriesSnapshot {
     std::vector<JsonEntry> entries;
     std::uint64_t sequence = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/json/json_pretty_stream.h"
 #include "core/json/json_value.h"
 
 namespace quorvel {
@@ -16,6 +17,8 @@ namespace quorvel {
 // XML document -> pretty JSON text of the root element's content: attributes as "@name",
 // repeated child elements as arrays, text as texts. Throws FormatError ("Invalid XML: ...").
 [[nodiscard]] std::string xmlToJson(std::string_view text);
+// The same text, handed to `sink` in pieces.
+void xmlToJson(std::string_view text, const TextSink &sink);
 [[nodiscard]] JsonValue readXml(std::string_view text);
 
 } // namespace quorvel

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/format_error.h"
+#include "core/formats/compact_tree.h"
 #include "core/formats/source_position.h"
 #include "core/formats/xml_format.h"
-#include "core/json/json_writer.h"
 #include "core/limits.h"
 #include "core/text/text_utils.h"
 
@@ -24,16 +24,19 @@ std::string_view localName(std::string_view name)
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+using formats::CompactTree;
+using NodeId = CompactTree::NodeId;
+
 struct Element {
     std::string name;
-    JsonObject object;
+    NodeId object = 0; // made at the first attribute or child element
     std::string text;
     bool hasChildElement = false;
 };
 
 class XmlTreeBuilder {
 public:
-    explicit XmlTreeBuilder(XML_Parser parser) : m_parser(parser) {}
+    XmlTreeBuilder(XML_Parser parser, CompactTree &tree) : m_parser(parser), m_tree(tree) {}
 
     static void XMLCALL onStart(void *self, const XML_Char *name, const XML_Char **attributes)
     {
@@ -43,73 +46,98 @@ public:
     static void XMLCALL onText(void *self, const XML_Char *text, int length)
     {
         auto &builder = *static_cast<XmlTreeBuilder *>(self);
-        if (!builder.m_stack.empty() && !builder.m_stack.back().hasChildElement)
-            builder.m_stack.back().text.append(text, static_cast<std::size_t>(length));
+        if (builder.m_depth > 0 && !builder.m_stack[builder.m_depth - 1].hasChildElement)
+            builder.m_stack[builder.m_depth - 1].text.append(text, static_cast<std::size_t>(length));
     }
 
     [[nodiscard]] const std::string &fault() const { return m_fault; }
     [[nodiscard]] formats::SourcePosition faultPosition() const { return m_faultPosition; }
-    [[nodiscard]] JsonValue takeRoot() { return std::move(m_root); }
+    [[nodiscard]] NodeId root() const { return m_root; }
 
 private:
     void start(const XML_Char *name, const XML_Char **attributes)
     {
-        if (m_stack.size() >= kMaxNestingDepth) {
+        if (m_depth >= kMaxNestingDepth) {
             m_fault = "nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels";
             m_faultPosition = {static_cast<std::size_t>(XML_GetCurrentLineNumber(m_parser)),
                                static_cast<std::size_t>(XML_GetCurrentColumnNumber(m_parser)) + 1};
             XML_StopParser(m_parser, XML_FALSE);
             return;
         }
-        if (!m_stack.empty()) {
-            Element &parent = m_stack.back();
+        if (m_depth > 0) {
+            Element &parent = m_stack[m_depth - 1];
             parent.hasChildElement = true;
             parent.text.clear();
+            ensureObject(parent);
         }
-        Element element;
+        // Frames are reused so that their buffers keep their capacity.
+        if (m_depth == m_stack.size())
+            m_stack.emplace_back();
+        Element &element = m_stack[m_depth++];
         element.name = localName(name);
+        element.object = 0;
+        element.text.clear();
+        element.hasChildElement = false;
         for (const XML_Char **attribute = attributes; *attribute; attribute += 2) {
-            std::string key = "@";
-            key += localName(attribute[0]);
-            element.object.set(std::move(key), JsonValue(std::string(attribute[1])));
+            m_key.assign(1, '@');
+            m_key += localName(attribute[0]);
+            setMember(ensureObject(element), m_key, m_tree.addString(attribute[1]));
         }
-        m_stack.push_back(std::move(element));
     }
 
     void end()
     {
-        Element element = std::move(m_stack.back());
-        m_stack.pop_back();
-        JsonValue value;
-        if (!element.hasChildElement && element.object.empty()) {
-            value = JsonValue(std::move(element.text));
+        Element &element = m_stack[--m_depth];
+        NodeId value = element.object;
+        if (!value) {
+            value = m_tree.addString(element.text);
         } else {
             if (!element.hasChildElement && !trimmed(element.text).empty())
-                element.object.set("#text", JsonValue(std::move(element.text)));
-            value = JsonValue(std::move(element.object));
+                setMember(value, "#text", m_tree.addString(element.text));
+            m_tree.finishObject(value);
         }
-        if (m_stack.empty()) {
-            m_root = std::move(value);
+        if (m_depth == 0) {
+            m_root = value;
             return;
         }
-        JsonObject &siblings = m_stack.back().object;
-        JsonValue *existing = siblings.find(element.name);
-        if (!existing) {
-            siblings.set(std::move(element.name), std::move(value));
-        } else if (existing->isArray()) {
-            existing->asArray().push_back(std::move(value));
+        // Siblings of one name become an array at the place of the first.
+        const NodeId parent = m_stack[m_depth - 1].object;
+        const NodeId slot = m_tree.findMember(parent, element.name);
+        if (!slot) {
+            m_tree.addMember(parent, element.name, value);
+        } else if (m_tree.kind(slot) == CompactTree::Kind::array) {
+            m_tree.append(slot, value);
         } else {
-            JsonArray both;
-            both.reserve(2);
-            both.push_back(std::move(*existing));
-            both.push_back(std::move(value));
-            *existing = JsonValue(std::move(both));
+            const NodeId first = m_tree.addCopy(slot);
+            const NodeId both = m_tree.addArray();
+            m_tree.append(both, first);
+            m_tree.append(both, value);
+            m_tree.replaceContent(slot, both);
         }
     }
 
+    NodeId ensureObject(Element &element)
+    {
+        if (!element.object)
+            element.object = m_tree.addObject();
+        return element.object;
+    }
+
+    // Two attributes with one local name: the later value, in the first one's place.
+    void setMember(NodeId object, std::string_view key, NodeId value)
+    {
+        if (const NodeId slot = m_tree.findMember(object, key))
+            m_tree.replaceContent(slot, value);
+        else
+            m_tree.addMember(object, key, value);
+    }
+
     XML_Parser m_parser;
+    CompactTree &m_tree;
     std::vector<Element> m_stack;
-    JsonValue m_root;
+    std::size_t m_depth = 0;
+    std::string m_key;
+    NodeId m_root = 0;
     std::string m_fault;
     formats::SourcePosition m_faultPosition;
 };
@@ -118,22 +146,23 @@ struct ParserDeleter {
     void operator()(XML_ParserStruct *parser) const { XML_ParserFree(parser); }
 };
 
-} // namespace
-
-JsonValue readXml(std::string_view text)
+NodeId parseInto(std::string_view text, CompactTree &tree)
 {
     const std::string_view content = trimmed(text);
     // The text is always UTF-8, whatever its declaration says.
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate("UTF-8"));
     if (!parser)
         throw std::bad_alloc();
-    XmlTreeBuilder builder(parser.get());
+    // Room for a value per eight characters: most documents need no more.
+    tree.reserve(content.size() / 8 + 16);
+    XmlTreeBuilder builder(parser.get(), tree);
     XML_SetUserData(parser.get(), &builder);
     XML_SetElementHandler(parser.get(), &XmlTreeBuilder::onStart, &XmlTreeBuilder::onEnd);
     XML_SetCharacterDataHandler(parser.get(), &XmlTreeBuilder::onText);
 
-    // expat takes an int length: feed very large texts in pieces.
-    constexpr std::size_t kChunk = std::size_t{1} << 30;
+    // expat copies what it is given into its own buffer: feed the text in pieces so that the
+    // copy stays small.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
     std::size_t offset = 0;
     XML_Status status = XML_STATUS_OK;
     do {
@@ -153,9 +182,27 @@ JsonValue readXml(std::string_view text)
         }
         throw FormatError("Invalid XML: " + formats::withPosition(message, text, content, position));
     }
-    return builder.takeRoot();
+    return builder.root();
 }
 
-std::string xmlToJson(std::string_view text) { return prettyJson(readXml(text)); }
+} // namespace
+
+JsonValue readXml(std::string_view text)
+{
+    CompactTree tree;
+    return tree.toValue(parseInto(text, tree));
+}
+
+std::string xmlToJson(std::string_view text)
+{
+    CompactTree tree;
+    return tree.prettyJson(parseInto(text, tree));
+}
+
+void xmlToJson(std::string_view text, const TextSink &sink)
+{
+    CompactTree tree;
+    tree.writePrettyJson(parseInto(text, tree), sink);
+}
 
 } // namespace quorvel

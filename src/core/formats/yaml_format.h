@@ -4,12 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/json/json_pretty_stream.h"
 #include "core/json/json_value.h"
 
 namespace quorvel {
 
 // JSON text -> YAML text (no final line break). Throws JsonSyntaxError for bad JSON.
 [[nodiscard]] std::string jsonToYaml(std::string_view jsonText);
+// The same text, handed to `sink` in pieces; nothing reaches it when the JSON is bad.
+void jsonToYaml(std::string_view jsonText, const TextSink &sink);
 // The YAML text of a value. Every text that a YAML 1.2 or 1.1 reader would take for anything
 // but that text is double-quoted.
 [[nodiscard]] std::string writeYaml(const JsonValue &value);
@@ -17,6 +20,8 @@ namespace quorvel {
 // YAML text (one document) -> pretty JSON text. Throws FormatError ("Invalid YAML: ...") for
 // malformed or hostile input and the JSON writer's error for .inf / .nan.
 [[nodiscard]] std::string yamlToJson(std::string_view text);
+// The same text, handed to `sink` in pieces.
+void yamlToJson(std::string_view text, const TextSink &sink);
 // The JSON value of a YAML document, scalars resolved by the YAML 1.2 core schema.
 [[nodiscard]] JsonValue readYaml(std::string_view text);
 

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/format_error.h"
+#include "core/formats/compact_tree.h"
 #include "core/formats/number_reading.h"
 #include "core/formats/source_position.h"
 #include "core/formats/yaml_format.h"
@@ -83,8 +85,11 @@ std::optional<JsonValue> decimalInteger(std::string_view text)
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error == std::errc::result_out_of_range) {
-        const std::size_t firstNonZero = digits.find_first_not_of('0');
-        return JsonValue(BigInteger{(negative ? "-" : "") + std::string(digits.substr(firstNonZero))});
+        BigInteger big;
+        if (negative)
+            big.digits.push_back('-');
+        big.digits.append(digits.substr(digits.find_first_not_of('0')));
+        return JsonValue(std::move(big));
     }
     return integerValue(value, negative);
 }
@@ -128,6 +133,17 @@ std::optional<JsonValue> coreFloat(std::string_view text)
         return std::nullopt;
     const double value = formats::decimalLiteralValue(body);
     return JsonValue(negative ? -value : value);
+}
+
+// A plain scalar that the core schema cannot take for anything but text, told by its first
+// character: the common case, which then needs no closer look.
+bool isPlainText(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    const char first = text.front();
+    return !isDigit(first) && first != '+' && first != '-' && first != '.' && first != '~' && first != 'n'
+           && first != 'N' && first != 't' && first != 'T' && first != 'f' && first != 'F';
 }
 
 JsonValue resolvePlain(std::string_view text)
@@ -236,14 +252,18 @@ void appendIdentity(std::string &out, const JsonValue &value)
 
 // ---- The tree builder ------------------------------------------------------------------------
 
+using formats::CompactTree;
+using NodeId = CompactTree::NodeId;
+
 struct Anchored {
-    JsonValue value;
-    std::size_t nodes = 0;
+    NodeId node = 0;
+    std::size_t nodes = 0;  // values the node stands for, aliases expanded
     std::size_t height = 0; // levels of nesting inside the value (0 for a scalar)
 };
 
 struct Frame {
-    JsonValue value; // an array or an object
+    NodeId node = 0;
+    bool mapping = false;
     std::string anchor;
     std::size_t nodesAtStart = 0;
     std::size_t height = 1;
@@ -265,7 +285,7 @@ std::string shortened(std::string_view text)
 
 class TreeBuilder {
 public:
-    explicit TreeBuilder(std::size_t nodeBudget) : m_nodeBudget(nodeBudget) {}
+    TreeBuilder(CompactTree &tree, std::size_t nodeBudget) : m_tree(tree), m_nodeBudget(nodeBudget) {}
 
     void documentStart(formats::SourcePosition position)
     {
@@ -273,12 +293,34 @@ public:
             throw YamlFault{"more than one document", position};
     }
 
+    // A scalar that is text (quoted, a block scalar, or plain text that is nothing else).
+    void text(std::string_view value, std::string_view anchor, formats::SourcePosition position)
+    {
+        countNodes(1, position);
+        if (anchor.empty() && expectingKey()) {
+            Frame &frame = m_stack.back();
+            frame.key.assign(value);
+            checkRepeatedKey(frame, KeyKind::text, nullptr, position);
+            frame.haveKey = true;
+            return;
+        }
+        const NodeId node = m_tree.addString(value);
+        if (!anchor.empty())
+            remember(anchor, node, 1, 0);
+        add(node, 0, position);
+    }
+
     void scalar(JsonValue value, std::string_view anchor, formats::SourcePosition position)
     {
         countNodes(1, position);
+        if (anchor.empty() && expectingKey()) {
+            takeKey(value, position);
+            return;
+        }
+        const NodeId node = m_tree.addScalar(value);
         if (!anchor.empty())
-            remember(anchor, value, 1, 0, position);
-        add(std::move(value), 0, position);
+            remember(anchor, node, 1, 0);
+        add(node, 0, position);
     }
 
     void alias(std::string_view anchor, formats::SourcePosition position)
@@ -286,11 +328,12 @@ public:
         const auto found = m_anchors.find(std::string(anchor));
         if (found == m_anchors.end())
             throw YamlFault{"unknown alias \"*" + shortened(anchor) + "\"", position};
-        const Anchored &target = found->second;
+        const Anchored target = found->second;
         if (m_stack.size() + target.height > kMaxNestingDepth)
             throw nestingFault(position);
         countNodes(target.nodes, position);
-        add(JsonValue(target.value), target.height, position);
+        // The copy shares the target's (finished) elements or members.
+        add(m_tree.addCopy(target.node), target.height, position);
     }
 
     void collectionStart(bool mapping, std::string_view anchor, formats::SourcePosition position)
@@ -299,7 +342,8 @@ public:
             throw nestingFault(position);
         countNodes(1, position);
         Frame frame;
-        frame.value = mapping ? JsonValue(JsonObject()) : JsonValue(JsonArray());
+        frame.node = mapping ? m_tree.addObject() : m_tree.addArray();
+        frame.mapping = mapping;
         frame.anchor = anchor;
         frame.nodesAtStart = m_nodes;
         frame.start = position;
@@ -310,18 +354,22 @@ public:
     {
         Frame frame = std::move(m_stack.back());
         m_stack.pop_back();
+        if (frame.mapping)
+            m_tree.finishObject(frame.node);
         if (!frame.anchor.empty())
-            remember(frame.anchor, frame.value, m_nodes - frame.nodesAtStart + 1, frame.height, frame.start);
-        add(std::move(frame.value), frame.height, frame.start);
+            remember(frame.anchor, frame.node, m_nodes - frame.nodesAtStart + 1, frame.height);
+        add(frame.node, frame.height, frame.start);
     }
 
-    [[nodiscard]] JsonValue takeRoot() { return std::move(m_root); }
+    [[nodiscard]] NodeId root() const { return m_root; }
 
 private:
     static YamlFault nestingFault(formats::SourcePosition position)
     {
         return {"nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels", position};
     }
+
+    bool expectingKey() const { return !m_stack.empty() && m_stack.back().mapping && !m_stack.back().haveKey; }
 
     void countNodes(std::size_t count, formats::SourcePosition position)
     {
@@ -331,49 +379,73 @@ private:
                             position};
     }
 
-    void remember(std::string_view anchor, const JsonValue &value, std::size_t nodes, std::size_t height,
-                  formats::SourcePosition position)
+    void remember(std::string_view anchor, NodeId node, std::size_t nodes, std::size_t height)
     {
-        // The stored copy is memory too: it counts against the same budget.
-        countNodes(nodes, position);
-        m_anchors.insert_or_assign(std::string(anchor), Anchored{value, nodes, height});
+        m_anchors.insert_or_assign(std::string(anchor), Anchored{node, nodes, height});
+        m_anchoredNodes.insert(node);
     }
 
-    void add(JsonValue value, std::size_t height, formats::SourcePosition position)
+    void add(NodeId node, std::size_t height, formats::SourcePosition position)
     {
         if (m_stack.empty()) {
-            m_root = std::move(value);
+            m_root = node;
             return;
         }
         Frame &frame = m_stack.back();
         frame.height = std::max(frame.height, height + 1);
-        if (frame.value.isArray()) {
-            frame.value.asArray().push_back(std::move(value));
+        if (!frame.mapping) {
+            m_tree.append(frame.node, node);
             return;
         }
         if (!frame.haveKey) {
-            frame.key = keyText(value);
-            checkRepeatedKey(frame, value, position);
-            frame.haveKey = true;
+            takeKey(m_tree.toValue(node), position);
             return;
         }
         frame.haveKey = false;
-        frame.value.asObject().set(std::move(frame.key), std::move(value));
+        const NodeId slot = m_tree.findMember(frame.node, frame.key);
+        if (!slot) {
+            m_tree.addMember(frame.node, frame.key, node);
+            return;
+        }
+        // A key of another type with the same name: the member keeps its place, takes the value.
+        keepAnchoredContent(slot);
+        m_tree.replaceContent(slot, node);
+    }
+
+    // An alias made later must still see what its anchor held.
+    void keepAnchoredContent(NodeId slot)
+    {
+        if (!m_anchoredNodes.contains(slot))
+            return;
+        const NodeId copy = m_tree.addCopy(slot);
+        for (auto &[name, anchored] : m_anchors) {
+            if (anchored.node == slot)
+                anchored.node = copy;
+        }
+        m_anchoredNodes.insert(copy);
+    }
+
+    void takeKey(const JsonValue &key, formats::SourcePosition position)
+    {
+        Frame &frame = m_stack.back();
+        frame.key = keyText(key);
+        checkRepeatedKey(frame, keyKindOf(key), &key, position);
+        frame.haveKey = true;
     }
 
     // YAML forbids two equal keys in one mapping; keys of different types that merely share a
     // name (1 and "1") are allowed and end up as one member.
-    void checkRepeatedKey(Frame &frame, const JsonValue &key, formats::SourcePosition position)
+    // `key` is the key's value, needed only for a sequence or mapping used as a key.
+    void checkRepeatedKey(Frame &frame, KeyKind kind, const JsonValue *key, formats::SourcePosition position)
     {
-        const JsonObject &object = frame.value.asObject();
-        const bool nameTaken = object.contains(frame.key);
+        const bool nameTaken = m_tree.findMember(frame.node, frame.key) != 0;
         bool repeated = false;
-        if (key.isArray() || key.isObject()) {
+        if (key && (key->isArray() || key->isObject())) {
             std::string identity(1, '\0');
-            appendIdentity(identity, key);
+            appendIdentity(identity, *key);
             repeated = !ensureKeyKinds(frame).emplace(std::move(identity), 0).second;
         } else {
-            const auto bit = static_cast<unsigned>(keyKindOf(key));
+            const auto bit = static_cast<unsigned>(kind);
             if (bit == static_cast<unsigned>(KeyKind::text) && !frame.keyKinds) {
                 repeated = nameTaken;
             } else {
@@ -397,9 +469,11 @@ private:
         return *frame.keyKinds;
     }
 
+    CompactTree &m_tree;
     std::vector<Frame> m_stack;
     std::unordered_map<std::string, Anchored> m_anchors;
-    JsonValue m_root;
+    std::unordered_set<NodeId> m_anchoredNodes;
+    NodeId m_root = 0;
     std::size_t m_documents = 0;
     std::size_t m_nodes = 0;
     std::size_t m_nodeBudget;
@@ -495,10 +569,12 @@ struct EventGuard {
     ~EventGuard() { stream.release(event); }
 };
 
-JsonValue buildTree(std::string_view text)
+NodeId buildTree(std::string_view text, CompactTree &tree)
 {
+    // Room for a value per eight characters: most documents need no more.
+    tree.reserve(text.size() / 8 + 16);
     EventStream stream(text);
-    TreeBuilder builder(text.size() + kAliasNodeAllowance);
+    TreeBuilder builder(tree, text.size() + kAliasNodeAllowance);
     while (fy_event *event = stream.next()) {
         const EventGuard guard{stream, event};
         switch (event->type) {
@@ -506,16 +582,14 @@ JsonValue buildTree(std::string_view text)
         case FYET_SCALAR: {
             const std::string_view value = tokenText(event->scalar.value);
             const std::string_view anchor = tokenText(event->scalar.anchor);
-            JsonValue resolved;
-            if (event->scalar.tag) {
-                const std::string_view tag = tokenText(event->scalar.tag);
-                resolved = tag == "!" ? JsonValue(value) : resolveTagged(tag, value);
-            } else if (fy_token_scalar_style(event->scalar.value) == FYSS_PLAIN) {
-                resolved = resolvePlain(value);
-            } else {
-                resolved = JsonValue(value);
-            }
-            builder.scalar(std::move(resolved), anchor, eventPosition(event));
+            const std::string_view tag = tokenText(event->scalar.tag);
+            const bool plain = fy_token_scalar_style(event->scalar.value) == FYSS_PLAIN;
+            if (!tag.empty() && tag != "!")
+                builder.scalar(resolveTagged(tag, value), anchor, eventPosition(event));
+            else if (!plain || !tag.empty() || isPlainText(value))
+                builder.text(value, anchor, eventPosition(event));
+            else
+                builder.scalar(resolvePlain(value), anchor, eventPosition(event));
             break;
         }
         case FYET_ALIAS: builder.alias(tokenText(event->alias.anchor), eventPosition(event)); break;
@@ -530,7 +604,7 @@ JsonValue buildTree(std::string_view text)
         default: break;
         }
     }
-    return builder.takeRoot();
+    return builder.root();
 }
 
 // The text from the start of its first non-blank line: blank lines and a byte order mark go,
@@ -548,15 +622,43 @@ std::string_view fromFirstLine(std::string_view text)
     return text.substr(start);
 }
 
-JsonValue parseYaml(std::string_view text, std::string_view content)
+NodeId parseInto(std::string_view text, std::string_view content, CompactTree &tree)
 {
     try {
         // libfyaml stops quietly at a byte that is not UTF-8, so check before it sees the text.
         if (const auto bad = firstInvalidUtf8(content))
             throw YamlFault{"the text is not valid UTF-8", formats::positionOfOffset(content, *bad)};
-        return buildTree(content);
+        return buildTree(content, tree);
     } catch (const YamlFault &fault) {
         throw FormatError("Invalid YAML: " + formats::withPosition(fault.message, text, content, fault.position));
+    }
+}
+
+struct ReadDocument {
+    std::unique_ptr<CompactTree> tree;
+    NodeId root = 0;
+};
+
+ReadDocument readDocument(std::string_view text)
+{
+    const std::string_view content = fromFirstLine(text);
+    ReadDocument document{std::make_unique<CompactTree>()};
+    try {
+        document.root = parseInto(text, content, *document.tree);
+        return document;
+    } catch (const FormatError &) {
+        // A stray indentation of the first line alone (text picked up mid-line) reads as the
+        // document without it; uniformly indented text was already read above.
+        const std::string_view unindented = trimmed(text);
+        if (unindented.data() == content.data())
+            throw;
+        try {
+            ReadDocument retry{std::make_unique<CompactTree>()};
+            retry.root = parseInto(text, unindented, *retry.tree);
+            return retry;
+        } catch (const FormatError &) {
+        }
+        throw;
     }
 }
 
@@ -564,23 +666,20 @@ JsonValue parseYaml(std::string_view text, std::string_view content)
 
 JsonValue readYaml(std::string_view text)
 {
-    const std::string_view content = fromFirstLine(text);
-    try {
-        return parseYaml(text, content);
-    } catch (const FormatError &) {
-        // A stray indentation of the first line alone (text picked up mid-line) reads as the
-        // document without it; uniformly indented text was already read above.
-        const std::string_view unindented = trimmed(text);
-        if (unindented.size() == content.size() || unindented.data() == content.data())
-            throw;
-        try {
-            return parseYaml(text, unindented);
-        } catch (const FormatError &) {
-        }
-        throw;
-    }
+    const ReadDocument document = readDocument(text);
+    return document.tree->toValue(document.root);
 }
 
-std::string yamlToJson(std::string_view text) { return prettyJson(readYaml(text)); }
+std::string yamlToJson(std::string_view text)
+{
+    const ReadDocument document = readDocument(text);
+    return document.tree->prettyJson(document.root);
+}
+
+void yamlToJson(std::string_view text, const TextSink &sink)
+{
+    const ReadDocument document = readDocument(text);
+    document.tree->writePrettyJson(document.root, sink);
+}
 
 } // namespace quorvel

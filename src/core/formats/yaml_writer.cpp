@@ -1,8 +1,12 @@
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/formats/code_points.h"
+#include "core/formats/repeated_key_check.h"
 #include "core/formats/yaml_format.h"
+#include "core/json/json_number.h"
+#include "core/json/json_parser.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
 #include "core/text/text_utils.h"
@@ -184,147 +188,257 @@ void appendText(std::string &out, std::string_view s)
         out += s;
 }
 
-bool isContainer(const JsonValue &value) { return value.isArray() || value.isObject(); }
-
-bool isEmptyContainer(const JsonValue &value)
-{
-    return (value.isArray() && value.asArray().empty()) || (value.isObject() && value.asObject().empty());
-}
-
-void appendScalar(std::string &out, const JsonValue &value)
-{
-    switch (value.kind()) {
-    case JsonValue::Kind::null: out += "null"; break;
-    case JsonValue::Kind::boolean: out += value.asBool() ? "true" : "false"; break;
-    case JsonValue::Kind::string: appendText(out, value.asString()); break;
-    default: out += numberText(value); break;
-    }
-}
-
-// Flow style, every text quoted: used only where block indentation would run away.
-void appendFlow(std::string &out, const JsonValue &value)
-{
-    if (value.isArray()) {
-        out += '[';
-        bool first = true;
-        for (const JsonValue &element : value.asArray()) {
-            if (!first)
-                out += ", ";
-            first = false;
-            appendFlow(out, element);
-        }
-        out += ']';
-    } else if (value.isObject()) {
-        out += '{';
-        bool first = true;
-        for (const auto &[key, member] : value.asObject()) {
-            if (!first)
-                out += ", ";
-            first = false;
-            if (key.size() > kMaxImplicitKey)
-                out += "? ";
-            appendQuoted(out, key);
-            out += ": ";
-            appendFlow(out, member);
-        }
-        out += '}';
-    } else if (value.isString()) {
-        appendQuoted(out, value.asString());
-    } else {
-        appendScalar(out, value);
-    }
-}
-
-class BlockWriter {
+// Writes the block layout from a stream of JSON events: the events of the JSON parser when the
+// text has no repeated key, otherwise those of a walk over the parsed value. Lines are started
+// with their line feed, so the text never ends with one.
+class YamlEmitter {
 public:
-    explicit BlockWriter(std::string &out) : m_out(out) {}
+    YamlEmitter(std::string &out, const TextSink *sink) : m_out(out), m_sink(sink) {}
 
-    // Lines of a non-empty container at nesting `depth`, starting at column `indent`; `shift` is
-    // how far the enclosing blocks have moved this block to the right.
-    void write(const JsonValue &container, std::size_t depth, std::size_t indent, std::size_t shift)
+    void onNull() { scalar("null"); }
+    void onBool(bool value) { scalar(value ? "true" : "false"); }
+    void onNumberText(std::string_view text) { scalar(text); }
+    void onString(std::string_view text)
     {
-        const std::size_t childShift = 2 + 2 * depth + shift;
-        const std::size_t childIndent = 2 * (depth + 1) + childShift;
-        if (container.isArray()) {
-            for (const JsonValue &element : container.asArray()) {
-                m_out.append(indent, ' ');
-                m_out += '-';
-                writeValue(element, depth, childIndent, childShift);
-            }
+        beforeValue();
+        if (!m_levels.empty() && m_levels.back().flow)
+            appendQuoted(m_out, text);
+        else
+            appendText(m_out, text);
+    }
+
+    void onKey(std::string_view key)
+    {
+        Level &level = m_levels.back();
+        if (level.flow) {
+            if (level.count++ > 0)
+                m_out += ", ";
+            if (key.size() > kMaxImplicitKey)
+                m_out += "? ";
+            appendQuoted(m_out, key);
+            m_out += ':';
             return;
         }
-        for (const auto &[key, value] : container.asObject()) {
-            m_out.append(indent, ' ');
-            const std::size_t keyStart = m_out.size();
-            appendText(m_out, key);
-            if (m_out.size() - keyStart > kMaxImplicitKey) {
-                m_out.insert(keyStart, "? ");
-                m_out += '\n';
-                m_out.append(indent, ' ');
-            }
-            m_out += ':';
-            writeValue(value, depth, childIndent, childShift);
+        ++level.count;
+        newLine(level.indent);
+        const std::size_t keyStart = m_out.size();
+        appendText(m_out, key);
+        if (m_out.size() - keyStart > kMaxImplicitKey) {
+            m_out.insert(keyStart, "? ");
+            newLine(level.indent);
+        }
+        m_out += ':';
+    }
+
+    void onStartObject() { open(false); }
+    void onStartArray() { open(true); }
+    void onEndObject() { close(); }
+    void onEndArray() { close(); }
+
+    void finish()
+    {
+        if (m_sink && !m_out.empty()) {
+            (*m_sink)(m_out);
+            m_out.clear();
         }
     }
 
 private:
-    // The rest of a line after "-" or "key:", and the block below it for a container.
-    void writeValue(const JsonValue &value, std::size_t depth, std::size_t childIndent,
-                    std::size_t childShift)
+    struct Level {
+        bool array = false;
+        bool flow = false;
+        std::size_t count = 0;  // elements or members so far
+        std::size_t depth = 0;  // nesting level of the block
+        std::size_t indent = 0; // column of its lines
+        std::size_t shift = 0;  // how far the enclosing blocks have moved it to the right
+    };
+
+    void scalar(std::string_view text)
     {
-        if (!isContainer(value)) {
-            m_out += ' ';
-            appendScalar(m_out, value);
-            m_out += '\n';
+        beforeValue();
+        m_out += text;
+    }
+
+    // What comes between a value and what precedes it: "- " for an element of a block array,
+    // " " after a block key, ", " between flow elements.
+    void beforeValue()
+    {
+        if (m_levels.empty())
+            return;
+        Level &level = m_levels.back();
+        if (level.flow) {
+            if (level.array && level.count++ > 0)
+                m_out += ", ";
+            else if (!level.array)
+                m_out += ' ';
             return;
         }
-        m_out += '\n';
-        if (isEmptyContainer(value)) {
-            m_out.append(childShift, ' ');
-            m_out += value.isArray() ? "[]" : "{}";
-            m_out += '\n';
-        } else if (childIndent > kMaxBlockIndent) {
-            m_out.append(childShift, ' ');
-            appendFlow(m_out, value);
-            m_out += '\n';
-        } else {
-            write(value, depth + 1, childIndent, childShift);
+        if (level.array) {
+            ++level.count;
+            newLine(level.indent);
+            m_out += '-';
+        }
+        m_out += ' ';
+    }
+
+    void open(bool array)
+    {
+        Level child;
+        child.array = array;
+        if (m_levels.empty()) {
+            m_levels.push_back(child);
+            return;
+        }
+        Level &parent = m_levels.back();
+        if (parent.flow) {
+            beforeValue();
+            child.flow = true;
+            m_out += array ? '[' : '{';
+            m_levels.push_back(child);
+            return;
+        }
+        if (parent.array) {
+            ++parent.count;
+            newLine(parent.indent);
+            m_out += '-';
+        }
+        // A nested block is produced at its own level and shifted right by two spaces plus its
+        // parent's indentation, so its lines land deeper at each level.
+        child.depth = parent.depth + 1;
+        child.shift = 2 + 2 * parent.depth + parent.shift;
+        child.indent = 2 * child.depth + child.shift;
+        if (child.indent > kMaxBlockIndent) {
+            child.flow = true;
+            newLine(child.shift);
+            m_out += array ? '[' : '{';
+        }
+        m_levels.push_back(child);
+    }
+
+    void close()
+    {
+        const Level level = m_levels.back();
+        m_levels.pop_back();
+        if (level.flow) {
+            m_out += level.array ? ']' : '}';
+            return;
+        }
+        if (level.count == 0) {
+            // An empty container: "{}" or "[]" on a line of its own, or the whole text.
+            if (!m_levels.empty())
+                newLine(level.shift);
+            m_out += level.array ? "[]" : "{}";
         }
     }
 
+    void newLine(std::size_t indent)
+    {
+        if (m_started)
+            m_out += '\n';
+        m_started = true;
+        if (m_sink && m_out.size() >= kChunkSize) {
+            (*m_sink)(m_out);
+            m_out.clear();
+        }
+        m_out.append(indent, ' ');
+    }
+
+    static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
     std::string &m_out;
+    const TextSink *m_sink;
+    std::vector<Level> m_levels;
+    bool m_started = false;
 };
 
-void trimTrailingSpace(std::string &text)
+// Feeds the emitter from the JSON parser.
+class ParserEvents {
+public:
+    static constexpr bool kDecodesStrings = true;
+
+    explicit ParserEvents(YamlEmitter &emitter) : m_emitter(emitter) {}
+
+    void onNull() { m_emitter.onNull(); }
+    void onBool(bool value) { m_emitter.onBool(value); }
+    void onNumber(std::string_view literal, bool integerSyntax)
+    {
+        m_number.clear();
+        detail::appendNumberTextOfLiteral(m_number, literal, integerSyntax);
+        m_emitter.onNumberText(m_number);
+    }
+    void onString(std::string_view text) { m_emitter.onString(text); }
+    void onKey(std::string_view key) { m_emitter.onKey(key); }
+    void onStartObject() { m_emitter.onStartObject(); }
+    void onEndObject() { m_emitter.onEndObject(); }
+    void onStartArray() { m_emitter.onStartArray(); }
+    void onEndArray() { m_emitter.onEndArray(); }
+
+private:
+    YamlEmitter &m_emitter;
+    std::string m_number;
+};
+
+// Feeds the emitter from a value.
+void walk(YamlEmitter &emitter, const JsonValue &value)
 {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n'
-                             || text.back() == '\r'))
-        text.pop_back();
+    switch (value.kind()) {
+    case JsonValue::Kind::null: emitter.onNull(); return;
+    case JsonValue::Kind::boolean: emitter.onBool(value.asBool()); return;
+    case JsonValue::Kind::string: emitter.onString(value.asString()); return;
+    case JsonValue::Kind::array:
+        emitter.onStartArray();
+        for (const JsonValue &element : value.asArray())
+            walk(emitter, element);
+        emitter.onEndArray();
+        return;
+    case JsonValue::Kind::object:
+        emitter.onStartObject();
+        for (const auto &[key, member] : value.asObject()) {
+            emitter.onKey(key);
+            walk(emitter, member);
+        }
+        emitter.onEndObject();
+        return;
+    default: emitter.onNumberText(numberText(value)); return;
+    }
 }
 
-std::string writeYamlWithHint(const JsonValue &value, std::size_t sizeHint)
+void emitJsonText(std::string_view jsonText, std::string &out, const TextSink *sink)
 {
-    std::string out;
-    if (!isContainer(value)) {
-        appendScalar(out, value);
-        return out;
+    const std::string_view text = trimmed(jsonText);
+    YamlEmitter emitter(out, sink);
+    if (formats::hasRepeatedKey(text)) {
+        walk(emitter, parseJson(text));
+    } else {
+        ParserEvents events(emitter);
+        detail::parseJsonText(text, events);
     }
-    if (isEmptyContainer(value))
-        return value.isArray() ? "[]" : "{}";
-    out.reserve(sizeHint);
-    BlockWriter(out).write(value, 0, 0, 0);
-    trimTrailingSpace(out);
-    return out;
+    emitter.finish();
 }
 
 } // namespace
 
-std::string writeYaml(const JsonValue &value) { return writeYamlWithHint(value, 256); }
+std::string writeYaml(const JsonValue &value)
+{
+    std::string out;
+    YamlEmitter emitter(out, nullptr);
+    walk(emitter, value);
+    return out;
+}
 
 std::string jsonToYaml(std::string_view jsonText)
 {
-    const std::string_view text = trimmed(jsonText);
-    return writeYamlWithHint(parseJson(text), text.size() + text.size() / 2);
+    std::string out;
+    out.reserve(jsonText.size() + jsonText.size() / 8);
+    emitJsonText(jsonText, out, nullptr);
+    return out;
+}
+
+void jsonToYaml(std::string_view jsonText, const TextSink &sink)
+{
+    std::string out;
+    out.reserve(std::size_t{1} << 20);
+    emitJsonText(jsonText, out, &sink);
 }
 
 } // namespace quorvel

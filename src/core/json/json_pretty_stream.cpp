@@ -16,7 +16,8 @@ namespace quorvel {
 
 namespace {
 
-constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+// Small enough to stay in cache and cost few page faults, large enough to make few writes.
+constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 
 // Checks the text and notes whether any object repeats a key: only then do the first position
 // and the last value of a member differ from what a single pass can write.

@@ -6,7 +6,7 @@
 
 namespace quorvel {
 
-// Receives the output in pieces of about a megabyte; each view is valid during the call only.
+// Receives the output in pieces of some tens of kilobytes; each view is valid during the call only.
 using TextSink = std::function<void(std::string_view)>;
 
 // Writes the pretty JSON text of `text` (one JSON text, as parseJson reads it) to `sink`: the

@@ -1,0 +1,66 @@
+// The format conversions, both ways, on generated records: JSON text to each format and back.
+
+#include "bench_inputs.h"
+#include "core/formats/format_converter.h"
+#include "core/formats/yaml_format.h"
+
+namespace {
+
+using quorvel::OutputFormat;
+
+// The records as one object, so that TOML and properties can take them too.
+const std::string &objectInput(std::int64_t bytes)
+{
+    static std::map<std::int64_t, std::string> inputs;
+    auto [it, inserted] = inputs.try_emplace(bytes);
+    if (inserted)
+        it->second = "{\"records\":" + quorvel::bench::benchInput(bytes) + "}";
+    return it->second;
+}
+
+void convertTo(benchmark::State &state, OutputFormat format)
+{
+    const std::string &input = objectInput(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quorvel::convertFormat(input, format));
+    quorvel::bench::reportBytes(state, input.size());
+}
+
+void convertFrom(benchmark::State &state, OutputFormat format)
+{
+    const std::string &json = objectInput(state.range(0));
+    const std::string input = quorvel::convertFormat(json, format);
+    // YAML is the one format that gives every document back unchanged.
+    if (format == OutputFormat::yaml
+        && quorvel::reverseConvert(input, format) != quorvel::convertFormat(json, OutputFormat::json)) {
+        state.SkipWithError("reading back gives another document");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quorvel::reverseConvert(input, format));
+    quorvel::bench::reportBytes(state, input.size());
+}
+
+void yamlToJsonInPieces(benchmark::State &state)
+{
+    const std::string input = quorvel::convertFormat(objectInput(state.range(0)), OutputFormat::yaml);
+    std::size_t written = 0;
+    const quorvel::TextSink sink = [&written](std::string_view piece) { written += piece.size(); };
+    for (auto _ : state)
+        quorvel::yamlToJson(input, sink);
+    quorvel::bench::reportBytes(state, input.size());
+}
+
+BENCHMARK_CAPTURE(convertTo, yaml, OutputFormat::yaml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertTo, xml, OutputFormat::xml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertTo, toml, OutputFormat::toml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertTo, properties, OutputFormat::properties) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertFrom, yaml, OutputFormat::yaml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertFrom, xml, OutputFormat::xml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertFrom, toml, OutputFormat::toml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertFrom, properties, OutputFormat::properties) QUORVEL_BENCH_SIZES;
+BENCHMARK(yamlToJsonInPieces) QUORVEL_BENCH_SIZES;
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,47 @@
+// Writes the inputs of the format comparison: formats_20mb.json, formats_20mb.yaml and
+// formats_20mb.xml, each about 20 MB, the YAML and XML written by the program from generated
+// JSON records.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench_data.h"
+#include "core/formats/format_converter.h"
+
+namespace {
+
+constexpr std::size_t kTarget = 20'000'000;
+
+bool writeFile(const std::filesystem::path &path, const std::string &text)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    const bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (!file || std::fclose(file) != 0 || !ok) {
+        std::fprintf(stderr, "formats_generate_data: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s: %zu bytes\n", path.c_str(), text.size());
+    return true;
+}
+
+// The format's text of records sized so that the text comes out at about 20 MB.
+std::string textOfAbout20Mb(quorvel::OutputFormat format)
+{
+    const std::string sample = quorvel::convertFormat(quorvel::bench::BenchDataGenerator().generate(1'000'000), format);
+    const double growth = static_cast<double>(sample.size()) / 1'000'000.0;
+    const auto jsonBytes = static_cast<std::size_t>(static_cast<double>(kTarget) / growth);
+    return quorvel::convertFormat(quorvel::bench::BenchDataGenerator().generate(jsonBytes), format);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const std::filesystem::path folder = argc > 1 ? argv[1] : "bench/data";
+    std::filesystem::create_directories(folder);
+    const bool ok = writeFile(folder / "formats_20mb.json", quorvel::bench::BenchDataGenerator().generate(kTarget))
+                    && writeFile(folder / "formats_20mb.yaml", textOfAbout20Mb(quorvel::OutputFormat::yaml))
+                    && writeFile(folder / "formats_20mb.xml", textOfAbout20Mb(quorvel::OutputFormat::xml));
+    return ok ? 0 : 1;
+}
