@@ -90,9 +90,9 @@ private slots:
             bool operator==(const Absolute &) const = default;
         };
         std::vector<Absolute> expected;
-        const QByteArray utf8 = json.toUtf8();
+        const std::string utf8 = json.toStdString(); // the tokens point into it
         std::uint32_t offset = 0;
-        for (const quorvel::JsonToken &token : quorvel::tokenizePrettyJson(utf8.toStdString())) {
+        for (const quorvel::JsonToken &token : quorvel::tokenizePrettyJson(utf8)) {
             const auto length = std::uint32_t(QString::fromUtf8(token.text.data(), qsizetype(token.text.size())).size());
             if (token.type != JsonTokenType::whitespace)
                 expected.push_back({offset, length, token.type});

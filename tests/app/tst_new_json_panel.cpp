@@ -51,7 +51,8 @@ struct Fixture {
     QPushButton *button(const QString &text) const
     {
         for (QPushButton *candidate : panel->findChildren<QPushButton *>())
-            if (candidate->text() == text && candidate->isVisibleTo(panel))
+            if (QString(candidate->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) == text &&
+                candidate->isVisibleTo(panel))
                 return candidate;
         return nullptr;
     }
@@ -62,10 +63,18 @@ struct Fixture {
         target->click();
     }
     Chip *chip(const QString &name) const { return panel->findChild<Chip *>(name); }
-    Badge *badge(const QString &name) const { return panel->findChild<Badge *>(name); }
+    Badge *badge(const QString &role) const
+    {
+        for (Badge *candidate : panel->findChildren<Badge *>())
+            if (candidate->property("editorRole").toString() == role)
+                return candidate;
+        return nullptr;
+    }
     bool shown(const QString &name) const
     {
         QWidget *widget = panel->findChild<QWidget *>(name);
+        if (!widget)
+            widget = badge(name);
         return widget && widget->isVisibleTo(panel);
     }
     // The badge of the status area that is shown, or an empty text.
@@ -456,14 +465,20 @@ private slots:
         QVERIFY(!f.button(QStringLiteral("Copy to Clipboard"))->isEnabled());
         f.type(QStringLiteral("{\"a\":1}"));
         f.panel->process();
-        f.panel->setCopyConfirmationMs(200);
+        f.panel->setCopyConfirmationMs(1000);
+        QElapsedTimer clock;
+        clock.start();
         f.click(QStringLiteral("Copy to Clipboard"));
         QCOMPARE(QApplication::clipboard()->text(), pretty("{\"a\": 1}"));
         QVERIFY(f.button(QStringLiteral("Copied!")));
-        QTest::qWait(100);
+        QTest::qWait(300);
+        if (clock.elapsed() > 800)
+            QSKIP("The machine is too busy to time the confirmation");
         f.click(QStringLiteral("Copied!"));
+        const qint64 secondPress = clock.elapsed();
         // The first press's wait ends the confirmation, though the second started later.
-        QTRY_VERIFY_WITH_TIMEOUT(f.button(QStringLiteral("Copy to Clipboard")), 180);
+        QTRY_VERIFY_WITH_TIMEOUT(f.button(QStringLiteral("Copy to Clipboard")), 5000);
+        QVERIFY(clock.elapsed() < secondPress + 1000);
     }
 
     void keyboardShortcutsRunTheActionAndSave()

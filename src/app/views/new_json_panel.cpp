@@ -71,15 +71,91 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
+// The compact buttons of the editor's toolbar.
+QString compactButtonStyle(const QString &style)
+{
+    return style + QStringLiteral("QPushButton { padding: 6px 10px; font-size: 13px; }");
+}
+
 // A toolbar button tinted in its own colour: the label and icon in `colour` on a pale fill.
 QPushButton *makeTintedButton(const QString &icon, const QString &label, const QColor &colour,
                               const QColor &tint, QWidget *parent)
 {
     QPushButton *button = makeFilledButton(icon, label, tint, parent);
-    button->setStyleSheet(theme::filledButtonStyle(tint, colour));
+    button->setStyleSheet(compactButtonStyle(theme::filledButtonStyle(tint, colour)));
+    button->setIconSize(QSize(16, 16));
     setButtonIcon(button, icon, colour);
     return button;
 }
+
+// A caption and a group that share one row while it is wide enough; in a narrower column the
+// group moves under the caption, so nothing is ever cut.
+class TwoPartRow final : public QWidget {
+public:
+    TwoPartRow(QWidget *lead, QWidget *trail, Qt::Alignment trailAlignment, QWidget *parent)
+        : QWidget(parent), m_lead(lead), m_trail(trail), m_trailAlignment(trailAlignment)
+    {
+        lead->setParent(this);
+        trail->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize lead = m_lead->sizeHint();
+        const QSize trail = m_trail->sizeHint();
+        return {lead.width() + kGap + trail.width(), std::max(lead.height(), trail.height())};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {std::max(m_lead->sizeHint().width(), m_trail->sizeHint().width()), sizeHint().height()};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QSize lead = m_lead->sizeHint();
+        const QSize trail = m_trail->sizeHint();
+        return oneRow(width) ? std::max(lead.height(), trail.height()) : lead.height() + kGap + trail.height();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            arrange();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent *) override { arrange(); }
+
+private:
+    static constexpr int kGap = 8;
+
+    bool oneRow(int width) const { return sizeHint().width() <= width; }
+
+    void arrange()
+    {
+        const QSize lead = m_lead->sizeHint();
+        const QSize trail(std::min(m_trail->sizeHint().width(), width()), m_trail->sizeHint().height());
+        const int trailX = m_trailAlignment & Qt::AlignRight ? width() - trail.width() : 0;
+        if (oneRow(width())) {
+            const int height = std::max(lead.height(), trail.height());
+            m_lead->setGeometry(0, (height - lead.height()) / 2, lead.width(), lead.height());
+            const int x = m_trailAlignment & Qt::AlignRight ? width() - trail.width() : lead.width() + kGap;
+            m_trail->setGeometry(x, (height - trail.height()) / 2, trail.width(), trail.height());
+        } else {
+            m_lead->setGeometry(0, 0, std::min(lead.width(), width()), lead.height());
+            m_trail->setGeometry(trailX, lead.height() + kGap, trail.width(), trail.height());
+        }
+    }
+
+    QWidget *m_lead;
+    QWidget *m_trail;
+    Qt::Alignment m_trailAlignment;
+};
 
 QWidget *band(QWidget *parent, const QString &name)
 {
@@ -180,7 +256,8 @@ QWidget *NewJsonPanel::buildSourceStrip()
     }
     row->addStretch(1);
     m_conversionPill = new Badge(QStringLiteral("swap_horiz"), QString(), kVioletStyle, strip);
-    m_conversionPill->setObjectName(QStringLiteral("conversionPill"));
+    // Badges keep their own object name (their style sheet uses it); a role names them instead.
+    m_conversionPill->setProperty("editorRole", QStringLiteral("conversionPill"));
     row->addWidget(m_conversionPill);
     return strip;
 }
@@ -204,26 +281,28 @@ QWidget *NewJsonPanel::buildLeftColumn()
     nameLabel->setBuddy(m_nameField);
     column->addWidget(m_nameField);
 
-    auto *toolbar = new QHBoxLayout;
-    toolbar->setSpacing(8);
     m_toolbarCaption = caption(QString(), left);
     m_toolbarCaption->setObjectName(QStringLiteral("toolbarCaption"));
-    toolbar->addWidget(m_toolbarCaption);
-    toolbar->addStretch(1);
+    auto *buttons = new QWidget(left);
+    auto *buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(6);
     QPushButton *import = makeTintedButton(QStringLiteral("upload_file"), QStringLiteral("Import file"),
-                                           theme::color::success, theme::color::successTint, left);
+                                           theme::color::success, theme::color::successTint, buttons);
     connect(import, &QPushButton::clicked, this, &NewJsonPanel::importFile);
-    toolbar->addWidget(import);
+    buttonRow->addWidget(import);
     m_autoFixButton = makeTintedButton(QStringLiteral("auto_fix_high"), QStringLiteral("Auto-fix"),
-                                       theme::color::accentViolet, theme::color::violetTint, left);
+                                       theme::color::accentViolet, theme::color::violetTint, buttons);
     connect(m_autoFixButton, &QPushButton::clicked, this, &NewJsonPanel::autoFix);
-    toolbar->addWidget(m_autoFixButton);
-    m_actionButton = makeFilledButton(QString(), QString(), theme::color::primary, left);
+    buttonRow->addWidget(m_autoFixButton);
+    m_actionButton = makeFilledButton(QString(), QString(), theme::color::primary, buttons);
+    m_actionButton->setStyleSheet(compactButtonStyle(theme::filledButtonStyle(theme::color::primary)));
+    m_actionButton->setIconSize(QSize(16, 16));
     m_actionButton->setObjectName(QStringLiteral("actionButton"));
     m_actionButton->setToolTip(QStringLiteral("Ctrl+Enter"));
     connect(m_actionButton, &QPushButton::clicked, this, &NewJsonPanel::process);
-    toolbar->addWidget(m_actionButton);
-    column->addLayout(toolbar);
+    buttonRow->addWidget(m_actionButton);
+    column->addWidget(new TwoPartRow(m_toolbarCaption, buttons, Qt::AlignRight, left));
 
     m_editor = new CodeEditor(left);
     connect(m_editor, &QPlainTextEdit::textChanged, this, &NewJsonPanel::renderErrorContext);
@@ -233,13 +312,13 @@ QWidget *NewJsonPanel::buildLeftColumn()
     m_errorContext = new ErrorContextPanel(left);
     column->addWidget(m_errorContext);
     m_validBadge = new Badge(QStringLiteral("check_circle"), QStringLiteral("Valid JSON"), kOkStyle, left, true);
-    m_validBadge->setObjectName(QStringLiteral("validBadge"));
+    m_validBadge->setProperty("editorRole", QStringLiteral("validBadge"));
     column->addWidget(m_validBadge);
     m_errorBadge = new Badge(QStringLiteral("error_outline"), QString(), kErrorStyle, left, true);
-    m_errorBadge->setObjectName(QStringLiteral("errorBadge"));
+    m_errorBadge->setProperty("editorRole", QStringLiteral("errorBadge"));
     column->addWidget(m_errorBadge);
     m_convertedBadge = new Badge(QStringLiteral("check_circle"), QStringLiteral("Converted to JSON"), kOkStyle, left, true);
-    m_convertedBadge->setObjectName(QStringLiteral("convertedBadge"));
+    m_convertedBadge->setProperty("editorRole", QStringLiteral("convertedBadge"));
     column->addWidget(m_convertedBadge);
     return left;
 }
@@ -251,23 +330,22 @@ QWidget *NewJsonPanel::buildRightColumn()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    m_outputFormatRow = new QWidget(right);
-    auto *formatRow = new QHBoxLayout(m_outputFormatRow);
-    formatRow->setContentsMargins(0, 0, 0, 0);
-    formatRow->setSpacing(8);
-    formatRow->addWidget(caption(QStringLiteral("Output format:"), m_outputFormatRow));
+    auto *chips = new QWidget(right);
+    auto *chipRow = new QHBoxLayout(chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setSpacing(6);
     for (const FormatRow &format : formatRows()) {
-        auto *chip = new Chip(format.icon, format.label, theme::color::primary, m_outputFormatRow);
+        auto *chip = new Chip(format.icon, format.label, theme::color::primary, chips);
         chip->setObjectName(QStringLiteral("outputChip:") + format.label);
         connect(chip, &Chip::clicked, this, [this, f = format.format] { chooseOutputFormat(f); });
         m_outputChips.append(chip);
-        formatRow->addWidget(chip);
+        chipRow->addWidget(chip);
     }
-    formatRow->addStretch(1);
+    m_outputFormatRow = new TwoPartRow(caption(QStringLiteral("Output format:"), right), chips, Qt::AlignLeft, right);
     column->addWidget(m_outputFormatRow);
 
     auto *label = new Badge(QStringLiteral("data_object"), QStringLiteral("JSON output"), kBlueStyle, right);
-    label->setObjectName(QStringLiteral("outputLabel"));
+    label->setProperty("editorRole", QStringLiteral("outputLabel"));
     m_outputLabel = new QWidget(right);
     auto *labelRow = new QHBoxLayout(m_outputLabel);
     labelRow->setContentsMargins(0, 0, 0, 0);
@@ -347,7 +425,8 @@ void NewJsonPanel::render()
 
     m_toolbarCaption->setText(jsonSource ? QStringLiteral("Paste JSON") : QStringLiteral("Paste ") + source.label);
     m_autoFixButton->setVisible(jsonSource);
-    m_actionButton->setText(jsonSource ? QStringLiteral("Format & Validate") : QStringLiteral("Convert → JSON"));
+    // "&&" shows one ampersand (a single one would mark a keyboard mnemonic).
+    m_actionButton->setText(jsonSource ? QStringLiteral("Format && Validate") : QStringLiteral("Convert → JSON"));
     setButtonIcon(m_actionButton, jsonSource ? QStringLiteral("check_circle_outline") : QStringLiteral("swap_horiz"),
                   theme::color::onBrand);
 
