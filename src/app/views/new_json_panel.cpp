@@ -404,9 +404,8 @@ QWidget *NewJsonPanel::buildRightColumn()
     m_saveButton = makeFilledButton(QStringLiteral("save"), QStringLiteral("Save as JSON"), theme::color::primary, right);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setToolTip(QStringLiteral("Ctrl+S"));
-    QFont bold = m_saveButton->font();
-    bold.setBold(true);
-    m_saveButton->setFont(bold);
+    m_saveButton->setStyleSheet(theme::filledButtonStyle(theme::color::primary) +
+                                QStringLiteral("QPushButton { font-weight: 700; }"));
     connect(m_saveButton, &QPushButton::clicked, this, &NewJsonPanel::save);
     actions->addWidget(m_saveButton);
     column->addLayout(actions);
