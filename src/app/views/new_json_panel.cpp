@@ -656,8 +656,9 @@ void NewJsonPanel::save()
     }
     const QString text = m_editor->text();
     const OutputFormat source = m_source;
+    // A blank JSON text is refused by the check below too; large texts leave it to the worker.
     if (source == OutputFormat::json) {
-        if (trimmedText(text).isEmpty()) {
+        if (text.size() < kLargeText && trimmedText(text).isEmpty()) {
             showSnack(QStringLiteral("Paste some JSON first."), snackError);
             return;
         }
