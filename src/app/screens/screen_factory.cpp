@@ -1,52 +1,27 @@
 #include "screens/screen_factory.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
-#include "theme.h"
 #include "views/jwt_decoder_dialog.h"
-
-namespace {
-
-// Stands in for a panel whose screen is not built yet.
-QWidget *placeholder(const QString &text, QWidget *parent)
-{
-    auto *panel = new QWidget(parent);
-    auto *column = new QVBoxLayout(panel);
-    auto *label = new QLabel(text, panel);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, theme::color::textFaint);
-    label->setPalette(p);
-    column->addWidget(label);
-    return panel;
-}
-
-} // namespace
+#include "views/new_json_panel.h"
+#include "views/view_entry_panel.h"
 
 // --- Editor for a new entry -----------------------------------------------------------------
 
-QWidget *makeNewJsonPanel(const AppContext &, QWidget *parent)
+QWidget *makeNewJsonPanel(const AppContext &app, QWidget *parent)
 {
-    QWidget *panel = placeholder(QStringLiteral("New entry"), parent);
-    panel->setObjectName(QStringLiteral("NewJsonPanel"));
-    return panel;
+    return new NewJsonPanel(app, {}, {}, parent);
 }
 
 // --- Viewer of the selected entry -----------------------------------------------------------
 
-QWidget *makeViewEntryPanel(const AppContext &, const EntryPtr &entry, QWidget *parent)
+QWidget *makeViewEntryPanel(const AppContext &app, const EntryPtr &entry, QWidget *parent)
 {
-    QWidget *panel = placeholder(QString::fromStdString(entry->name()), parent);
-    panel->setObjectName(QStringLiteral("ViewEntryPanel"));
-    return panel;
+    return new ViewEntryPanel(app, entry, parent);
 }
 
 void refreshViewEntryPanel(QWidget *panel, const EntryPtr &entry)
 {
-    if (auto *label = panel->findChild<QLabel *>())
-        label->setText(QString::fromStdString(entry->name()));
+    if (auto *viewer = qobject_cast<ViewEntryPanel *>(panel))
+        viewer->setEntry(entry);
 }
 
 // --- JWT decoder dialog ---------------------------------------------------------------------

@@ -294,8 +294,10 @@ std::optional<QString> JwtDecoderDialog::signatureText() const
 
 void JwtDecoderDialog::redraw()
 {
+    // One instant for the whole redraw, so badge and date lines agree.
+    const quorvel::JwtInstant instant = now();
     m_field->setStyleSheet(fieldStyle(m_invalid));
-    redrawBadges();
+    redrawBadges(instant);
     if (!m_result) {
         // The sections go away with the result; their copy confirmations go with them.
         m_copyPayload->reset();
@@ -303,14 +305,13 @@ void JwtDecoderDialog::redraw()
         m_content->setCurrentWidget(m_emptyState);
         return;
     }
-    const quorvel::JwtInstant instant = now();
     m_headerTable->setRows(jwt_view::tableRows(*m_result, false, instant));
     m_payloadTable->setRows(jwt_view::tableRows(*m_result, true, instant));
     m_signature->setText(fromUtf8(m_result->signature));
     m_content->setCurrentWidget(m_sections);
 }
 
-void JwtDecoderDialog::redrawBadges()
+void JwtDecoderDialog::redrawBadges(quorvel::JwtInstant instant)
 {
     while (QLayoutItem *item = m_badges->takeAt(0)) {
         delete item->widget();
@@ -329,7 +330,7 @@ void JwtDecoderDialog::redrawBadges()
                                     theme::color::primaryStrong, theme::color::primaryTint,
                                     QStringLiteral("algorithm"), row));
     // _ExpiryBadge: the relative time is taken now, when the badge is drawn.
-    const jwt_view::ExpiryBadge expiry = jwt_view::expiryBadge(*m_result, now());
+    const jwt_view::ExpiryBadge expiry = jwt_view::expiryBadge(*m_result, instant);
     switch (expiry.state) {
     case jwt_view::ExpiryState::noExpiry:
         m_badges->addWidget(statusBadge(QStringLiteral("all_inclusive"), expiry.label, theme::color::textMuted,

@@ -43,7 +43,7 @@ private:
     void paste();
     void clear();
     void redraw();
-    void redrawBadges();
+    void redrawBadges(quorvel::JwtInstant instant);
     [[nodiscard]] quorvel::JwtInstant now() const;
     [[nodiscard]] std::optional<QString> payloadText() const;
     [[nodiscard]] std::optional<QString> signatureText() const;

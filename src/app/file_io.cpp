@@ -1,0 +1,119 @@
+#include "file_io.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "core/text/text_utils.h"
+#include "platform/platform_services.h"
+
+namespace {
+
+QString trimmedText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view kept = quorvel::trimmed(std::string_view(utf8.constData(), utf8.size()));
+    return QString::fromUtf8(kept.data(), qsizetype(kept.size()));
+}
+
+// The extension of a file name with its dot: from the last "." on, except that a name without a
+// dot, or whose only dot is its first character, has none.
+QString extensionOf(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return {};
+    return fileName.mid(dot);
+}
+
+QString fileExtensionOf(quorvel::OutputFormat format)
+{
+    const std::string_view extension = quorvel::fileExtension(format);
+    return QString::fromLatin1(extension.data(), qsizetype(extension.size()));
+}
+
+} // namespace
+
+quorvel::OutputFormat extToFormat(const QString &extension)
+{
+    using quorvel::OutputFormat;
+    const QString lower = extension.toLower();
+    if (lower == u"yaml" || lower == u"yml")
+        return OutputFormat::yaml;
+    if (lower == u"xml")
+        return OutputFormat::xml;
+    if (lower == u"toml")
+        return OutputFormat::toml;
+    if (lower == u"properties")
+        return OutputFormat::properties;
+    return OutputFormat::json;
+}
+
+std::expected<ImportResult, QString> readImportFile(const QString &path)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::unexpected(QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
+    if (const auto bad = quorvel::firstInvalidUtf8(std::string_view(bytes.constData(), bytes.size())))
+        return std::unexpected(QStringLiteral("Could not read %1: it is not UTF-8 text (byte %2)")
+                                   .arg(fileName)
+                                   .arg(qulonglong(*bad)));
+
+    const QString extension = extensionOf(fileName);
+    ImportResult result;
+    result.content = QString::fromUtf8(bytes);
+    result.format = extToFormat(extension.mid(1));
+    result.name = fileName.left(fileName.size() - extension.size());
+    return result;
+}
+
+std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices &platform)
+{
+    static const QStringList extensions = {QStringLiteral("json"), QStringLiteral("yaml"),
+                                           QStringLiteral("yml"), QStringLiteral("xml"),
+                                           QStringLiteral("toml"), QStringLiteral("properties")};
+    const std::optional<QString> path = platform.chooseFileToOpen(extensions);
+    if (!path || path->isEmpty())
+        return std::optional<ImportResult>();
+
+    std::expected<ImportResult, QString> result = readImportFile(*path);
+    if (!result)
+        return std::unexpected(result.error());
+    return std::optional<ImportResult>(std::move(*result));
+}
+
+QString suggestedExportName(const QString &entryName, quorvel::OutputFormat format)
+{
+    QString base = entryName;
+    for (QChar &c : base) {
+        if (QStringView(u"<>:\"/\\|?*").contains(c))
+            c = QLatin1Char('_');
+    }
+    return trimmedText(base) + QLatin1Char('.') + fileExtensionOf(format);
+}
+
+std::expected<bool, QString> exportFile(PlatformServices &platform, const QString &content,
+                                        quorvel::OutputFormat format, const QString &entryName)
+{
+    const QString extension = fileExtensionOf(format);
+    std::optional<QString> path = platform.chooseFileToSave(
+        QStringLiteral("Export file"), suggestedExportName(entryName, format), {extension});
+    if (!path || path->isEmpty())
+        return false;
+    if (!path->endsWith(QLatin1Char('.') + extension, Qt::CaseSensitive))
+        *path += QLatin1Char('.') + extension;
+
+    // Written beside the target and renamed over it, so a failed write never leaves half a file.
+    QSaveFile file(*path);
+    const QString fileName = QFileInfo(*path).fileName();
+    if (!file.open(QIODevice::WriteOnly))
+        return std::unexpected(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
+    file.write(content.toUtf8());
+    if (!file.commit())
+        return std::unexpected(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Importing a document file into the editor and exporting a converted text to a file. Both ask
+// the user through the platform's file dialogs; neither converts anything.
+
+#include <QString>
+#include <expected>
+#include <optional>
+
+#include "core/formats/format_converter.h"
+
+class PlatformServices;
+
+struct ImportResult {
+    QString content;             // the whole file, read as UTF-8
+    quorvel::OutputFormat format; // guessed from the file's extension
+    QString name;                // the file name without its extension
+};
+
+// The format a file extension (without its dot, any case) stands for; json for anything unknown.
+[[nodiscard]] quorvel::OutputFormat extToFormat(const QString &extension);
+
+// Lets the user pick one json, yaml, yml, xml, toml or properties file and reads it.
+// None when the user picked nothing; an error (a sentence naming the file and the reason) when
+// the file cannot be read or is not UTF-8 text.
+[[nodiscard]] std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices &platform);
+
+// Reads the file at `path` as importFile() does after the dialog (for a file dropped on the editor).
+[[nodiscard]] std::expected<ImportResult, QString> readImportFile(const QString &path);
+
+// Lets the user choose where to save `content` as a file of `format`, suggesting a file name made
+// from `entryName`, and writes it (replacing an existing file). False when the user cancelled;
+// an error (a sentence naming the file and the reason) when the file cannot be written.
+[[nodiscard]] std::expected<bool, QString> exportFile(PlatformServices &platform, const QString &content,
+                                                      quorvel::OutputFormat format,
+                                                      const QString &entryName);
+
+// The file name `exportFile` suggests for an entry: the name with the characters that file systems
+// refuse replaced by "_", trimmed, then "." and the format's extension.
+[[nodiscard]] QString suggestedExportName(const QString &entryName, quorvel::OutputFormat format);

@@ -1,0 +1,55 @@
+#pragma once
+// A text made ready for the read-only views: where its lines start and, for JSON, what the
+// tokenizer needs to colour any one line on its own. Making it is a single quick pass, so a
+// worker thread can prepare a document of many megabytes and the UI thread can show it at once;
+// the colours of a line are worked out only when the line is shown (tokensOfLine).
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/json/json_tokenizer.h"
+
+struct PreparedText {
+    // A run of one token kind inside a line. Whitespace is not listed: it takes the base style.
+    struct Run {
+        std::uint32_t start;  // UTF-16 offset from the start of the text line
+        std::uint32_t length; // UTF-16 code units
+        quorvel::JsonTokenType type;
+    };
+
+    QString text;
+    // Where each shown line starts (UTF-16 offsets). Lines end at a line feed; lines longer than
+    // kMaxLineLength are cut into pieces of that length so that no single layout gets huge.
+    std::vector<std::uint32_t> lineStarts;
+    // Per shown line, for JSON: whether it starts inside an object (so a string there is a key)
+    // and whether it continues a cut line.
+    std::vector<std::uint8_t> lineFlags;
+    bool highlighted = false;
+
+    static constexpr std::uint32_t kMaxLineLength = 10000;
+    static constexpr std::uint8_t kInObject = 1;
+    static constexpr std::uint8_t kContinuation = 2;
+
+    [[nodiscard]] int lineCount() const { return int(lineStarts.size()); }
+    // The line's text range, without its line feed.
+    [[nodiscard]] std::uint32_t lineStart(int line) const { return lineStarts[std::size_t(line)]; }
+    [[nodiscard]] std::uint32_t lineEnd(int line) const;
+    // The first and last shown line of the text line that `line` is part of (they differ only
+    // for a line that was cut).
+    [[nodiscard]] std::pair<int, int> wholeLineOf(int line) const;
+    // The coloured runs of the text line that starts at shown line `first`, with offsets from
+    // that line's start, cut by the core tokenizer exactly as a tokenization of the whole text
+    // would cut them (for JSON that the program wrote). Empty for plain text.
+    [[nodiscard]] std::vector<Run> tokensOfWholeLine(int first) const;
+};
+
+using PreparedTextPtr = std::shared_ptr<const PreparedText>;
+
+// Safe to call on any thread.
+[[nodiscard]] PreparedTextPtr preparePlainText(QString text);
+[[nodiscard]] PreparedTextPtr prepareJsonText(QString text);
+[[nodiscard]] PreparedTextPtr prepareJsonText(std::string_view utf8);

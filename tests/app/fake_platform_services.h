@@ -1,0 +1,50 @@
+#pragma once
+// Platform services for tests: file dialogs answer what the test set and remember what they were
+// asked; nothing opens a real window or browser.
+
+#include <QDir>
+#include <optional>
+
+#include "platform/platform_services.h"
+
+class FakePlatformServices final : public PlatformServices {
+public:
+    // The answers of the next dialogs (none: the user cancels).
+    std::optional<QString> fileToOpen;
+    std::optional<QString> fileToSave;
+    QString documents = QDir::tempPath();
+
+    // What the dialogs were last asked.
+    int openCalls = 0;
+    int saveCalls = 0;
+    QStringList lastOpenExtensions;
+    QString lastSaveTitle;
+    QString lastSuggestedName;
+    QStringList lastSaveExtensions;
+    QList<QUrl> openedUrls;
+
+    std::optional<QString> chooseFileToOpen(const QStringList &extensions) override
+    {
+        ++openCalls;
+        lastOpenExtensions = extensions;
+        return fileToOpen;
+    }
+
+    std::optional<QString> chooseFileToSave(const QString &title, const QString &suggestedName,
+                                            const QStringList &extensions) override
+    {
+        ++saveCalls;
+        lastSaveTitle = title;
+        lastSuggestedName = suggestedName;
+        lastSaveExtensions = extensions;
+        return fileToSave;
+    }
+
+    bool openUrl(const QUrl &url) override
+    {
+        openedUrls << url;
+        return true;
+    }
+
+    QString documentsFolder() override { return documents; }
+};

@@ -1,0 +1,558 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+
+#include "app_test_support.h"
+#include <memory>
+
+#include "app_state.h"
+#include "core/json_utils.h"
+#include "fake_platform_services.h"
+#include "views/code_editor.h"
+#include "views/error_context_panel.h"
+#include "views/json_syntax_view.h"
+#include "views/new_json_panel.h"
+#include "widgets/badge.h"
+#include "widgets/chip.h"
+#include "widgets/snack_bar.h"
+
+using quorvel::OutputFormat;
+
+namespace {
+
+// One window with one panel in it, on a fresh entries file.
+struct Fixture {
+    // `editId`: open the edit dialog's panel for the loaded entry with that id.
+    explicit Fixture(const QString &entriesFile, const std::string &editId = {}, bool inDialog = false)
+        : state(entriesFile)
+    {
+        QTRY_VERIFY(!state.isLoading());
+        EntryPtr entry;
+        for (const EntryPtr &candidate : state.entries())
+            if (candidate->id() == editId)
+                entry = candidate;
+        window.resize(1200, 780);
+        std::function<void()> onClose;
+        if (inDialog)
+            onClose = [this] { ++closeCalls; };
+        panel = new NewJsonPanel(AppContext{state, platform}, std::move(entry), onClose, &window);
+        panel->resize(window.size());
+        window.show();
+    }
+
+    QPushButton *button(const QString &text) const
+    {
+        for (QPushButton *candidate : panel->findChildren<QPushButton *>())
+            if (QString(candidate->text()).replace(QStringLiteral("&&"), QStringLiteral("&")) == text &&
+                candidate->isVisibleTo(panel))
+                return candidate;
+        return nullptr;
+    }
+    void click(const QString &text) const
+    {
+        QPushButton *target = button(text);
+        QVERIFY2(target, qPrintable(text));
+        target->click();
+    }
+    Chip *chip(const QString &name) const { return panel->findChild<Chip *>(name); }
+    Badge *badge(const QString &role) const
+    {
+        for (Badge *candidate : panel->findChildren<Badge *>())
+            if (candidate->property("editorRole").toString() == role)
+                return candidate;
+        return nullptr;
+    }
+    bool shown(const QString &name) const
+    {
+        QWidget *widget = panel->findChild<QWidget *>(name);
+        if (!widget)
+            widget = badge(name);
+        return widget && widget->isVisibleTo(panel);
+    }
+    // The badge of the status area that is shown, or an empty text.
+    QString status() const
+    {
+        for (const char *name : {"validBadge", "errorBadge", "convertedBadge"})
+            if (shown(QString::fromLatin1(name)))
+                return badge(QString::fromLatin1(name))->text();
+        return {};
+    }
+    QString snack() const
+    {
+        SnackBar *bar = SnackBar::current(panel);
+        return bar ? bar->text() : QString();
+    }
+    QLineEdit *name() const { return panel->findChild<QLineEdit *>(QStringLiteral("nameField")); }
+    void type(const QString &text) const { panel->editor()->setPlainText(text); }
+    QString caption() const { return panel->findChild<QLabel *>(QStringLiteral("toolbarCaption"))->text(); }
+
+    FakePlatformServices platform;
+    AppState state;
+    QWidget window;
+    NewJsonPanel *panel = nullptr;
+    int closeCalls = 0;
+};
+
+QString pretty(const char *json) { return QString::fromStdString(quorvel::prettyPrintJson(json)); }
+
+} // namespace
+
+class TestNewJsonPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing_support::setUpProgramTest(m_home); }
+
+    void init()
+    {
+        ++m_run;
+        QFile::remove(entriesFile());
+    }
+
+    void saveRefusesInOrder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<OutputFormat>("source");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no name, valid text") << "" << OutputFormat::json << "{}" << "Enter a name first.";
+        QTest::newRow("blank name, no text") << " \t" << OutputFormat::json << "" << "Enter a name first.";
+        QTest::newRow("no text") << "n" << OutputFormat::json << "  \n " << "Paste some JSON first.";
+        QTest::newRow("invalid JSON") << "n" << OutputFormat::json << "{\"a\": }" << "Invalid JSON — fix errors first.";
+        QTest::newRow("YAML not converted") << "n" << OutputFormat::yaml << "a: 1" << "Convert first.";
+        QTest::newRow("XML, no text") << "n" << OutputFormat::xml << "" << "Convert first.";
+    }
+    void saveRefusesInOrder()
+    {
+        QFETCH(QString, name);
+        QFETCH(OutputFormat, source);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        Fixture f(entriesFile());
+        f.panel->switchSource(source);
+        f.name()->setText(name);
+        f.type(text);
+        f.click(QStringLiteral("Save as JSON"));
+        QCOMPARE(f.snack(), message);
+        QCOMPARE(SnackBar::current(f.panel)->kind(), SnackKind::error);
+        QVERIFY(f.state.entries().empty());
+        QCOMPARE(f.state.view(), AppView::welcome);
+    }
+
+    // The stored text is the pretty JSON of the editor's text, whatever the preview shows.
+    void saveStoresPrettyJson()
+    {
+        Fixture f(entriesFile());
+        f.state.showNew();
+        f.name()->setText(QStringLiteral("  Users  "));
+        f.type(QStringLiteral("{\"b\":1,\"a\":[true,null]}"));
+        f.chip(QStringLiteral("outputChip:YAML"))->click();
+        QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+        QVERIFY(f.panel->output()->startsWith(QStringLiteral("b: 1")));
+        QSignalSpy saved(f.panel, &NewJsonPanel::saved);
+        f.click(QStringLiteral("Save as JSON"));
+        QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(f.state.entries().size(), std::size_t(1));
+        const EntryPtr &entry = f.state.entries().front();
+        QCOMPARE(entry->name(), std::string("Users"));
+        QCOMPARE(QString::fromStdString(entry->rawJson()), pretty("{\"b\":1,\"a\":[true,null]}"));
+        QCOMPARE(f.state.view(), AppView::viewEntry);
+        QCOMPARE(f.state.selected(), entry);
+        QFile file(entriesFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\"name\": \"Users\""));
+        QCOMPARE(f.snack(), QString()); // no message confirms a save
+    }
+
+    void yamlSourceConvertsAndSavesTheTextAsItStandsNow()
+    {
+        Fixture f(entriesFile());
+        f.chip(QStringLiteral("sourceChip:YAML"))->click();
+        QCOMPARE(f.panel->source(), OutputFormat::yaml);
+        QCOMPARE(f.caption(), QStringLiteral("Paste YAML"));
+        QVERIFY(!f.button(QStringLiteral("Auto-fix")));
+        QVERIFY(!f.button(QStringLiteral("Format & Validate")));
+        QVERIFY(f.shown(QStringLiteral("outputLabel")));
+        QVERIFY(!f.shown(QStringLiteral("outputChip:JSON")));
+        QCOMPARE(f.badge(QStringLiteral("conversionPill"))->text(), QStringLiteral("YAML → JSON"));
+        QVERIFY(f.shown(QStringLiteral("conversionPill")));
+
+        f.name()->setText(QStringLiteral("config"));
+        f.type(QStringLiteral("a: 1\nlist: [x, 2]\n"));
+        f.click(QStringLiteral("Save as JSON"));
+        QCOMPARE(f.snack(), QStringLiteral("Convert first."));
+
+        f.click(QStringLiteral("Convert → JSON"));
+        QCOMPARE(f.status(), QStringLiteral("Converted to JSON"));
+        QCOMPARE(*f.panel->output(), pretty("{\"a\": 1, \"list\": [\"x\", 2]}"));
+        QCOMPARE(f.panel->findChild<JsonSyntaxView *>()->text(), *f.panel->output());
+
+        // Edited after converting: the save converts again and stores the edit.
+        f.type(QStringLiteral("a: 2\n"));
+        QSignalSpy saved(f.panel, &NewJsonPanel::saved);
+        f.click(QStringLiteral("Save as JSON"));
+        QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(QString::fromStdString(f.state.entries().front()->rawJson()), pretty("{\"a\": 2}"));
+    }
+
+    void savingAFailingConversionShowsItsErrorAndSavesNothing()
+    {
+        Fixture f(entriesFile());
+        f.panel->switchSource(OutputFormat::yaml);
+        f.name()->setText(QStringLiteral("n"));
+        f.type(QStringLiteral("a: 1"));
+        f.panel->process();
+        QCOMPARE(f.status(), QStringLiteral("Converted to JSON"));
+
+        f.type(QStringLiteral("a: [1,\n"));
+        f.click(QStringLiteral("Save as JSON"));
+        QVERIFY2(f.status().startsWith(QStringLiteral("Invalid YAML: ")), qPrintable(f.status()));
+        QVERIFY(f.panel->editor()->hasError());
+        QVERIFY(!f.panel->output());
+        QCOMPARE(f.snack(), QString());
+        QVERIFY(f.state.entries().empty());
+    }
+
+    void outputChipsPreviewAtOnce()
+    {
+        Fixture f(entriesFile());
+        f.type(QStringLiteral("[1, 2]"));
+        f.chip(QStringLiteral("outputChip:XML"))->click();
+        QCOMPARE(f.panel->outputFormat(), OutputFormat::xml);
+        QVERIFY(f.panel->output()->contains(QStringLiteral("<root>")));
+        QCOMPARE(f.panel->findChild<PlainTextView *>()->text(), *f.panel->output());
+
+        f.chip(QStringLiteral("outputChip:Props"))->click();
+        QCOMPARE(f.status(), QStringLiteral("FormatException: Root must be an object for Properties format"));
+        QVERIFY(f.panel->editor()->hasError());
+        QVERIFY(!f.button(QStringLiteral("Copy to Clipboard"))->isEnabled());
+        QVERIFY(f.shown(QStringLiteral("outputPlaceholder")));
+
+        f.chip(QStringLiteral("outputChip:JSON"))->click();
+        QCOMPARE(*f.panel->output(), pretty("[1, 2]"));
+        QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+    }
+
+    void switchingSourceClearsTheResultAndKeepsTheText()
+    {
+        Fixture f(entriesFile());
+        f.type(QStringLiteral("{\"a\": 1}"));
+        f.chip(QStringLiteral("outputChip:YAML"))->click();
+        QVERIFY(f.panel->output());
+        f.chip(QStringLiteral("sourceChip:TOML"))->click();
+        QVERIFY(!f.panel->output());
+        QCOMPARE(f.status(), QString());
+        QCOMPARE(f.panel->outputFormat(), OutputFormat::json);
+        QCOMPARE(f.panel->editor()->text(), QStringLiteral("{\"a\": 1}"));
+        QVERIFY(f.shown(QStringLiteral("outputPlaceholder")));
+        QVERIFY(!f.panel->editor()->hasError());
+        QCOMPARE(f.caption(), QStringLiteral("Paste TOML"));
+        QCOMPARE(f.button(QStringLiteral("Convert → JSON"))->isVisible(), true);
+    }
+
+    void importSetsSourceNameAndConverts()
+    {
+        Fixture f(entriesFile());
+        const QString path = m_home.filePath(QStringLiteral("config.yml"));
+        writeFile(path, "server:\n  port: 8080\n");
+        f.platform.fileToOpen = path;
+        f.click(QStringLiteral("Import file"));
+        QCOMPARE(f.panel->source(), OutputFormat::yaml);
+        QCOMPARE(f.name()->text(), QStringLiteral("config"));
+        QCOMPARE(f.panel->editor()->text(), QStringLiteral("server:\n  port: 8080\n"));
+        QCOMPARE(f.status(), QStringLiteral("Converted to JSON"));
+        QCOMPARE(f.snack(), QStringLiteral("Imported config"));
+        QCOMPARE(SnackBar::current(f.panel)->kind(), SnackKind::success);
+
+        // A name already there stays; a JSON file switches back to the JSON source.
+        const QString second = m_home.filePath(QStringLiteral("other.json"));
+        writeFile(second, "{\"x\": true}");
+        f.name()->setText(QStringLiteral("Mine"));
+        f.platform.fileToOpen = second;
+        f.click(QStringLiteral("Import file"));
+        QCOMPARE(f.name()->text(), QStringLiteral("Mine"));
+        QCOMPARE(f.panel->source(), OutputFormat::json);
+        QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+        QCOMPARE(f.snack(), QStringLiteral("Imported other"));
+
+        // A file dropped on the editor is imported the same way.
+        const QString dropped = m_home.filePath(QStringLiteral("dropped.toml"));
+        writeFile(dropped, "[t]\nk = 1\n");
+        emit f.panel->editor()->fileDropped(dropped);
+        QCOMPARE(f.panel->source(), OutputFormat::toml);
+        QCOMPARE(f.snack(), QStringLiteral("Imported dropped"));
+
+        // Cancelling the dialog changes nothing.
+        f.platform.fileToOpen.reset();
+        f.click(QStringLiteral("Import file"));
+        QCOMPARE(f.panel->source(), OutputFormat::toml);
+    }
+
+    void failedImportShowsTheReason()
+    {
+        Fixture f(entriesFile());
+        f.type(QStringLiteral("{}"));
+        const QString path = m_home.filePath(QStringLiteral("latin1.json"));
+        writeFile(path, "{\"caf\xe9\": 1}");
+        f.platform.fileToOpen = path;
+        f.click(QStringLiteral("Import file"));
+        QVERIFY2(f.snack().startsWith(QStringLiteral("Could not read latin1.json")), qPrintable(f.snack()));
+        QCOMPARE(SnackBar::current(f.panel)->kind(), SnackKind::error);
+        QCOMPARE(f.panel->editor()->text(), QStringLiteral("{}"));
+    }
+
+    void autoFixMessages()
+    {
+        Fixture f(entriesFile());
+        f.click(QStringLiteral("Auto-fix"));
+        QCOMPARE(f.snack(), QStringLiteral("Could not auto-fix. Correct manually."));
+        QCOMPARE(SnackBar::current(f.panel)->kind(), SnackKind::warning);
+
+        f.type(QStringLiteral("{\"a\": 1,}"));
+        f.click(QStringLiteral("Auto-fix"));
+        QCOMPARE(f.snack(), QStringLiteral("JSON auto-fixed!"));
+        QCOMPARE(SnackBar::current(f.panel)->kind(), SnackKind::success);
+        QCOMPARE(f.panel->editor()->text(), pretty("{\"a\": 1}"));
+        QCOMPARE(f.panel->editor()->textCursor().position(), f.panel->editor()->text().size());
+        QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+    }
+
+    void editDialogOpensValidAndSavesInPlace()
+    {
+        const EntryPtr entry = savedEntry(QStringLiteral("Profile"), QStringLiteral("{\"id\": 7}"));
+        const quorvel::JsonEntry before = *entry;
+        Fixture f(entriesFile(), entry->id(), true);
+        QVERIFY(f.panel->entry());
+        QCOMPARE(f.panel->findChild<QLabel *>(QStringLiteral("headerTitle"))->text(), QStringLiteral("Edit Entry"));
+        QCOMPARE(f.panel->findChild<QLabel *>(QStringLiteral("headerIcon"))->property("iconName").toString(),
+                 QStringLiteral("edit"));
+        QCOMPARE(f.name()->text(), QStringLiteral("Profile"));
+        QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+        QCOMPARE(*f.panel->output(), pretty("{\"id\": 7}"));
+
+        // Cancel closes the dialog and leaves the entry alone.
+        f.name()->setText(QStringLiteral("Changed"));
+        f.click(QStringLiteral("Cancel"));
+        QCOMPARE(f.closeCalls, 1);
+        QCOMPARE(*f.panel->entry(), before);
+    }
+
+    void editDialogSaveChangesTheEntryInPlace()
+    {
+        // Another entry first, so the edited one is not at the top.
+        const EntryPtr entry = savedEntry(QStringLiteral("Profile"), QStringLiteral("{\"id\": 7}"));
+        savedEntry(QStringLiteral("Newer"), QStringLiteral("[]"));
+        Fixture f(entriesFile(), entry->id(), true);
+        const EntryPtr edited = f.panel->entry();
+        const quorvel::JsonEntry before = *edited;
+        f.name()->setText(QStringLiteral("Profile 2"));
+        f.type(QStringLiteral("{\"id\":8}"));
+        f.click(QStringLiteral("Save as JSON"));
+        QTRY_COMPARE(f.closeCalls, 1);
+        QCOMPARE(f.state.entries().size(), std::size_t(2));
+        QCOMPARE(f.state.entries()[1], edited);
+        QCOMPARE(edited->name(), std::string("Profile 2"));
+        QCOMPARE(QString::fromStdString(edited->rawJson()), pretty("{\"id\": 8}"));
+        QCOMPARE(edited->id(), before.id());
+        QCOMPARE(edited->createdAt(), before.createdAt());
+        QCOMPARE(edited->updatedAt(), before.updatedAt());
+        QCOMPARE(f.state.selected(), edited);
+    }
+
+    void cancelInTheRightPaneShowsWelcome()
+    {
+        Fixture f(entriesFile());
+        f.state.showNew();
+        f.type(QStringLiteral("{}"));
+        f.click(QStringLiteral("Cancel"));
+        QCOMPARE(f.state.view(), AppView::welcome);
+        QVERIFY(f.state.entries().empty());
+    }
+
+    // A failed write shows why and keeps the editor open; saving again does not add a second entry.
+    void failedWriteShowsTheReasonAndKeepsTheEditor()
+    {
+        const QString blocker = m_home.filePath(QStringLiteral("blocker%1").arg(m_run));
+        writeFile(blocker, "not a folder");
+        Fixture f(blocker + QStringLiteral("/quorvel_entries.json"), {}, true);
+        f.name()->setText(QStringLiteral("n"));
+        f.type(QStringLiteral("{}"));
+        f.click(QStringLiteral("Save as JSON"));
+        QTRY_VERIFY(!f.snack().isEmpty());
+        QCOMPARE(SnackBar::current(f.panel)->kind(), SnackKind::error);
+        QCOMPARE(f.closeCalls, 0);
+        QCOMPARE(f.panel->editor()->text(), QStringLiteral("{}"));
+
+        SnackBar::current(f.panel)->dismiss();
+        f.click(QStringLiteral("Save as JSON"));
+        QTRY_VERIFY(!f.snack().isEmpty());
+        QCOMPARE(f.state.entries().size(), std::size_t(1));
+    }
+
+    void errorContextFollowsTheText()
+    {
+        Fixture f(entriesFile());
+        f.type(QStringLiteral("\n\n  {\"a\": 1,\n  \"b\" 2}"));
+        f.click(QStringLiteral("Format & Validate"));
+        auto *context = f.panel->findChild<ErrorContextPanel *>();
+        QVERIFY(context->isVisibleTo(f.panel));
+        // Positions count from the editor's first line, blank lines included.
+        QCOMPARE(context->caption(), QStringLiteral("Line 4, Col 7"));
+        QCOMPARE(context->lineBoxText(), QStringList({"  \"b\" 2}", "      ^"}));
+        QCOMPARE(f.panel->editor()->errorLine(), std::optional<int>(4));
+        QVERIFY(f.panel->editor()->hasError());
+        QVERIFY(f.shown(QStringLiteral("outputPlaceholder")));
+
+        // Typing changes the shown line but not the position, until the next validation.
+        QTextCursor cursor(f.panel->editor()->document()->findBlockByNumber(3));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral(" x"));
+        QCOMPARE(context->caption(), QStringLiteral("Line 4, Col 7"));
+        QCOMPARE(context->lineBoxText().first(), QStringLiteral("  \"b\" 2} x"));
+
+        f.type(QStringLiteral("{"));
+        f.click(QStringLiteral("Format & Validate"));
+        QCOMPARE(context->caption(), QStringLiteral("Line 1, Col 2"));
+        QCOMPARE(context->lineBoxText(), QStringList({"{", " ^"}));
+    }
+
+    void errorContextCaptionAndCaret_data()
+    {
+        QTest::addColumn<QString>("lineText"); // "<none>": the text has no such line
+        QTest::addColumn<int>("line");         // 0: no position
+        QTest::addColumn<int>("column");       // 0: no column
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("end of a one-line text") << "{" << 1 << 2 << "Line 1, Col 2" << 2;
+        QTest::newRow("column past the end") << "ab" << 1 << 9 << "Line 1, Col 3" << 3;
+        QTest::newRow("no column") << "ab" << 3 << 0 << "Line 3, Col 1" << 1;
+        QTest::newRow("no position") << "<none>" << 0 << 0 << "" << 1;
+        QTest::newRow("line past the text") << "<none>" << 5 << 4 << "Line 5, Col 2" << 2;
+        QTest::newRow("column below one") << "ab" << 1 << -3 << "Line 1, Col 1" << 1;
+    }
+    void errorContextCaptionAndCaret()
+    {
+        QFETCH(QString, lineText);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, caption);
+        QFETCH(int, caret);
+        const std::optional<QString> text = lineText == u"<none>" ? std::nullopt : std::optional(lineText);
+        const ErrorContext context = errorContextFor(text, line ? std::optional(line) : std::nullopt,
+                                                     column ? std::optional(column) : std::nullopt);
+        QCOMPARE(context.caption, caption);
+        QCOMPARE(context.caretColumn, caret);
+        QCOMPARE(context.lineText, text);
+
+        ErrorContextPanel panel;
+        panel.setError(QString(), text, line ? std::optional(line) : std::nullopt,
+                       column ? std::optional(column) : std::nullopt);
+        QCOMPARE(panel.message(), QStringLiteral("Invalid JSON"));
+        QCOMPARE(panel.lineBoxText().isEmpty(), !text.has_value());
+    }
+
+    void copyConfirmationReturnsAfterTheFirstWait()
+    {
+        Fixture f(entriesFile());
+        QVERIFY(!f.button(QStringLiteral("Copy to Clipboard"))->isEnabled());
+        f.type(QStringLiteral("{\"a\":1}"));
+        f.panel->process();
+        f.panel->setCopyConfirmationMs(1000);
+        QElapsedTimer clock;
+        clock.start();
+        f.click(QStringLiteral("Copy to Clipboard"));
+        QCOMPARE(QApplication::clipboard()->text(), pretty("{\"a\": 1}"));
+        QVERIFY(f.button(QStringLiteral("Copied!")));
+        QTest::qWait(300);
+        if (clock.elapsed() > 800)
+            QSKIP("The machine is too busy to time the confirmation");
+        f.click(QStringLiteral("Copied!"));
+        const qint64 secondPress = clock.elapsed();
+        // The first press's wait ends the confirmation, though the second started later.
+        QTRY_VERIFY_WITH_TIMEOUT(f.button(QStringLiteral("Copy to Clipboard")), 5000);
+        QVERIFY(clock.elapsed() < secondPress + 1000);
+    }
+
+    void keyboardShortcutsRunTheActionAndSave()
+    {
+        Fixture f(entriesFile());
+        f.name()->setText(QStringLiteral("keys"));
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.panel->editor()->setFocus();
+        f.type(QStringLiteral("[true]"));
+        QTest::keyClick(f.panel->editor(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+        QCOMPARE(f.panel->editor()->text(), QStringLiteral("[true]")); // no line feed typed
+        QSignalSpy saved(f.panel, &NewJsonPanel::saved);
+        QTest::keyClick(f.panel->editor(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(saved.size(), 1);
+    }
+
+    // Large documents are worked on off the UI thread; a later action wins over earlier work.
+    void largeTextsAreProcessedOffTheUiThread()
+    {
+        Fixture f(entriesFile());
+        QString big = QStringLiteral("[");
+        while (big.size() < NewJsonPanel::kLargeText)
+            big += QStringLiteral("{\"key\": \"value\", \"n\": 12345},");
+        big += QStringLiteral("null]");
+        f.type(big);
+        f.click(QStringLiteral("Format & Validate"));
+        QVERIFY(f.panel->isBusy());
+        QVERIFY(!f.panel->output());
+        QTRY_VERIFY(!f.panel->isBusy());
+        QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+        QVERIFY(f.panel->output()->startsWith(QStringLiteral("[\n  {\n    \"key\": \"value\"")));
+
+        // Switching the source while the work runs drops its result.
+        f.click(QStringLiteral("Format & Validate"));
+        QVERIFY(f.panel->isBusy());
+        f.panel->switchSource(OutputFormat::yaml);
+        QTRY_VERIFY(!f.panel->isBusy());
+        QVERIFY(!f.panel->output());
+        QCOMPARE(f.status(), QString());
+    }
+
+private:
+    QString entriesFile() const
+    {
+        return m_home.filePath(QStringLiteral("Quorvel%1/quorvel_entries.json").arg(m_run));
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // Saves an entry through a state of its own, so the fixture's state loads it from the file.
+    EntryPtr savedEntry(const QString &name, const QString &json)
+    {
+        AppState state(entriesFile());
+        if (!QTest::qWaitFor([&state] { return !state.isLoading(); }))
+            return {};
+        const EntryPtr entry = state.createEntry(name, QString::fromStdString(quorvel::prettyPrintJson(json.toStdString())));
+        bool done = false;
+        state.saveEntry(entry, nullptr, [&done](const QString &) { done = true; });
+        if (!QTest::qWaitFor([&done] { return done; }))
+            return {};
+        QTest::qWait(2); // the next entry gets a later id
+        return entry;
+    }
+
+    QTemporaryDir m_home;
+    int m_run = 0;
+};
+
+QTEST_MAIN(TestNewJsonPanel)
+#include "tst_new_json_panel.moc"
