@@ -8,6 +8,8 @@
 #include "cli/json_error_report.h"
 #include "core/format_error.h"
 #include "core/formats/format_converter.h"
+#include "core/formats/properties_format.h"
+#include "core/formats/toml_format.h"
 #include "core/formats/xml_format.h"
 #include "core/formats/yaml_format.h"
 #include "core/text/text_utils.h"
@@ -114,10 +116,16 @@ bool convertInPieces(std::string_view text, OutputFormat from, OutputFormat to, 
 {
     if (from == OutputFormat::json && to == OutputFormat::yaml)
         jsonToYaml(text, sink);
+    else if (from == OutputFormat::json && to == OutputFormat::xml)
+        jsonToXml(text, sink);
     else if (from == OutputFormat::yaml && to == OutputFormat::json)
         yamlToJson(text, sink);
     else if (from == OutputFormat::xml && to == OutputFormat::json)
         xmlToJson(text, sink);
+    else if (from == OutputFormat::toml && to == OutputFormat::json)
+        tomlToJson(text, sink);
+    else if (from == OutputFormat::properties && to == OutputFormat::json)
+        propertiesToJson(text, sink);
     else
         return false;
     return true;

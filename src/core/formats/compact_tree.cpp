@@ -167,6 +167,7 @@ void CompactTree::addMember(NodeId object, std::string_view key, NodeId value)
 
 void CompactTree::replaceContent(NodeId slot, NodeId value)
 {
+    m_indexes.erase(slot); // the names it indexed are no longer its members
     Node &target = m_nodes[slot];
     const Node &source = m_nodes[value];
     target.value = source.value;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/json/json_pretty_stream.h"
 #include "core/json/json_value.h"
 
 namespace quorvel {
@@ -17,6 +18,8 @@ namespace quorvel {
 // Properties text -> pretty JSON text: dotted keys become nested objects; values are inferred
 // (true, false, empty as null, numbers, else text). Unreadable lines are skipped.
 [[nodiscard]] std::string propertiesToJson(std::string_view text);
+// The same text, handed to `sink` in pieces.
+void propertiesToJson(std::string_view text, const TextSink &sink);
 [[nodiscard]] JsonValue readProperties(std::string_view text);
 
 } // namespace quorvel

@@ -3,9 +3,9 @@
 
 #include "core/format_error.h"
 #include "core/formats/code_points.h"
+#include "core/formats/compact_tree.h"
 #include "core/formats/number_reading.h"
 #include "core/formats/properties_format.h"
-#include "core/json/json_writer.h"
 #include "core/limits.h"
 #include "core/text/text_utils.h"
 
@@ -171,52 +171,58 @@ std::string decode(std::string_view text)
     return out;
 }
 
-JsonValue inferValue(const std::string &text)
+using formats::CompactTree;
+using NodeId = CompactTree::NodeId;
+
+NodeId inferValue(CompactTree &tree, const std::string &text)
 {
     if (text == "true")
-        return true;
+        return tree.addScalar(true);
     if (text == "false")
-        return false;
+        return tree.addScalar(false);
     if (text.empty())
-        return nullptr;
+        return tree.addScalar(nullptr);
     if (auto number = readNumber(text))
-        return std::move(*number);
-    return JsonValue(text);
+        return tree.addScalar(*number);
+    return tree.addString(text);
 }
 
 // Stores `value` under the key path made of the key's "."-separated parts; a part that meets a
 // value instead of an object replaces it by an object.
-void setNested(JsonObject &root, std::string_view key, JsonValue value, std::size_t lineNumber)
+void setNested(CompactTree &tree, NodeId root, std::string_view key, NodeId value, std::size_t lineNumber)
 {
-    JsonObject *object = &root;
+    NodeId object = root;
     std::size_t levels = 1;
     while (true) {
         const std::size_t dot = key.find('.');
+        const std::string_view part = key.substr(0, dot);
+        NodeId member = tree.findMember(object, part);
         if (dot == std::string_view::npos) {
-            object->set(std::string(key), std::move(value));
+            if (member)
+                tree.replaceContent(member, value);
+            else
+                tree.addMember(object, part, value);
             return;
         }
         if (++levels > kMaxNestingDepth)
             throw FormatError("The key on line " + std::to_string(lineNumber) + " nests deeper than "
                               + std::to_string(kMaxNestingDepth) + " levels");
-        const std::string_view part = key.substr(0, dot);
-        JsonValue *member = object->find(part);
-        if (!member || !member->isObject()) {
-            object->set(std::string(part), JsonObject());
-            member = object->find(part);
+        if (!member) {
+            member = tree.addObject();
+            tree.addMember(object, part, member);
+        } else if (tree.kind(member) != CompactTree::Kind::object) {
+            tree.replaceContent(member, tree.addObject());
         }
-        object = &member->asObject();
+        object = member;
         key.remove_prefix(dot + 1);
     }
 }
 
-} // namespace
-
-JsonValue readProperties(std::string_view text)
+NodeId readInto(std::string_view text, CompactTree &tree)
 {
     if (const auto bad = firstInvalidUtf8(text))
         throw FormatError("The text is not valid UTF-8 (byte " + std::to_string(*bad) + ")");
-    JsonObject root;
+    const NodeId root = tree.addObject();
     LineReader lines(text);
     std::string_view natural;
     std::string logical;
@@ -266,11 +272,29 @@ JsonValue readProperties(std::string_view text)
         if (key.empty())
             continue;
         const std::string value = decode(trimLeading(std::string_view(logical).substr(valueStart)));
-        setNested(root, key, inferValue(value), firstLine);
+        setNested(tree, root, key, inferValue(tree, value), firstLine);
     }
     return root;
 }
 
-std::string propertiesToJson(std::string_view text) { return prettyJson(readProperties(text)); }
+} // namespace
+
+JsonValue readProperties(std::string_view text)
+{
+    CompactTree tree;
+    return tree.toValue(readInto(text, tree));
+}
+
+std::string propertiesToJson(std::string_view text)
+{
+    CompactTree tree;
+    return tree.prettyJson(readInto(text, tree));
+}
+
+void propertiesToJson(std::string_view text, const TextSink &sink)
+{
+    CompactTree tree;
+    tree.writePrettyJson(readInto(text, tree), sink);
+}
 
 } // namespace quorvel

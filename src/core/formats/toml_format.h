@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/json/json_pretty_stream.h"
 #include "core/json/json_value.h"
 
 namespace quorvel {
@@ -22,6 +23,8 @@ namespace quorvel {
 // RFC 3339 text. Throws FormatError ("Invalid TOML: ...") on a syntax error and the JSON
 // writer's error for inf and nan.
 [[nodiscard]] std::string tomlToJson(std::string_view text);
+// The same text, handed to `sink` in pieces.
+void tomlToJson(std::string_view text, const TextSink &sink);
 [[nodiscard]] JsonValue readToml(std::string_view text);
 
 } // namespace quorvel

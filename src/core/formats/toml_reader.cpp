@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/format_error.h"
+#include "core/formats/compact_tree.h"
 #include "core/formats/source_position.h"
 #include "core/formats/toml_format.h"
-#include "core/json/json_writer.h"
 #include "core/limits.h"
 
 namespace quorvel {
@@ -62,9 +62,12 @@ void appendOffset(std::string &out, const toml::time_offset &offset)
     appendTwoDigits(out, static_cast<unsigned>(minutes % 60));
 }
 
-JsonValue toValue(const toml::node &node, std::size_t depth);
+using formats::CompactTree;
+using NodeId = CompactTree::NodeId;
 
-JsonObject toObject(const toml::table &table, std::size_t depth)
+NodeId addNode(CompactTree &tree, const toml::node &node, std::size_t depth);
+
+NodeId addTable(CompactTree &tree, const toml::table &table, std::size_t depth)
 {
     // toml++ keeps tables sorted by key; the source positions give back the document's order.
     std::vector<std::pair<const toml::key *, const toml::node *>> members;
@@ -76,60 +79,48 @@ JsonObject toObject(const toml::table &table, std::size_t depth)
         const toml::source_position &pb = b.first->source().begin;
         return std::tie(pa.line, pa.column) < std::tie(pb.line, pb.column);
     });
-    JsonObject object;
-    object.reserve(members.size());
+    const NodeId object = tree.addObject();
     for (const auto &[key, node] : members)
-        object.set(std::string(key->str()), toValue(*node, depth + 1));
+        tree.addMember(object, key->str(), addNode(tree, *node, depth + 1));
+    tree.finishObject(object);
     return object;
 }
 
-JsonValue toValue(const toml::node &node, std::size_t depth)
+NodeId addNode(CompactTree &tree, const toml::node &node, std::size_t depth)
 {
     // toml++ refuses deeper documents long before this; the check keeps the promise anyway.
     if (depth > kMaxNestingDepth)
         throw FormatError("Invalid TOML: nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+    std::string text;
     switch (node.type()) {
-    case toml::node_type::table: return toObject(*node.as_table(), depth);
+    case toml::node_type::table: return addTable(tree, *node.as_table(), depth);
     case toml::node_type::array: {
-        const toml::array &array = *node.as_array();
-        JsonArray elements;
-        elements.reserve(array.size());
-        for (const toml::node &element : array)
-            elements.push_back(toValue(element, depth + 1));
-        return elements;
+        const NodeId array = tree.addArray();
+        for (const toml::node &element : *node.as_array())
+            tree.append(array, addNode(tree, element, depth + 1));
+        return array;
     }
-    case toml::node_type::string: return JsonValue(node.as_string()->get());
-    case toml::node_type::integer: return node.as_integer()->get();
-    case toml::node_type::floating_point: return node.as_floating_point()->get();
-    case toml::node_type::boolean: return node.as_boolean()->get();
-    case toml::node_type::date: {
-        std::string text;
-        appendDate(text, node.as_date()->get());
-        return text;
-    }
-    case toml::node_type::time: {
-        std::string text;
-        appendTime(text, node.as_time()->get());
-        return text;
-    }
+    case toml::node_type::string: return tree.addString(node.as_string()->get());
+    case toml::node_type::integer: return tree.addScalar(node.as_integer()->get());
+    case toml::node_type::floating_point: return tree.addScalar(node.as_floating_point()->get());
+    case toml::node_type::boolean: return tree.addScalar(node.as_boolean()->get());
+    case toml::node_type::date: appendDate(text, node.as_date()->get()); break;
+    case toml::node_type::time: appendTime(text, node.as_time()->get()); break;
     case toml::node_type::date_time: {
         const toml::date_time &dateTime = node.as_date_time()->get();
-        std::string text;
         appendDate(text, dateTime.date);
         text += 'T';
         appendTime(text, dateTime.time);
         if (dateTime.offset)
             appendOffset(text, *dateTime.offset);
-        return text;
+        break;
     }
-    case toml::node_type::none: break;
+    case toml::node_type::none: return tree.addScalar(nullptr);
     }
-    return nullptr;
+    return tree.addString(text);
 }
 
-} // namespace
-
-JsonValue readToml(std::string_view text)
+NodeId readInto(std::string_view text, CompactTree &tree)
 {
     // Not trimmed: the parser knows which white space TOML allows, and control characters
     // such as a form feed at the end must still be refused.
@@ -143,9 +134,27 @@ JsonValue readToml(std::string_view text)
                                                   {std::max<std::size_t>(at.line, 1),
                                                    std::max<std::size_t>(at.column, 1)}));
     }
-    return toObject(root, 0);
+    return addTable(tree, root, 0);
 }
 
-std::string tomlToJson(std::string_view text) { return prettyJson(readToml(text)); }
+} // namespace
+
+JsonValue readToml(std::string_view text)
+{
+    CompactTree tree;
+    return tree.toValue(readInto(text, tree));
+}
+
+std::string tomlToJson(std::string_view text)
+{
+    CompactTree tree;
+    return tree.prettyJson(readInto(text, tree));
+}
+
+void tomlToJson(std::string_view text, const TextSink &sink)
+{
+    CompactTree tree;
+    tree.writePrettyJson(readInto(text, tree), sink);
+}
 
 } // namespace quorvel

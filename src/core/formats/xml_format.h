@@ -13,6 +13,8 @@ namespace quorvel {
 // well-formed XML 1.0. Throws JsonSyntaxError for bad JSON.
 [[nodiscard]] std::string jsonToXml(std::string_view jsonText);
 [[nodiscard]] std::string writeXml(const JsonValue &value);
+// The same text, handed to `sink` in pieces; nothing reaches it when the JSON is bad.
+void jsonToXml(std::string_view jsonText, const TextSink &sink);
 
 // XML document -> pretty JSON text of the root element's content: attributes as "@name",
 // repeated child elements as arrays, text as texts. Throws FormatError ("Invalid XML: ...").

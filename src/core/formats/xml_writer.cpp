@@ -1,10 +1,9 @@
 #include <string>
+#include <vector>
 
 #include "core/formats/code_points.h"
+#include "core/formats/json_events.h"
 #include "core/formats/xml_format.h"
-#include "core/json/json_reader.h"
-#include "core/json/json_writer.h"
-#include "core/text/text_utils.h"
 
 namespace quorvel {
 
@@ -109,78 +108,144 @@ void appendText(std::string &out, std::string_view text)
     }
 }
 
-void appendScalar(std::string &out, const JsonValue &value)
-{
-    switch (value.kind()) {
-    case JsonValue::Kind::null: out += "null"; break;
-    case JsonValue::Kind::boolean: out += value.asBool() ? "true" : "false"; break;
-    case JsonValue::Kind::string: appendText(out, value.asString()); break;
-    default: out += numberText(value); break;
-    }
-}
-
-class XmlWriter {
+// Writes the pretty XML form from a stream of JSON events (see json_events.h). An element's
+// start tag stays open until its first child or its end shows whether it is empty.
+class XmlEmitter {
 public:
-    explicit XmlWriter(std::string &out) : m_out(out) {}
-
-    // One element on its own line, at `depth` levels of two spaces; the "root" element is
-    // written by the same code under its own name.
-    void element(const JsonValue &value, std::string_view name, std::size_t depth, bool literalName = false)
+    XmlEmitter(std::string &out, const TextSink *sink) : m_out(out), m_sink(sink)
     {
-        m_out += '\n';
-        m_out.append(2 * depth, ' ');
-        m_out += '<';
-        const std::size_t tagStart = m_out.size();
-        if (literalName)
-            m_out += name;
-        else
-            appendTag(m_out, name);
-        const std::size_t tagLength = m_out.size() - tagStart;
-        const bool container = value.isArray() || value.isObject();
-        if (container && (value.isArray() ? value.asArray().empty() : value.asObject().empty())) {
-            m_out += "/>";
-            return;
-        }
+        m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    }
+
+    void onNull() { scalar("null"); }
+    void onBool(bool value) { scalar(value ? "true" : "false"); }
+    void onNumberText(std::string_view text) { scalar(text); }
+    void onString(std::string_view text)
+    {
+        startElement();
         m_out += '>';
-        if (value.isArray()) {
-            for (const JsonValue &element : value.asArray())
-                this->element(element, "item", depth + 1);
-        } else if (value.isObject()) {
-            for (const auto &[key, member] : value.asObject())
-                this->element(member, key, depth + 1);
-        } else {
-            appendScalar(m_out, value);
+        appendText(m_out, text);
+        endTag();
+    }
+    void onKey(std::string_view key)
+    {
+        m_name.clear();
+        appendTag(m_name, key);
+    }
+    void onStartObject() { open(false); }
+    void onStartArray() { open(true); }
+    void onEndObject() { close(); }
+    void onEndArray() { close(); }
+
+    void finish()
+    {
+        if (m_sink && !m_out.empty()) {
+            (*m_sink)(m_out);
+            m_out.clear();
         }
-        if (container) {
-            m_out += '\n';
-            m_out.append(2 * depth, ' ');
-        }
-        m_out += "</";
-        m_out.append(m_out, tagStart, tagLength);
-        m_out += '>';
     }
 
 private:
-    std::string &m_out;
-};
+    struct Element {
+        bool array = false;
+        std::size_t children = 0;
+    };
 
-std::string writeXmlWithHint(const JsonValue &value, std::size_t sizeHint)
-{
-    std::string out;
-    out.reserve(sizeHint);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    XmlWriter(out).element(value, "root", 0, true);
-    return out;
-}
+    void scalar(std::string_view text)
+    {
+        startElement();
+        m_out += '>';
+        m_out += text;
+        endTag();
+    }
+
+    // The start of the next element's tag on a line of its own, named "root" at the top,
+    // "item" in an array and after its key in an object.
+    void startElement()
+    {
+        if (!m_open.empty()) {
+            Element &parent = m_open.back();
+            if (parent.children++ == 0)
+                m_out += '>';
+            if (parent.array)
+                m_name.assign("item");
+        } else {
+            m_name.assign("root");
+        }
+        m_out += '\n';
+        if (m_sink && m_out.size() >= kChunkSize) {
+            (*m_sink)(m_out);
+            m_out.clear();
+        }
+        m_out.append(2 * m_open.size(), ' ');
+        m_out += '<';
+        m_out += m_name;
+        m_tags.push_back(m_name);
+    }
+
+    void endTag()
+    {
+        m_out += "</";
+        m_out += m_tags.back();
+        m_out += '>';
+        m_tags.pop_back();
+    }
+
+    void open(bool array)
+    {
+        startElement();
+        m_open.push_back({array, 0});
+    }
+
+    void close()
+    {
+        const Element element = m_open.back();
+        m_open.pop_back();
+        if (element.children == 0) {
+            m_out += "/>";
+            m_tags.pop_back();
+            return;
+        }
+        m_out += '\n';
+        m_out.append(2 * m_open.size(), ' ');
+        endTag();
+    }
+
+    static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+    std::string &m_out;
+    const TextSink *m_sink;
+    std::vector<Element> m_open;
+    std::vector<std::string> m_tags; // tags of the open elements, innermost last
+    std::string m_name;               // tag of the next element in an object
+};
 
 } // namespace
 
-std::string writeXml(const JsonValue &value) { return writeXmlWithHint(value, 256); }
+std::string writeXml(const JsonValue &value)
+{
+    std::string out;
+    XmlEmitter emitter(out, nullptr);
+    formats::walkJson(emitter, value);
+    return out;
+}
 
 std::string jsonToXml(std::string_view jsonText)
 {
-    const std::string_view text = trimmed(jsonText);
-    return writeXmlWithHint(parseJson(text), 2 * text.size() + 64);
+    std::string out;
+    out.reserve(2 * jsonText.size() + 64);
+    XmlEmitter emitter(out, nullptr);
+    formats::emitJson(jsonText, emitter);
+    return out;
+}
+
+void jsonToXml(std::string_view jsonText, const TextSink &sink)
+{
+    std::string out;
+    out.reserve(std::size_t{1} << 20);
+    XmlEmitter emitter(out, &sink);
+    formats::emitJson(jsonText, emitter);
+    emitter.finish();
 }
 
 } // namespace quorvel

@@ -3,13 +3,9 @@
 #include <vector>
 
 #include "core/formats/code_points.h"
-#include "core/formats/repeated_key_check.h"
+#include "core/formats/json_events.h"
 #include "core/formats/yaml_format.h"
-#include "core/json/json_number.h"
-#include "core/json/json_parser.h"
-#include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
-#include "core/text/text_utils.h"
 
 namespace quorvel {
 
@@ -351,78 +347,13 @@ private:
     bool m_started = false;
 };
 
-// Feeds the emitter from the JSON parser.
-class ParserEvents {
-public:
-    static constexpr bool kDecodesStrings = true;
-
-    explicit ParserEvents(YamlEmitter &emitter) : m_emitter(emitter) {}
-
-    void onNull() { m_emitter.onNull(); }
-    void onBool(bool value) { m_emitter.onBool(value); }
-    void onNumber(std::string_view literal, bool integerSyntax)
-    {
-        m_number.clear();
-        detail::appendNumberTextOfLiteral(m_number, literal, integerSyntax);
-        m_emitter.onNumberText(m_number);
-    }
-    void onString(std::string_view text) { m_emitter.onString(text); }
-    void onKey(std::string_view key) { m_emitter.onKey(key); }
-    void onStartObject() { m_emitter.onStartObject(); }
-    void onEndObject() { m_emitter.onEndObject(); }
-    void onStartArray() { m_emitter.onStartArray(); }
-    void onEndArray() { m_emitter.onEndArray(); }
-
-private:
-    YamlEmitter &m_emitter;
-    std::string m_number;
-};
-
-// Feeds the emitter from a value.
-void walk(YamlEmitter &emitter, const JsonValue &value)
-{
-    switch (value.kind()) {
-    case JsonValue::Kind::null: emitter.onNull(); return;
-    case JsonValue::Kind::boolean: emitter.onBool(value.asBool()); return;
-    case JsonValue::Kind::string: emitter.onString(value.asString()); return;
-    case JsonValue::Kind::array:
-        emitter.onStartArray();
-        for (const JsonValue &element : value.asArray())
-            walk(emitter, element);
-        emitter.onEndArray();
-        return;
-    case JsonValue::Kind::object:
-        emitter.onStartObject();
-        for (const auto &[key, member] : value.asObject()) {
-            emitter.onKey(key);
-            walk(emitter, member);
-        }
-        emitter.onEndObject();
-        return;
-    default: emitter.onNumberText(numberText(value)); return;
-    }
-}
-
-void emitJsonText(std::string_view jsonText, std::string &out, const TextSink *sink)
-{
-    const std::string_view text = trimmed(jsonText);
-    YamlEmitter emitter(out, sink);
-    if (formats::hasRepeatedKey(text)) {
-        walk(emitter, parseJson(text));
-    } else {
-        ParserEvents events(emitter);
-        detail::parseJsonText(text, events);
-    }
-    emitter.finish();
-}
-
 } // namespace
 
 std::string writeYaml(const JsonValue &value)
 {
     std::string out;
     YamlEmitter emitter(out, nullptr);
-    walk(emitter, value);
+    formats::walkJson(emitter, value);
     return out;
 }
 
@@ -430,7 +361,8 @@ std::string jsonToYaml(std::string_view jsonText)
 {
     std::string out;
     out.reserve(jsonText.size() + jsonText.size() / 8);
-    emitJsonText(jsonText, out, nullptr);
+    YamlEmitter emitter(out, nullptr);
+    formats::emitJson(jsonText, emitter);
     return out;
 }
 
@@ -438,7 +370,9 @@ void jsonToYaml(std::string_view jsonText, const TextSink &sink)
 {
     std::string out;
     out.reserve(std::size_t{1} << 20);
-    emitJsonText(jsonText, out, &sink);
+    YamlEmitter emitter(out, &sink);
+    formats::emitJson(jsonText, emitter);
+    emitter.finish();
 }
 
 } // namespace quorvel
