@@ -36,17 +36,7 @@ QString fileExtensionOf(quorvel::OutputFormat format)
 
 quorvel::OutputFormat extToFormat(const QString &extension)
 {
-    using quorvel::OutputFormat;
-    const QString lower = extension.toLower();
-    if (lower == u"yaml" || lower == u"yml")
-        return OutputFormat::yaml;
-    if (lower == u"xml")
-        return OutputFormat::xml;
-    if (lower == u"toml")
-        return OutputFormat::toml;
-    if (lower == u"properties")
-        return OutputFormat::properties;
-    return OutputFormat::json;
+    return quorvel::formatForExtension(extension.toUtf8().toStdString());
 }
 
 std::expected<ImportResult, QString> readImportFile(const QString &path)

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -6,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/json_error_report.h"
+#include "cli/output.h"
 #include "core/format_error.h"
 #include "core/formats/format_converter.h"
 #include "core/formats/properties_format.h"
@@ -42,10 +42,7 @@ OutputFormat formatOfPath(std::string_view path)
     const std::size_t slash = path.rfind('/');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return OutputFormat::json;
-    std::string extension(path.substr(dot + 1));
-    for (char &c : extension)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return formatNamed(extension).value_or(OutputFormat::json);
+    return formatForExtension(path.substr(dot + 1));
 }
 
 struct ConvertArgs {
@@ -131,8 +128,6 @@ bool convertInPieces(std::string_view text, OutputFormat from, OutputFormat to, 
     return true;
 }
 
-bool write(std::string_view text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); }
-
 } // namespace
 
 int runConvert(std::span<const std::string_view> args)
@@ -154,7 +149,7 @@ int runConvert(std::span<const std::string_view> args)
         bool anyPiece = false;
         const TextSink sink = [&written, &anyPiece](std::string_view piece) {
             anyPiece = anyPiece || !piece.empty();
-            written = written && write(piece);
+            written = written && writeOutput(piece);
         };
         if (convertInPieces(input->text, from, parsed->to, sink)) {
             if (anyPiece)
@@ -171,11 +166,7 @@ int runConvert(std::span<const std::string_view> args)
     }
     if (!output.empty() && output.back() != '\n')
         output += '\n';
-    if (!written || !write(output) || std::fflush(stdout) != 0) {
-        std::cerr << "quorvel-cli: cannot write the output\n";
-        return 2;
-    }
-    return 0;
+    return finishOutput(written && writeOutput(output));
 }
 
 } // namespace quorvel::cli

@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <iostream>
 
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/json_input.h"
+#include "cli/output.h"
 #include "core/auto_fix.h"
 
 namespace quorvel::cli {
@@ -21,13 +21,7 @@ int runFix(std::span<const std::string_view> args)
         std::cerr << input->name << ": could not repair\n";
         return 1;
     }
-    const bool written = std::fwrite(repaired->data(), 1, repaired->size(), stdout) == repaired->size() &&
-                         std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
-    if (!written) {
-        std::cerr << "quorvel-cli: cannot write the output\n";
-        return 2;
-    }
-    return 0;
+    return finishOutput(writeOutput(*repaired) && writeOutput("\n"));
 }
 
 } // namespace quorvel::cli

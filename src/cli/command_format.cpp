@@ -1,10 +1,10 @@
-#include <cstdio>
 #include <iostream>
 
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/json_error_report.h"
 #include "cli/json_input.h"
+#include "cli/output.h"
 #include "core/format_error.h"
 #include "core/json/json_pretty_stream.h"
 #include "core/text/text_utils.h"
@@ -26,19 +26,12 @@ int runFormat(std::span<const std::string_view> args)
     }
     try {
         bool written = true;
-        writePrettyJson(text, [&written](std::string_view piece) {
-            written = written && std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
-        });
-        written = written && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
-        if (!written) {
-            std::cerr << "quorvel-cli: cannot write the output\n";
-            return 2;
-        }
+        writePrettyJson(text, [&written](std::string_view piece) { written = written && writeOutput(piece); });
+        return finishOutput(written && writeOutput("\n"));
     } catch (const JsonSyntaxError &error) {
         reportJsonError(input->name, input->text, text, error.message(), error.offset());
         return 1;
     }
-    return 0;
 }
 
 } // namespace quorvel::cli

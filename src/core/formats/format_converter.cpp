@@ -1,5 +1,7 @@
 #include "core/formats/format_converter.h"
 
+#include <algorithm>
+
 #include "core/formats/properties_format.h"
 #include "core/formats/toml_format.h"
 #include "core/formats/xml_format.h"
@@ -20,6 +22,23 @@ std::string_view fileExtension(OutputFormat format)
     case OutputFormat::properties: return "properties";
     }
     return "json";
+}
+
+OutputFormat formatForExtension(std::string_view extension)
+{
+    const auto is = [extension](std::string_view name) {
+        return extension.size() == name.size() &&
+               std::equal(name.begin(), name.end(), extension.begin(), [](char a, char b) {
+                   return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+               });
+    };
+    if (is("yaml") || is("yml"))
+        return OutputFormat::yaml;
+    for (const OutputFormat format : {OutputFormat::xml, OutputFormat::toml, OutputFormat::properties}) {
+        if (is(fileExtension(format)))
+            return format;
+    }
+    return OutputFormat::json;
 }
 
 std::string convertFormat(std::string_view jsonText, OutputFormat format)

@@ -19,6 +19,9 @@ inline constexpr std::array<OutputFormat, 5> kAllOutputFormats = {
 
 // The export file extension: "json", "yaml", "xml", "toml", "properties".
 [[nodiscard]] std::string_view fileExtension(OutputFormat format);
+// The format a file extension (without the dot, any case) stands for: yaml and yml are YAML,
+// xml, toml and properties themselves, anything else (json and "" included) JSON.
+[[nodiscard]] OutputFormat formatForExtension(std::string_view extension);
 
 // JSON text -> text of `format`. Throws FormatError (JsonSyntaxError for bad JSON).
 [[nodiscard]] std::string convertFormat(std::string_view jsonText, OutputFormat format);

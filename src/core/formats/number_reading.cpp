@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/text/ascii.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel {
@@ -13,17 +14,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<JsonValue> readHex(std::string_view digits, bool negative)
 {
     if (digits.empty() || digits.size() > 64)
@@ -31,7 +21,7 @@ std::optional<JsonValue> readHex(std::string_view digits, bool negative)
     std::uint64_t value = 0;
     std::size_t significant = 0;
     for (const char c : digits) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0)
             return std::nullopt;
         if (significant > 0 || digit != 0)

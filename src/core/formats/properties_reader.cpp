@@ -7,6 +7,7 @@
 #include "core/formats/number_reading.h"
 #include "core/formats/properties_format.h"
 #include "core/limits.h"
+#include "core/text/ascii.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel {
@@ -94,17 +95,6 @@ std::string_view trimTrailing(std::string_view text)
     return text.substr(0, end);
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // \t \n \r \f, \uXXXX (surrogate pairs joined), and an escaped separator, comment sign, space
 // or backslash stand for those characters; a backslash before anything else stays.
 std::string decode(std::string_view text)
@@ -130,7 +120,7 @@ std::string decode(std::string_view text)
             char32_t unit = 0;
             bool valid = true;
             for (std::size_t k = 1; valid && k <= 4; ++k) {
-                const int digit = hexDigit(text[i + k]);
+                const int digit = hexDigitValue(text[i + k]);
                 valid = digit >= 0;
                 unit = (unit << 4) | static_cast<char32_t>(valid ? digit : 0);
             }

@@ -20,6 +20,7 @@
 
 #include "core/json/json_number.h"
 #include "core/limits.h"
+#include "core/text/ascii.h"
 #include "core/text/utf8.h"
 
 namespace quorvel::detail {
@@ -261,17 +262,6 @@ private:
         m_handler.onNumber(literal, integerSyntax);
     }
 
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // Reads the four hexadecimal digits after "\u" at `m_p`.
     char32_t hex4()
     {
@@ -279,7 +269,7 @@ private:
         for (int i = 0; i < 4; ++i, ++m_p) {
             if (m_p == m_end)
                 fail(m_p, jsonMessage::unterminatedString);
-            const int digit = hexValue(*m_p);
+            const int digit = hexDigitValue(*m_p);
             if (digit < 0)
                 fail(m_p, jsonMessage::invalidEscape);
             value = (value << 4) | static_cast<char32_t>(digit);

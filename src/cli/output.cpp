@@ -1,0 +1,21 @@
+#include "cli/output.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace quorvel::cli {
+
+bool writeOutput(std::string_view text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+int finishOutput(bool written)
+{
+    if (written && std::fflush(stdout) == 0)
+        return 0;
+    std::cerr << "quorvel-cli: cannot write the output\n";
+    return 2;
+}
+
+} // namespace quorvel::cli

@@ -1,0 +1,18 @@
+#pragma once
+// Character tests on single ASCII bytes, shared by the readers.
+
+namespace quorvel {
+
+// The value of a hexadecimal digit (either case), or -1 for any other byte.
+[[nodiscard]] constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace quorvel
