@@ -55,25 +55,29 @@ void run(benchmark::State &state, const char *name, const Damage &damage, bool r
 
 void alreadyJson(benchmark::State &state)
 {
-    run(state, "valid", [](std::string text) { return text; }, true);
+    run(
+        state, "valid", [](std::string text) { return text; }, true);
 }
 
 // Every textual step runs; only the trailing-comma step changes the text.
 void trailingComma(benchmark::State &state)
 {
-    run(state, "trailing", [](std::string text) { return text.insert(text.size() - 1, ","); }, true);
+    run(
+        state, "trailing", [](std::string text) { return text.insert(text.size() - 1, ","); }, true);
 }
 
 // Records on their own lines without commas between them: only the lenient stage repairs it.
 void missingCommas(benchmark::State &state)
 {
-    run(state, "commas", [](std::string text) { return replaceAll(std::move(text), "},{", "}\n{"); }, true);
+    run(
+        state, "commas", [](std::string text) { return replaceAll(std::move(text), "},{", "}\n{"); }, true);
 }
 
 // A stray colon at the end: every stage reads the whole text before giving up.
 void refusedAtTheEnd(benchmark::State &state)
 {
-    run(state, "refused", [](std::string text) { return text + " :"; }, false);
+    run(
+        state, "refused", [](std::string text) { return text + " :"; }, false);
 }
 
 #define QUORVEL_AUTO_FIX_SIZES ->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)

@@ -41,8 +41,14 @@ private:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
         return z ^ (z >> 31);
     }
-    std::uint64_t below(std::uint64_t bound) { return next() % bound; }
-    double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+    std::uint64_t below(std::uint64_t bound)
+    {
+        return next() % bound;
+    }
+    double unit()
+    {
+        return static_cast<double>(next() >> 11) * 0x1.0p-53;
+    }
 
     template <std::size_t N>
     std::string_view pick(const std::string_view (&items)[N])
@@ -57,21 +63,38 @@ private:
         out += "\":";
     }
 
-    static void text(std::string &out, std::string_view value) { appendJsonString(out, value); }
+    static void text(std::string &out, std::string_view value)
+    {
+        appendJsonString(out, value);
+    }
 
-    void number(std::string &out, double value) { out += numberText(value); }
+    void number(std::string &out, double value)
+    {
+        out += numberText(value);
+    }
 
     void record(std::string &out, std::size_t index)
     {
-        static constexpr std::string_view firstNames[] = {
-            "Zo\u00eb", "J\u00fcrgen", "S\u00f8ren", "\u0410\u043d\u043d\u0430", "\u674e\u5a1c", "Ol\u00e1fur",
-            "Fran\u00e7oise", "\u039d\u03af\u03ba\u03bf\u03c2", "Amelia", "Kwame", "\u0645\u062d\u0645\u062f", "Priya"};
+        static constexpr std::string_view firstNames[] = {"Zo\u00eb",
+                                                          "J\u00fcrgen",
+                                                          "S\u00f8ren",
+                                                          "\u0410\u043d\u043d\u0430",
+                                                          "\u674e\u5a1c",
+                                                          "Ol\u00e1fur",
+                                                          "Fran\u00e7oise",
+                                                          "\u039d\u03af\u03ba\u03bf\u03c2",
+                                                          "Amelia",
+                                                          "Kwame",
+                                                          "\u0645\u062d\u0645\u062f",
+                                                          "Priya"};
         static constexpr std::string_view lastNames[] = {
-            "M\u00fcller", "Garc\u00eda", "\u0418\u0432\u0430\u043d\u043e\u0432", "Smith", "\u7530\u4e2d",
-            "N\u00e9meth", "O'Brien", "Kowalski", "\u00c5str\u00f6m", "Nguy\u1ec5n"};
+            "M\u00fcller", "Garc\u00eda",  "\u0418\u0432\u0430\u043d\u043e\u0432",
+            "Smith",       "\u7530\u4e2d", "N\u00e9meth",
+            "O'Brien",     "Kowalski",     "\u00c5str\u00f6m",
+            "Nguy\u1ec5n"};
         static constexpr std::string_view cities[] = {
             "M\u00fcnchen", "S\u00e3o Paulo", "\u6771\u4eac", "Reykjav\u00edk", "\u041c\u043e\u0441\u043a\u0432\u0430",
-            "Z\u00fcrich", "Lagos", "Montr\u00e9al"};
+            "Z\u00fcrich",  "Lagos",          "Montr\u00e9al"};
         static constexpr std::string_view tags[] = {
             "admin", "beta", "caf\u00e9", "vip", "\u65b0\u898f", "\U0001F680 launch", "night-owl", "x/y"};
         static constexpr std::string_view events[] = {"login", "logout", "purchase", "refund", "view"};
@@ -170,7 +193,8 @@ private:
             key(out, "meta");
             out += '{';
             key(out, "ip");
-            text(out, std::to_string(below(256)) + "." + std::to_string(below(256)) + ".0." + std::to_string(below(256)));
+            text(out,
+                 std::to_string(below(256)) + "." + std::to_string(below(256)) + ".0." + std::to_string(below(256)));
             out += ',';
             key(out, "amount");
             number(out, static_cast<double>(below(1000000)) / 100.0);

@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
-#include <sys/resource.h>
 #include <ctime>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,11 +20,11 @@
 
 #include "app_state.h"
 #include "bench_data.h"
+#include "core/formats/format_converter.h"
 #include "core/json_utils.h"
 #include "platform/platform_services.h"
 #include "theme.h"
 #include "views/code_editor.h"
-#include "core/formats/format_converter.h"
 #include "views/json_syntax_view.h"
 #include "views/new_json_panel.h"
 
@@ -32,13 +32,22 @@ namespace {
 
 class NoDialogs final : public PlatformServices {
 public:
-    std::optional<QString> chooseFileToOpen(const QStringList &) override { return std::nullopt; }
+    std::optional<QString> chooseFileToOpen(const QStringList &) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> chooseFileToSave(const QString &, const QString &, const QStringList &) override
     {
         return std::nullopt;
     }
-    bool openUrl(const QUrl &) override { return false; }
-    QString documentsFolder() override { return QDir::tempPath(); }
+    bool openUrl(const QUrl &) override
+    {
+        return false;
+    }
+    QString documentsFolder() override
+    {
+        return QDir::tempPath();
+    }
 };
 
 // CPU time of the calling thread, and of the whole process, in milliseconds. On a busy machine
@@ -80,8 +89,14 @@ public:
         m_timer.stop();
         tick();
     }
-    [[nodiscard]] double longestWallMs() const { return m_longestWall; }
-    [[nodiscard]] double longestCpuMs() const { return m_longestCpu; }
+    [[nodiscard]] double longestWallMs() const
+    {
+        return m_longestWall;
+    }
+    [[nodiscard]] double longestCpuMs() const
+    {
+        return m_longestCpu;
+    }
 
 private:
     void tick()
@@ -179,12 +194,11 @@ int main(int argc, char *argv[])
             if (!valid || prepared->lineCount() < 2)
                 return 1;
         }
-        std::printf("Steps off the UI thread, CPU time, best of %d: UTF-8 %.0f ms, validate %.0f ms, "
-                    "pretty %.0f ms, prepare for display %.0f ms\n\n",
-                    runs, *std::min_element(toUtf8.begin(), toUtf8.end()),
-                    *std::min_element(validate.begin(), validate.end()),
-                    *std::min_element(convert.begin(), convert.end()),
-                    *std::min_element(prepare.begin(), prepare.end()));
+        std::printf(
+            "Steps off the UI thread, CPU time, best of %d: UTF-8 %.0f ms, validate %.0f ms, "
+            "pretty %.0f ms, prepare for display %.0f ms\n\n",
+            runs, *std::min_element(toUtf8.begin(), toUtf8.end()), *std::min_element(validate.begin(), validate.end()),
+            *std::min_element(convert.begin(), convert.end()), *std::min_element(prepare.begin(), prepare.end()));
     }
 
     NewJsonPanel panel(AppContext{state, platform});
@@ -262,8 +276,8 @@ int main(int argc, char *argv[])
         keys.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     std::printf("Typing in the document (%zu keys, each with its repaint)\n", keys.size());
-    std::printf("  wall median %.2f ms, worst %.2f ms; UI thread CPU median %.2f ms, worst %.2f ms\n",
-                median(keys), *std::max_element(keys.begin(), keys.end()), median(keyCpu),
+    std::printf("  wall median %.2f ms, worst %.2f ms; UI thread CPU median %.2f ms, worst %.2f ms\n", median(keys),
+                *std::max_element(keys.begin(), keys.end()), median(keyCpu),
                 *std::max_element(keyCpu.begin(), keyCpu.end()));
     const bool intact = editor->text().size() == editor->document()->characterCount() - 1;
     std::printf("  editor text kept in step: %s\n", intact ? "yes" : "NO");

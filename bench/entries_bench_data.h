@@ -15,10 +15,10 @@ namespace quorvel::bench {
 
 inline JsonValue benchDocument(std::mt19937 &random, std::size_t bytes)
 {
-    static const char *const words[] = {"Alpha", "berlin", "Customer", "order", "Invoice", "status", "Shipped",
-                                        "pending", "Müller", "Zoë", "São Paulo", "Ελλάδα", "東京", "widget",
-                                        "Gadget", "north", "SOUTH", "express", "delivery", "note", "Mailing",
-                                        "account", "premium", "Basic", "refund", "Warehouse", "label"};
+    static const char *const words[] = {"Alpha",   "berlin",  "Customer", "order",     "Invoice",   "status", "Shipped",
+                                        "pending", "Müller",  "Zoë",      "São Paulo", "Ελλάδα",    "東京",   "widget",
+                                        "Gadget",  "north",   "SOUTH",    "express",   "delivery",  "note",   "Mailing",
+                                        "account", "premium", "Basic",    "refund",    "Warehouse", "label"};
     auto word = [&] { return std::string(words[random() % std::size(words)]); };
     auto sentence = [&](int count) {
         std::string text = word();

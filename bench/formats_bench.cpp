@@ -31,8 +31,8 @@ void convertFrom(benchmark::State &state, OutputFormat format)
     const std::string &json = objectInput(state.range(0));
     const std::string input = quorvel::convertFormat(json, format);
     // YAML is the one format that gives every document back unchanged.
-    if (format == OutputFormat::yaml
-        && quorvel::reverseConvert(input, format) != quorvel::convertFormat(json, OutputFormat::json)) {
+    if (format == OutputFormat::yaml &&
+        quorvel::reverseConvert(input, format) != quorvel::convertFormat(json, OutputFormat::json)) {
         state.SkipWithError("reading back gives another document");
         return;
     }

@@ -40,8 +40,8 @@ int main(int argc, char *argv[])
 {
     const std::filesystem::path folder = argc > 1 ? argv[1] : "bench/data";
     std::filesystem::create_directories(folder);
-    const bool ok = writeFile(folder / "formats_20mb.json", quorvel::bench::BenchDataGenerator().generate(kTarget))
-                    && writeFile(folder / "formats_20mb.yaml", textOfAbout20Mb(quorvel::OutputFormat::yaml))
-                    && writeFile(folder / "formats_20mb.xml", textOfAbout20Mb(quorvel::OutputFormat::xml));
+    const bool ok = writeFile(folder / "formats_20mb.json", quorvel::bench::BenchDataGenerator().generate(kTarget)) &&
+                    writeFile(folder / "formats_20mb.yaml", textOfAbout20Mb(quorvel::OutputFormat::yaml)) &&
+                    writeFile(folder / "formats_20mb.xml", textOfAbout20Mb(quorvel::OutputFormat::xml));
     return ok ? 0 : 1;
 }

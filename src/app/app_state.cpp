@@ -29,27 +29,23 @@ struct WriteResult {
 } // namespace
 
 AppState::AppState(const QString &entriesFile, QObject *parent, quorvel::Clock clock)
-    : QObject(parent),
-      m_entriesFile(entriesFile),
-      m_clock(std::move(clock)),
+    : QObject(parent), m_entriesFile(entriesFile), m_clock(std::move(clock)),
       m_storage(std::make_shared<quorvel::StorageService>(toPath(entriesFile)))
 {
     m_fileThread.setMaxThreadCount(1);
     // The load runs off the user-interface thread; its result comes back through the event loop.
     // The search index is built there too, while no other thread can see the entries yet.
     auto storage = m_storage;
-    QtConcurrent::run(&m_fileThread,
-                      [storage] {
-                          Loaded loaded{storage->loadAll(), std::make_shared<quorvel::SearchIndex>()};
-                          try {
-                              loaded.index->prepare(loaded.result.entries);
-                          } catch (const std::exception &) {
-                              // The pane builds what it needs on the first search instead.
-                              loaded.index.reset();
-                          }
-                          return loaded;
-                      })
-        .then(this, [this](Loaded loaded) { finishLoad(std::move(loaded.result), std::move(loaded.index)); });
+    QtConcurrent::run(&m_fileThread, [storage] {
+        Loaded loaded{storage->loadAll(), std::make_shared<quorvel::SearchIndex>()};
+        try {
+            loaded.index->prepare(loaded.result.entries);
+        } catch (const std::exception &) {
+            // The pane builds what it needs on the first search instead.
+            loaded.index.reset();
+        }
+        return loaded;
+    }).then(this, [this](Loaded loaded) { finishLoad(std::move(loaded.result), std::move(loaded.index)); });
 }
 
 AppState::~AppState()
@@ -59,8 +55,7 @@ AppState::~AppState()
 
 QString AppState::defaultEntriesFile(PlatformServices &platform)
 {
-    return QDir(platform.documentsFolder())
-        .filePath(QStringLiteral("Quorvel/quorvel_entries.json"));
+    return QDir(platform.documentsFolder()).filePath(QStringLiteral("Quorvel/quorvel_entries.json"));
 }
 
 EntryPtr AppState::createEntry(const QString &name, const QString &rawJson) const
@@ -173,32 +168,29 @@ void AppState::writeList(std::vector<PendingWrite> callbacks)
     auto storage = m_storage;
     auto snapshot = std::make_shared<quorvel::EntriesSnapshot>(storage->snapshot(m_entries));
     ++m_writesRunning;
-    QtConcurrent::run(&m_fileThread,
-                      [storage, snapshot] {
-                          WriteResult result;
-                          try {
-                              const quorvel::SaveOutcome outcome = storage->write(*snapshot);
-                              if (outcome.keptUnreadableFile)
-                                  result.keptUnreadableFile =
-                                      QString::fromStdU16String(outcome.keptUnreadableFile->u16string());
-                          } catch (const std::exception &error) {
-                              result.error = QString::fromUtf8(error.what());
-                              if (result.error.isEmpty())
-                                  result.error = QStringLiteral("The entries file could not be written.");
-                          }
-                          return result;
-                      })
-        .then(this, [this, callbacks = std::move(callbacks)](WriteResult result) {
-            --m_writesRunning;
-            if (!result.keptUnreadableFile.isEmpty())
-                emit unreadableFileKept(result.keptUnreadableFile);
+    QtConcurrent::run(&m_fileThread, [storage, snapshot] {
+        WriteResult result;
+        try {
+            const quorvel::SaveOutcome outcome = storage->write(*snapshot);
+            if (outcome.keptUnreadableFile)
+                result.keptUnreadableFile = QString::fromStdU16String(outcome.keptUnreadableFile->u16string());
+        } catch (const std::exception &error) {
+            result.error = QString::fromUtf8(error.what());
             if (result.error.isEmpty())
-                emit changed();
-            else
-                emit writeFailed(result.error);
-            for (const PendingWrite &callback : callbacks) {
-                if (callback.done && (!callback.hasContext || callback.context))
-                    callback.done(result.error);
-            }
-        });
+                result.error = QStringLiteral("The entries file could not be written.");
+        }
+        return result;
+    }).then(this, [this, callbacks = std::move(callbacks)](WriteResult result) {
+        --m_writesRunning;
+        if (!result.keptUnreadableFile.isEmpty())
+            emit unreadableFileKept(result.keptUnreadableFile);
+        if (result.error.isEmpty())
+            emit changed();
+        else
+            emit writeFailed(result.error);
+        for (const PendingWrite &callback : callbacks) {
+            if (callback.done && (!callback.hasContext || callback.context))
+                callback.done(result.error);
+        }
+    });
 }

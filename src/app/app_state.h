@@ -38,21 +38,38 @@ public:
 
     // Starts loading the entries file at `entriesFile` off the user-interface thread at once.
     // `clock` is "now" for new entries (tests pin it).
-    explicit AppState(const QString &entriesFile, QObject *parent = nullptr,
-                      quorvel::Clock clock = quorvel::systemNow);
+    explicit AppState(const QString &entriesFile, QObject *parent = nullptr, quorvel::Clock clock = quorvel::systemNow);
     // Waits for writes still running, so that no change is lost at exit.
     ~AppState() override;
 
     // <documents>/Quorvel/quorvel_entries.json.
     [[nodiscard]] static QString defaultEntriesFile(PlatformServices &platform);
 
-    [[nodiscard]] const quorvel::EntryList &entries() const { return m_entries; }
-    [[nodiscard]] const EntryPtr &selected() const { return m_selected; }
-    [[nodiscard]] AppView view() const { return m_view; }
-    [[nodiscard]] bool isLoading() const { return m_loading; }
-    [[nodiscard]] QString entriesFile() const { return m_entriesFile; }
+    [[nodiscard]] const quorvel::EntryList &entries() const
+    {
+        return m_entries;
+    }
+    [[nodiscard]] const EntryPtr &selected() const
+    {
+        return m_selected;
+    }
+    [[nodiscard]] AppView view() const
+    {
+        return m_view;
+    }
+    [[nodiscard]] bool isLoading() const
+    {
+        return m_loading;
+    }
+    [[nodiscard]] QString entriesFile() const
+    {
+        return m_entriesFile;
+    }
     // True while a write of the entries file is running.
-    [[nodiscard]] bool isWriting() const { return m_writesRunning > 0; }
+    [[nodiscard]] bool isWriting() const
+    {
+        return m_writesRunning > 0;
+    }
 
     // The deep-search index built for the loaded entries while they were loading, so that the
     // first search is as quick as the next ones. Handed out once; null before the load ends.

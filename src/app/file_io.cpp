@@ -49,9 +49,8 @@ std::expected<ImportResult, QString> readImportFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return std::unexpected(QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
     if (const auto bad = quorvel::firstInvalidUtf8(std::string_view(bytes.constData(), bytes.size())))
-        return std::unexpected(QStringLiteral("Could not read %1: it is not UTF-8 text (byte %2)")
-                                   .arg(fileName)
-                                   .arg(qulonglong(*bad)));
+        return std::unexpected(
+            QStringLiteral("Could not read %1: it is not UTF-8 text (byte %2)").arg(fileName).arg(qulonglong(*bad)));
 
     const QString extension = extensionOf(fileName);
     ImportResult result;
@@ -64,7 +63,7 @@ std::expected<ImportResult, QString> readImportFile(const QString &path)
 std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices &platform)
 {
     static const QStringList extensions = {QStringLiteral("json"), QStringLiteral("yaml"),
-                                           QStringLiteral("yml"), QStringLiteral("xml"),
+                                           QStringLiteral("yml"),  QStringLiteral("xml"),
                                            QStringLiteral("toml"), QStringLiteral("properties")};
     const std::optional<QString> path = platform.chooseFileToOpen(extensions);
     if (!path || path->isEmpty())
@@ -90,8 +89,8 @@ std::expected<bool, QString> exportFile(PlatformServices &platform, const QStrin
                                         quorvel::OutputFormat format, const QString &entryName)
 {
     const QString extension = fileExtensionOf(format);
-    std::optional<QString> path = platform.chooseFileToSave(
-        QStringLiteral("Export file"), suggestedExportName(entryName, format), {extension});
+    std::optional<QString> path =
+        platform.chooseFileToSave(QStringLiteral("Export file"), suggestedExportName(entryName, format), {extension});
     if (!path || path->isEmpty())
         return false;
     if (!path->endsWith(QLatin1Char('.') + extension, Qt::CaseSensitive))

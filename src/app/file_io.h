@@ -11,9 +11,9 @@
 class PlatformServices;
 
 struct ImportResult {
-    QString content;             // the whole file, read as UTF-8
+    QString content;              // the whole file, read as UTF-8
     quorvel::OutputFormat format; // guessed from the file's extension
-    QString name;                // the file name without its extension
+    QString name;                 // the file name without its extension
 };
 
 // The format a file extension (without its dot, any case) stands for; json for anything unknown.
@@ -31,8 +31,7 @@ struct ImportResult {
 // from `entryName`, and writes it (replacing an existing file). False when the user cancelled;
 // an error (a sentence naming the file and the reason) when the file cannot be written.
 [[nodiscard]] std::expected<bool, QString> exportFile(PlatformServices &platform, const QString &content,
-                                                      quorvel::OutputFormat format,
-                                                      const QString &entryName);
+                                                      quorvel::OutputFormat format, const QString &entryName);
 
 // The file name `exportFile` suggests for an entry: the name with the characters that file systems
 // refuse replaced by "_", trimmed, then "." and the format's extension.

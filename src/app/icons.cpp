@@ -105,8 +105,14 @@ public:
         return pm;
     }
 
-    QIconEngine *clone() const override { return new TintedIconEngine(m_name, m_color); }
-    QString key() const override { return QStringLiteral("quorvel-tinted"); }
+    QIconEngine *clone() const override
+    {
+        return new TintedIconEngine(m_name, m_color);
+    }
+    QString key() const override
+    {
+        return QStringLiteral("quorvel-tinted");
+    }
 
 private:
     QString m_name;

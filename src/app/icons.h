@@ -19,8 +19,7 @@ namespace icons {
 
 // The icon as a square pixmap of `size` logical pixels in `color` (cached); a null pixmap
 // when the icon is missing. `devicePixelRatio` 0 means the application's.
-[[nodiscard]] QPixmap pixmap(const QString &name, const QColor &color, int size,
-                             qreal devicePixelRatio = 0);
+[[nodiscard]] QPixmap pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio = 0);
 // The icon in `color` for buttons and labels, drawn sharp at whatever size they ask for.
 [[nodiscard]] QIcon icon(const QString &name, const QColor &color);
 // Paints the icon into `rect` (for delegates and custom widgets).

@@ -45,9 +45,8 @@ void registerFonts()
     }
     const QStringList families = QFontDatabase::families();
     state.interFamily = families.contains(kInter) ? kInter : QString();
-    state.monoFamily = families.contains(kJetBrainsMono)
-                           ? kJetBrainsMono
-                           : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    state.monoFamily = families.contains(kJetBrainsMono) ? kJetBrainsMono
+                                                         : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
 void setSize(QFont &font, qreal pixelSize)
@@ -87,16 +86,15 @@ QPalette lightPalette()
 
 QString applicationStyleSheet()
 {
-    return QStringLiteral(
-               "QToolTip { color: %1; background: %2; border: none; padding: 4px 8px; }"
-               "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
-               "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }"
-               "QScrollBar::handle { background: %3; border-radius: 4px; margin: 2px; }"
-               "QScrollBar::handle:hover { background: %4; }"
-               "QScrollBar::handle:vertical { min-height: 24px; }"
-               "QScrollBar::handle:horizontal { min-width: 24px; }"
-               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+    return QStringLiteral("QToolTip { color: %1; background: %2; border: none; padding: 4px 8px; }"
+                          "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
+                          "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }"
+                          "QScrollBar::handle { background: %3; border-radius: 4px; margin: 2px; }"
+                          "QScrollBar::handle:hover { background: %4; }"
+                          "QScrollBar::handle:vertical { min-height: 24px; }"
+                          "QScrollBar::handle:horizontal { min-width: 24px; }"
+                          "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                          "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
         .arg(css(color::onBrand), css(color::tooltip), css(color::borderStrong), css(color::textFaint));
 }
 

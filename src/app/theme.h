@@ -14,8 +14,7 @@ namespace theme {
 // A colour from a 32-bit ARGB value (0xAARRGGBB), usable in constant expressions.
 constexpr QColor argb(quint32 value)
 {
-    return QColor(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF),
-                  int((value >> 24) & 0xFF));
+    return QColor(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF), int((value >> 24) & 0xFF));
 }
 
 // The colour scheme is derived from this seed.
@@ -23,7 +22,7 @@ inline constexpr QColor seed = argb(0xFF3B82F6);
 
 namespace color {
 // Brand and primary.
-inline constexpr QColor primary = argb(0xFF3B82F6);      // buttons, links, selection, focus
+inline constexpr QColor primary = argb(0xFF3B82F6);       // buttons, links, selection, focus
 inline constexpr QColor primaryStrong = argb(0xFF1D4ED8); // blue text on a blue tint
 inline constexpr QColor primaryDeep = argb(0xFF1E40AF);   // selected entry name; header start
 inline constexpr QColor primaryTint = argb(0xFFEFF6FF);   // selected row, blue badges
@@ -33,7 +32,7 @@ inline constexpr QColor violetTint = argb(0xFFEDE9FE);
 inline constexpr QColor violetTintLight = argb(0xFFF5F3FF);
 inline constexpr QColor headerStart = primaryDeep;
 inline constexpr QColor headerEnd = accentViolet;
-inline constexpr QColor onBrand = argb(0xFFFFFFFF);       // text and icons on filled colour
+inline constexpr QColor onBrand = argb(0xFFFFFFFF); // text and icons on filled colour
 
 // Surfaces and neutrals.
 inline constexpr QColor surface = argb(0xFFFFFFFF);
@@ -43,30 +42,30 @@ inline constexpr QColor surfaceSunken = argb(0xFFF5F5F5); // unselected chips
 inline constexpr QColor border = argb(0xFFE2E8F0);
 inline constexpr QColor borderStrong = argb(0xFFCBD5E1);
 inline constexpr QColor divider = argb(0xFFE0E0E0);
-inline constexpr QColor textStrong = argb(0xFF1E293B);    // titles, dialog title text
+inline constexpr QColor textStrong = argb(0xFF1E293B); // titles, dialog title text
 inline constexpr QColor text = argb(0xFF334155);
-inline constexpr QColor textMuted = argb(0xFF64748B);     // secondary text, grey icons
-inline constexpr QColor textFaint = argb(0xFF94A3B8);     // hints, dates, placeholders
-inline constexpr QColor scrim = argb(0x8A000000);         // behind in-window dialogs
+inline constexpr QColor textMuted = argb(0xFF64748B); // secondary text, grey icons
+inline constexpr QColor textFaint = argb(0xFF94A3B8); // hints, dates, placeholders
+inline constexpr QColor scrim = argb(0x8A000000);     // behind in-window dialogs
 inline constexpr QColor shadow = argb(0x33000000);
 inline constexpr QColor tooltip = argb(0xE6616161);
 
 // Success.
-inline constexpr QColor success = argb(0xFF059669);       // icons, dark green labels
+inline constexpr QColor success = argb(0xFF059669); // icons, dark green labels
 inline constexpr QColor successText = argb(0xFF065F46);
 inline constexpr QColor successTint = argb(0xFFECFDF5);
-inline constexpr QColor confirmed = argb(0xFF4CAF50);     // "Copied!" / "Saved!" check
+inline constexpr QColor confirmed = argb(0xFF4CAF50); // "Copied!" / "Saved!" check
 inline constexpr QColor snackSuccess = argb(0xFF388E3C);
 
 // Errors.
-inline constexpr QColor error = argb(0xFFDC2626);         // error icons, error line number
+inline constexpr QColor error = argb(0xFFDC2626); // error icons, error line number
 inline constexpr QColor errorText = argb(0xFF991B1B);
 inline constexpr QColor errorTextDeep = argb(0xFF7F1D1D);
 inline constexpr QColor errorTint = argb(0xFFFEF2F2);
 inline constexpr QColor errorLineTint = argb(0xFFFEE2E2);
 inline constexpr QColor errorBorder = argb(0xFFFCA5A5);
 inline constexpr QColor errorBorderStrong = argb(0xFFF87171);
-inline constexpr QColor danger = argb(0xFFF44336);        // destructive buttons ("Delete")
+inline constexpr QColor danger = argb(0xFFF44336); // destructive buttons ("Delete")
 inline constexpr QColor dangerHover = argb(0x1FF44336);
 inline constexpr QColor snackError = argb(0xFFD32F2F);
 

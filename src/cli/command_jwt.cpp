@@ -35,8 +35,8 @@ std::string describe(const JwtDecodeResult &token, JwtInstant now)
         const auto date = jwtClaimDate(token, member.key);
         if (!date)
             continue;
-        out += std::string(*jwtClaimDescription(member.key)) + " (" + member.key + "): "
-            + formatJwtDate(*date) + " (" + relativeTime(date->instant, now) + ")\n";
+        out += std::string(*jwtClaimDescription(member.key)) + " (" + member.key + "): " + formatJwtDate(*date) + " (" +
+               relativeTime(date->instant, now) + ")\n";
     }
     out += "Signature: " + token.signature + "\n";
     return out;

@@ -50,7 +50,10 @@ public:
     Mapping(void *address, std::size_t size) : m_address(address), m_size(size) {}
     Mapping(const Mapping &) = delete;
     Mapping &operator=(const Mapping &) = delete;
-    ~Mapping() { ::munmap(m_address, m_size); }
+    ~Mapping()
+    {
+        ::munmap(m_address, m_size);
+    }
 
 private:
     void *m_address;

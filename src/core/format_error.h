@@ -13,8 +13,14 @@ class FormatError : public std::runtime_error {
 public:
     explicit FormatError(const std::string &message) : std::runtime_error(message) {}
 
-    [[nodiscard]] std::string message() const { return what(); }
-    [[nodiscard]] std::string fullText() const { return "FormatException: " + message(); }
+    [[nodiscard]] std::string message() const
+    {
+        return what();
+    }
+    [[nodiscard]] std::string fullText() const
+    {
+        return "FormatException: " + message();
+    }
 };
 
 // A JSON syntax error: the message and the offset, in UTF-16 code units of the text that was
@@ -23,9 +29,13 @@ public:
 class JsonSyntaxError : public FormatError {
 public:
     JsonSyntaxError(const std::string &message, std::optional<std::size_t> offset)
-        : FormatError(message), m_offset(offset) {}
+        : FormatError(message), m_offset(offset)
+    {}
 
-    [[nodiscard]] std::optional<std::size_t> offset() const { return m_offset; }
+    [[nodiscard]] std::optional<std::size_t> offset() const
+    {
+        return m_offset;
+    }
 
 private:
     std::optional<std::size_t> m_offset;

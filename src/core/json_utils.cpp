@@ -26,9 +26,8 @@ JsonValidationResult validateJson(std::string_view text)
             lineFeeds += c == '\n';
         result.line = 1 + lineFeeds;
         // The column counts the code units after the last line feed, plus one.
-        result.column = lastLineFeed == std::string_view::npos
-                            ? *error.offset() + 1
-                            : utf16Length(prefix.substr(lastLineFeed + 1)) + 1;
+        result.column = lastLineFeed == std::string_view::npos ? *error.offset() + 1
+                                                               : utf16Length(prefix.substr(lastLineFeed + 1)) + 1;
         return result;
     }
 }

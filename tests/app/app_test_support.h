@@ -84,7 +84,10 @@ inline bool waitForWrites(const AppState &state)
 // Records what the program asked of the desktop.
 class FakePlatform final : public PlatformServices {
 public:
-    std::optional<QString> chooseFileToOpen(const QStringList &) override { return std::nullopt; }
+    std::optional<QString> chooseFileToOpen(const QStringList &) override
+    {
+        return std::nullopt;
+    }
     std::optional<QString> chooseFileToSave(const QString &, const QString &, const QStringList &) override
     {
         return std::nullopt;
@@ -94,7 +97,10 @@ public:
         openedUrls.append(url);
         return canOpen;
     }
-    QString documentsFolder() override { return documents; }
+    QString documentsFolder() override
+    {
+        return documents;
+    }
 
     QList<QUrl> openedUrls;
     bool canOpen = true;

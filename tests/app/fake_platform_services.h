@@ -46,5 +46,8 @@ public:
         return true;
     }
 
-    QString documentsFolder() override { return documents; }
+    QString documentsFolder() override
+    {
+        return documents;
+    }
 };

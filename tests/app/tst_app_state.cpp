@@ -50,7 +50,10 @@ private:
     }
 
 private slots:
-    void initTestCase() { setUpProgramTest(m_home); }
+    void initTestCase()
+    {
+        setUpProgramTest(m_home);
+    }
 
     void init()
     {

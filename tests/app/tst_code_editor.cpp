@@ -48,7 +48,10 @@ class TestCodeEditor : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testing_support::setUpProgramTest(m_home); }
+    void initTestCase()
+    {
+        testing_support::setUpProgramTest(m_home);
+    }
 
     void emptyEditorShowsThePlaceholderAndOneNumber()
     {
@@ -112,12 +115,13 @@ private slots:
 
         const auto expectBeside = [&editor](int line) {
             QTextCursor cursor(editor.document()->findBlockByNumber(line - 1));
-            const qreal textCentre = editor.cursorRect(cursor).center().y() +
-                                     editor.viewport()->geometry().top() - editor.gutter()->geometry().top();
+            const qreal textCentre = editor.cursorRect(cursor).center().y() + editor.viewport()->geometry().top() -
+                                     editor.gutter()->geometry().top();
             const std::optional<qreal> rowTop = editor.gutterRowTop(line);
             QVERIFY2(rowTop.has_value(), qPrintable(QString::number(line)));
-            QVERIFY2(textCentre > *rowTop && textCentre < *rowTop + editor.lineBox(),
-                     qPrintable(QStringLiteral("line %1: text at %2, row at %3").arg(line).arg(textCentre).arg(*rowTop)));
+            QVERIFY2(
+                textCentre > *rowTop && textCentre < *rowTop + editor.lineBox(),
+                qPrintable(QStringLiteral("line %1: text at %2, row at %3").arg(line).arg(textCentre).arg(*rowTop)));
         };
 
         editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->minimum());

@@ -87,8 +87,7 @@ private slots:
         QCOMPARE((*result)->content, QStringLiteral("k: été\n"));
         QCOMPARE((*result)->format, format);
         QCOMPARE((*result)->name, name);
-        QCOMPARE(platform.lastOpenExtensions,
-                 QStringList({"json", "yaml", "yml", "xml", "toml", "properties"}));
+        QCOMPARE(platform.lastOpenExtensions, QStringList({"json", "yaml", "yml", "xml", "toml", "properties"}));
     }
 
     void importCancelledGivesNone()
@@ -133,15 +132,20 @@ private slots:
         QTest::addColumn<QString>("suggested");
         QTest::addColumn<QString>("written");
         QTest::newRow("unsafe characters") << "a/b: c?" << OutputFormat::toml << "x.toml"
-                                           << "a_b_ c_.toml" << "x.toml";
+                                           << "a_b_ c_.toml"
+                                           << "x.toml";
         QTest::newRow("spaces around") << "  Users  " << OutputFormat::yaml << "users.yaml"
-                                       << "Users.yaml" << "users.yaml";
+                                       << "Users.yaml"
+                                       << "users.yaml";
         QTest::newRow("every refused character") << "<>:\"/\\|?*" << OutputFormat::json << "r.json"
-                                                 << "_________.json" << "r.json";
+                                                 << "_________.json"
+                                                 << "r.json";
         QTest::newRow("extension case differs") << "r" << OutputFormat::toml << "report.TOML"
-                                                << "r.toml" << "report.TOML.toml";
+                                                << "r.toml"
+                                                << "report.TOML.toml";
         QTest::newRow("no extension") << "r" << OutputFormat::properties << "report"
-                                      << "r.properties" << "report.properties";
+                                      << "r.properties"
+                                      << "report.properties";
     }
     void exportSuggestionsAndPaths()
     {
@@ -158,8 +162,7 @@ private slots:
         QVERIFY(*result);
         QCOMPARE(platform.lastSaveTitle, QStringLiteral("Export file"));
         QCOMPARE(platform.lastSuggestedName, suggested);
-        QCOMPARE(platform.lastSaveExtensions,
-                 QStringList{QString::fromLatin1(quorvel::fileExtension(format).data())});
+        QCOMPARE(platform.lastSaveExtensions, QStringList{QString::fromLatin1(quorvel::fileExtension(format).data())});
         QCOMPARE(readBytes(m_dir.filePath(written)), QByteArray("\xc3\xa9: 1"));
         QFile::remove(m_dir.filePath(written));
     }
@@ -188,8 +191,7 @@ private slots:
         platform.fileToSave = m_dir.filePath(QStringLiteral("no/such/folder/out.json"));
         const auto result = exportFile(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a"));
         QVERIFY(!result.has_value());
-        QVERIFY2(result.error().startsWith(QStringLiteral("Could not write out.json: ")),
-                 qPrintable(result.error()));
+        QVERIFY2(result.error().startsWith(QStringLiteral("Could not write out.json: ")), qPrintable(result.error()));
     }
 
 private:

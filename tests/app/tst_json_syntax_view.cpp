@@ -21,9 +21,9 @@ struct Shown {
 
 QList<Shown> shownRuns(const ReadOnlyTextView &view, int line)
 {
-    const QString lineText = view.text().mid(qsizetype(view.preparedText()->lineStart(line)),
-                                             qsizetype(view.preparedText()->lineEnd(line) -
-                                                       view.preparedText()->lineStart(line)));
+    const QString lineText =
+        view.text().mid(qsizetype(view.preparedText()->lineStart(line)),
+                        qsizetype(view.preparedText()->lineEnd(line) - view.preparedText()->lineStart(line)));
     QList<Shown> result;
     for (const QTextLayout::FormatRange &range : view.lineFormats(line))
         result.append({lineText.mid(range.start, range.length), range.format.foreground().color(),
@@ -37,7 +37,10 @@ class TestJsonSyntaxView : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testing_support::setUpProgramTest(m_home); }
+    void initTestCase()
+    {
+        testing_support::setUpProgramTest(m_home);
+    }
 
     // Every kind gets its colour and weight at the right place, also after characters that take
     // two UTF-16 units.
@@ -75,12 +78,12 @@ private slots:
     void eachLineIsColouredAsTheWholeText()
     {
         const QString longValue = QStringLiteral("😀 \\\"{[,") + QString(25000, u'v');
-        const QString json = QStringLiteral(
-                                 "{\n  \"a\\\"b\": [\n    {\n      \"k\": \"v\",\n      \"e\": {},\n"
-                                 "      \"f\": []\n    },\n    \"s\",\n    [\n      1,\n      {\n"
-                                 "        \"x\": null\n      }\n    ],\n    true\n  ],\n  \"long\": \"%1\",\n"
-                                 "  \"after\": -1.5e+3\n}")
-                                 .arg(longValue);
+        const QString json =
+            QStringLiteral("{\n  \"a\\\"b\": [\n    {\n      \"k\": \"v\",\n      \"e\": {},\n"
+                           "      \"f\": []\n    },\n    \"s\",\n    [\n      1,\n      {\n"
+                           "        \"x\": null\n      }\n    ],\n    true\n  ],\n  \"long\": \"%1\",\n"
+                           "  \"after\": -1.5e+3\n}")
+                .arg(longValue);
         const PreparedTextPtr prepared = prepareJsonText(json);
         QVERIFY(prepared->lineCount() > json.count(u'\n') + 1); // the long line was cut
 
@@ -93,7 +96,8 @@ private slots:
         const std::string utf8 = json.toStdString(); // the tokens point into it
         std::uint32_t offset = 0;
         for (const quorvel::JsonToken &token : quorvel::tokenizePrettyJson(utf8)) {
-            const auto length = std::uint32_t(QString::fromUtf8(token.text.data(), qsizetype(token.text.size())).size());
+            const auto length =
+                std::uint32_t(QString::fromUtf8(token.text.data(), qsizetype(token.text.size())).size());
             if (token.type != JsonTokenType::whitespace)
                 expected.push_back({offset, length, token.type});
             offset += length;

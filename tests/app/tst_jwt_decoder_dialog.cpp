@@ -92,8 +92,14 @@ private slots:
 
 private:
     JwtDecoderDialog *makeDialog();
-    void setInput(const QString &text) { m_dialog->findChild<QPlainTextEdit *>("tokenField")->setPlainText(text); }
-    QPlainTextEdit *field() const { return m_dialog->findChild<QPlainTextEdit *>("tokenField"); }
+    void setInput(const QString &text)
+    {
+        m_dialog->findChild<QPlainTextEdit *>("tokenField")->setPlainText(text);
+    }
+    QPlainTextEdit *field() const
+    {
+        return m_dialog->findChild<QPlainTextEdit *>("tokenField");
+    }
     QString badgeText(const QString &name) const
     {
         const Badge *badge = this->badge(name);
@@ -181,8 +187,7 @@ void TestJwtDecoderDialog::typingATokenDecodesOnceItHasThreeSegments()
             ++dots;
         const bool decoded = dots == 2;
         QCOMPARE(m_dialog->result().has_value(), decoded);
-        const QStringList expected = decoded ? QStringList{"algorithm", "expiry"}
-                                             : QStringList{"invalid"};
+        const QStringList expected = decoded ? QStringList{"algorithm", "expiry"} : QStringList{"invalid"};
         QCOMPARE(badgeNames(m_dialog), expected);
         QCOMPARE(showsSections(), decoded);
     }
@@ -230,17 +235,34 @@ void TestJwtDecoderDialog::badges_data()
     const theme::Accent grey{theme::color::textMuted, theme::color::surfaceHover};
     const theme::Accent green{theme::color::success, theme::color::successTint};
     const theme::Accent red{theme::color::error, theme::color::errorTint};
-    QTest::newRow("no alg, no exp") << R"({"typ":"JWT"})" << "{}" << "JWT" << "No expiry" << grey;
-    QTest::newRow("alg null") << R"({"alg":null})" << "{}" << "JWT" << "No expiry" << grey;
-    QTest::newRow("exp as string") << R"({"alg":"RS256"})" << R"({"exp":")" + at(90) + "\"}" << "RS256"
+    QTest::newRow("no alg, no exp") << R"({"typ":"JWT"})"
+                                    << "{}"
+                                    << "JWT"
+                                    << "No expiry" << grey;
+    QTest::newRow("alg null") << R"({"alg":null})"
+                              << "{}"
+                              << "JWT"
+                              << "No expiry" << grey;
+    QTest::newRow("exp as string") << R"({"alg":"RS256"})"
+                                   << R"({"exp":")" + at(90) + "\"}"
+                                   << "RS256"
                                    << "No expiry" << grey;
-    QTest::newRow("exp 90s ahead") << R"({"alg":"HS256"})" << R"({"exp":)" + at(90) + "}" << "HS256"
+    QTest::newRow("exp 90s ahead") << R"({"alg":"HS256"})"
+                                   << R"({"exp":)" + at(90) + "}"
+                                   << "HS256"
                                    << "Expires in 1m" << green;
-    QTest::newRow("exp now") << R"({"alg":"HS256"})" << R"({"exp":)" + at(0) + "}" << "HS256" << "Expires in 0s"
-                             << green;
-    QTest::newRow("exp 2d past") << R"({"alg":"ES256"})" << R"({"exp":)" + at(-2 * 86400 - 5) + "}" << "ES256"
+    QTest::newRow("exp now") << R"({"alg":"HS256"})"
+                             << R"({"exp":)" + at(0) + "}"
+                             << "HS256"
+                             << "Expires in 0s" << green;
+    QTest::newRow("exp 2d past") << R"({"alg":"ES256"})"
+                                 << R"({"exp":)" + at(-2 * 86400 - 5) + "}"
+                                 << "ES256"
                                  << "Expired 2d ago" << red;
-    QTest::newRow("exp beyond dates") << R"({"alg":7})" << R"({"exp":1e300})" << "7" << "No expiry" << grey;
+    QTest::newRow("exp beyond dates") << R"({"alg":7})"
+                                      << R"({"exp":1e300})"
+                                      << "7"
+                                      << "No expiry" << grey;
 }
 
 void TestJwtDecoderDialog::badges()
@@ -265,9 +287,9 @@ void TestJwtDecoderDialog::badges()
 void TestJwtDecoderDialog::rowsShowValuesDescriptionsAndDates()
 {
     setInput(token(R"({"alg":"HS256","exp":1,"x-long-key-name-that-wraps":true})",
-                   R"({"sub":"null","exp":)" + at(-2 * 86400) + R"(,"nbf":)" + at(300) + R"(,"iat":)" + at(-60)
-                       + R"(,"role":{"role":"admin","level":3},"tags":["a","b"],"gone":null,"n":2.5,)"
-                       + R"("ok":false,"note":"two\nlines"})"));
+                   R"({"sub":"null","exp":)" + at(-2 * 86400) + R"(,"nbf":)" + at(300) + R"(,"iat":)" + at(-60) +
+                       R"(,"role":{"role":"admin","level":3},"tags":["a","b"],"gone":null,"n":2.5,)" +
+                       R"("ok":false,"note":"two\nlines"})"));
     struct Shown {
         QString key;
         QString description;

@@ -47,16 +47,24 @@ struct PaneFixture {
         pane->setFixedWidth(240);
         layout->addWidget(pane);
         layout->addStretch(1);
-        new QAbstractItemModelTester(pane->model(), QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                     pane);
+        new QAbstractItemModelTester(pane->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, pane);
         window->show();
         if (waitForLoad)
             testing_support::waitForLoad(*state);
     }
 
-    QLineEdit *search() const { return pane->searchField(); }
-    EntryListModel *model() const { return pane->model(); }
-    EntryListView *list() const { return pane->list(); }
+    QLineEdit *search() const
+    {
+        return pane->searchField();
+    }
+    EntryListModel *model() const
+    {
+        return pane->model();
+    }
+    EntryListView *list() const
+    {
+        return pane->list();
+    }
 
     QStringList listedNames() const
     {
@@ -66,12 +74,21 @@ struct PaneFixture {
         return names;
     }
 
-    int rowNamed(const QString &name) const { return listedNames().indexOf(name); }
+    int rowNamed(const QString &name) const
+    {
+        return listedNames().indexOf(name);
+    }
 
     // The count badge's text, or none when it is hidden.
-    QString countText() const { return pane->countBadge()->isVisible() ? pane->countBadge()->text() : QString(); }
+    QString countText() const
+    {
+        return pane->countBadge()->isVisible() ? pane->countBadge()->text() : QString();
+    }
 
-    QAction *clearAction() const { return search()->findChild<QAction *>(QStringLiteral("clearSearch")); }
+    QAction *clearAction() const
+    {
+        return search()->findChild<QAction *>(QStringLiteral("clearSearch"));
+    }
 
     void hover(int row) const
     {
@@ -103,8 +120,8 @@ private:
     {
         quorvel::EntryList entries;
         for (int i = 1; i <= 12; ++i) {
-            const std::string json = i % 4 == 0 ? "{\"user\": {\"Email\": \"x@example.com\"}}"
-                                                : "{\"n\": " + std::to_string(i) + "}";
+            const std::string json =
+                i % 4 == 0 ? "{\"user\": {\"Email\": \"x@example.com\"}}" : "{\"n\": " + std::to_string(i) + "}";
             entries.push_back(makeEntry("Entry " + std::to_string(i), json, kNow - std::chrono::hours(i)));
         }
         return entries;
@@ -137,10 +154,14 @@ private slots:
         QTest::addColumn<int>("listed");
         QTest::addColumn<bool>("clearShown");
 
-        QTest::newRow("no query") << "" << "12" << false << 12 << false;
-        QTest::newRow("three matches") << "email" << "3 / 12" << true << 3 << true;
-        QTest::newRow("no match") << "zzz" << "0 / 12" << true << 0 << true;
-        QTest::newRow("only spaces filter nothing") << "   " << "12" << false << 12 << true;
+        QTest::newRow("no query") << ""
+                                  << "12" << false << 12 << false;
+        QTest::newRow("three matches") << "email"
+                                       << "3 / 12" << true << 3 << true;
+        QTest::newRow("no match") << "zzz"
+                                  << "0 / 12" << true << 0 << true;
+        QTest::newRow("only spaces filter nothing") << "   "
+                                                    << "12" << false << 12 << true;
     }
 
     void filtersAndCounts()
@@ -178,9 +199,10 @@ private slots:
 
     void matchBadgesByKind()
     {
-        PaneFixture f(m_file, {makeEntry("Mailing list", "{\"a\": 1}", kNow - 3h),
-                               makeEntry("Profile", "{\"user\": {\"Email\": \"ann@example.com\"}}", kNow - 2h),
-                               makeEntry("People", "{\"names\": [\"Ann\", \"Johnny\"], \"note\": \"mail\"}", kNow - 1h)});
+        PaneFixture f(m_file,
+                      {makeEntry("Mailing list", "{\"a\": 1}", kNow - 3h),
+                       makeEntry("Profile", "{\"user\": {\"Email\": \"ann@example.com\"}}", kNow - 2h),
+                       makeEntry("People", "{\"names\": [\"Ann\", \"Johnny\"], \"note\": \"mail\"}", kNow - 1h)});
         QTest::keyClicks(f.search(), QStringLiteral(" MAIL "));
         QCOMPARE(f.listedNames(), QStringList({"People", "Profile", "Mailing list"}));
         const auto kind = [&](int row) { return f.model()->index(row).data(EntryListModel::MatchTypeRole).toInt(); };
@@ -252,8 +274,10 @@ private slots:
             f.clickDeleteOn(row);
             OverlayDialog *dialog = OverlayDialog::topmost(f.window.get());
             QVERIFY(dialog);
-            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("Delete Entry"));
-            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("dialogBody"))->text(), QStringLiteral("Delete \"Config\"?"));
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(),
+                     QStringLiteral("Delete Entry"));
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("dialogBody"))->text(),
+                     QStringLiteral("Delete \"Config\"?"));
             // The click on the delete button did not select the tile.
             QCOMPARE(f.state->selected()->name(), std::string("Other"));
             if (viaScrim)

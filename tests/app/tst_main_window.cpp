@@ -39,14 +39,20 @@ struct WindowFixture {
         waitForLoad(*state);
     }
 
-    QString rightPanelName() const { return window->rightPanel()->objectName(); }
+    QString rightPanelName() const
+    {
+        return window->rightPanel()->objectName();
+    }
 
     QPushButton *headerButton(const QString &name) const
     {
         return window->findChild<QPushButton *>(name);
     }
 
-    OverlayDialog *dialog() const { return OverlayDialog::topmost(window.get()); }
+    OverlayDialog *dialog() const
+    {
+        return OverlayDialog::topmost(window.get());
+    }
 };
 
 } // namespace
@@ -60,7 +66,8 @@ private:
 
     static quorvel::EntryList twoEntries()
     {
-        return {makeEntry("A", "{\"a\": 1}", instantAt(2024, 3, 1)), makeEntry("B", "{\"b\": 2}", instantAt(2024, 3, 2))};
+        return {makeEntry("A", "{\"a\": 1}", instantAt(2024, 3, 1)),
+                makeEntry("B", "{\"b\": 2}", instantAt(2024, 3, 2))};
     }
 
 private slots:
@@ -248,10 +255,11 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("closeBy");
-        for (const auto &[button, dialog] : {std::pair{"Help", "HelpDialog"}, std::pair{"Support Us", "SupportDialog"}}) {
+        for (const auto &[button, dialog] :
+             {std::pair{"Help", "HelpDialog"}, std::pair{"Support Us", "SupportDialog"}}) {
             for (const char *closeBy : {"Escape", "click outside", "close button"}) {
-                QTest::addRow("%s, %s", button, closeBy) << QString::fromLatin1(button) << QString::fromLatin1(dialog)
-                                                         << QString::fromLatin1(closeBy);
+                QTest::addRow("%s, %s", button, closeBy)
+                    << QString::fromLatin1(button) << QString::fromLatin1(dialog) << QString::fromLatin1(closeBy);
             }
         }
     }

@@ -62,7 +62,10 @@ struct Fixture {
         QVERIFY2(target, qPrintable(text));
         target->click();
     }
-    Chip *chip(const QString &name) const { return panel->findChild<Chip *>(name); }
+    Chip *chip(const QString &name) const
+    {
+        return panel->findChild<Chip *>(name);
+    }
     Badge *badge(const QString &role) const
     {
         for (Badge *candidate : panel->findChildren<Badge *>())
@@ -90,9 +93,18 @@ struct Fixture {
         SnackBar *bar = SnackBar::current(panel);
         return bar ? bar->text() : QString();
     }
-    QLineEdit *name() const { return panel->findChild<QLineEdit *>(QStringLiteral("nameField")); }
-    void type(const QString &text) const { panel->editor()->setPlainText(text); }
-    QString caption() const { return panel->findChild<QLabel *>(QStringLiteral("toolbarCaption"))->text(); }
+    QLineEdit *name() const
+    {
+        return panel->findChild<QLineEdit *>(QStringLiteral("nameField"));
+    }
+    void type(const QString &text) const
+    {
+        panel->editor()->setPlainText(text);
+    }
+    QString caption() const
+    {
+        return panel->findChild<QLabel *>(QStringLiteral("toolbarCaption"))->text();
+    }
 
     FakePlatformServices platform;
     AppState state;
@@ -101,7 +113,10 @@ struct Fixture {
     int closeCalls = 0;
 };
 
-QString pretty(const char *json) { return QString::fromStdString(quorvel::prettyPrintJson(json)); }
+QString pretty(const char *json)
+{
+    return QString::fromStdString(quorvel::prettyPrintJson(json));
+}
 
 } // namespace
 
@@ -109,7 +124,10 @@ class TestNewJsonPanel : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testing_support::setUpProgramTest(m_home); }
+    void initTestCase()
+    {
+        testing_support::setUpProgramTest(m_home);
+    }
 
     void init()
     {
@@ -123,12 +141,18 @@ private slots:
         QTest::addColumn<OutputFormat>("source");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no name, valid text") << "" << OutputFormat::json << "{}" << "Enter a name first.";
-        QTest::newRow("blank name, no text") << " \t" << OutputFormat::json << "" << "Enter a name first.";
-        QTest::newRow("no text") << "n" << OutputFormat::json << "  \n " << "Paste some JSON first.";
-        QTest::newRow("invalid JSON") << "n" << OutputFormat::json << "{\"a\": }" << "Invalid JSON — fix errors first.";
-        QTest::newRow("YAML not converted") << "n" << OutputFormat::yaml << "a: 1" << "Convert first.";
-        QTest::newRow("XML, no text") << "n" << OutputFormat::xml << "" << "Convert first.";
+        QTest::newRow("no name, valid text") << "" << OutputFormat::json << "{}"
+                                             << "Enter a name first.";
+        QTest::newRow("blank name, no text") << " \t" << OutputFormat::json << ""
+                                             << "Enter a name first.";
+        QTest::newRow("no text") << "n" << OutputFormat::json << "  \n "
+                                 << "Paste some JSON first.";
+        QTest::newRow("invalid JSON") << "n" << OutputFormat::json << "{\"a\": }"
+                                      << "Invalid JSON — fix errors first.";
+        QTest::newRow("YAML not converted") << "n" << OutputFormat::yaml << "a: 1"
+                                            << "Convert first.";
+        QTest::newRow("XML, no text") << "n" << OutputFormat::xml << ""
+                                      << "Convert first.";
     }
     void saveRefusesInOrder()
     {
@@ -541,7 +565,8 @@ private:
         AppState state(entriesFile());
         if (!QTest::qWaitFor([&state] { return !state.isLoading(); }))
             return {};
-        const EntryPtr entry = state.createEntry(name, QString::fromStdString(quorvel::prettyPrintJson(json.toStdString())));
+        const EntryPtr entry =
+            state.createEntry(name, QString::fromStdString(quorvel::prettyPrintJson(json.toStdString())));
         bool done = false;
         state.saveEntry(entry, nullptr, [&done](const QString &) { done = true; });
         if (!QTest::qWaitFor([&done] { return done; }))

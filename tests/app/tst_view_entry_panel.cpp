@@ -33,8 +33,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // 5 March 2024, 09:30 local time: every entry's update time, so dates read 5/3/2024.
-const EntryDateTime kUpdated = EntryDateTime::localWall(
-    std::chrono::local_days{std::chrono::year{2024} / 3 / 5} + 9h + 30min);
+const EntryDateTime kUpdated =
+    EntryDateTime::localWall(std::chrono::local_days{std::chrono::year{2024} / 3 / 5} + 9h + 30min);
 
 int g_nextId = 1;
 
@@ -56,7 +56,10 @@ private:
     FakePlatformServices m_platform;
     std::unique_ptr<AppState> m_state;
 
-    AppContext app() { return {*m_state, m_platform}; }
+    AppContext app()
+    {
+        return {*m_state, m_platform};
+    }
 
     // A viewer on its own, with short confirmations and everything converted at once.
     std::unique_ptr<ViewEntryPanel> viewer(const EntryPtr &entry, ViewEntryOptions options = quickOptions())
@@ -81,7 +84,10 @@ private:
     }
 
     // Waits until the entries file holds what the state has.
-    void waitForWrites() { QTRY_VERIFY(!m_state->isWriting()); }
+    void waitForWrites()
+    {
+        QTRY_VERIFY(!m_state->isWriting());
+    }
 
 private slots:
     void initTestCase()
@@ -126,8 +132,8 @@ private slots:
         QTest::addColumn<OutputFormat>("format");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("output");
-        QTest::newRow("toml") << OutputFormat::toml
-                              << "FormatException: Root must be an object for TOML format" << QString();
+        QTest::newRow("toml") << OutputFormat::toml << "FormatException: Root must be an object for TOML format"
+                              << QString();
         QTest::newRow("properties") << OutputFormat::properties
                                     << "FormatException: Root must be an object for Properties format" << QString();
         QTest::newRow("yaml") << OutputFormat::yaml << QString() << "- 1\n- 2";

@@ -57,7 +57,10 @@ private:
     QTemporaryDir m_home;
 
 private slots:
-    void initTestCase() { setUpProgramTest(m_home); }
+    void initTestCase()
+    {
+        setUpProgramTest(m_home);
+    }
 
     void dialogClosesByEscapeAndScrim_data()
     {
@@ -78,7 +81,8 @@ private slots:
         QFETCH(bool, closes);
         Host host;
         QVERIFY(QTest::qWaitForWindowActive(&host.window));
-        OverlayDialog *dialog = OverlayDialog::open(host.behind, twoFields(), OverlayOptions{{}, false, closeOnScrimClick});
+        OverlayDialog *dialog =
+            OverlayDialog::open(host.behind, twoFields(), OverlayOptions{{}, false, closeOnScrimClick});
         QSignalSpy closed(dialog, &OverlayDialog::closed);
         QCOMPARE(dialog->content()->size(), QSize(300, 120));
         QCOMPARE(dialog->cardGeometry().center(), host.window.rect().center());
@@ -188,7 +192,8 @@ private slots:
         }
         QVERIFY(listed > 40);
 
-        for (const char *spelled : {"delete_outline", "check_circle_outline", "payment", "auto_fix_high", "access_time"})
+        for (const char *spelled :
+             {"delete_outline", "check_circle_outline", "payment", "auto_fix_high", "access_time"})
             QVERIFY2(icons::exists(QString::fromLatin1(spelled)), spelled);
         QCOMPARE(icons::setName(QStringLiteral("error_outline")), QStringLiteral("error"));
         QVERIFY(icons::pixmap(QStringLiteral("no_such_icon"), Qt::red, 24).isNull());

@@ -13,7 +13,8 @@ TEST(CliFix, PrintsTheRepairedDocument)
         std::string input;
         std::string output;
     } cases[] = {
-        {"{name: 'x', ok: True, tags: [1, 2,],} // done", "{\n  \"name\": \"x\",\n  \"ok\": true,\n  \"tags\": [\n    1,\n    2\n  ]\n}\n"},
+        {"{name: 'x', ok: True, tags: [1, 2,],} // done",
+         "{\n  \"name\": \"x\",\n  \"ok\": true,\n  \"tags\": [\n    1,\n    2\n  ]\n}\n"},
         {"{\"a\": [1 2", "{\n  \"a\": [\n    1,\n    2\n  ]\n}\n"},
         {"[1.0,2]", "[\n  1.0,\n  2\n]\n"},
     };

@@ -14,25 +14,27 @@ namespace {
 
 std::int64_t nowSeconds()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 class CliJwt : public ::testing::Test {
 protected:
     // The tool writes dates in the local zone; pin it for the child processes.
-    void SetUp() override { setenv("TZ", "UTC0", 1); }
+    void SetUp() override
+    {
+        setenv("TZ", "UTC0", 1);
+    }
 };
 
 TEST_F(CliJwt, PrintsTheDecodedToken)
 {
     const std::int64_t now = nowSeconds();
     const std::int64_t exp = now + 2 * 3600 + 120;
-    const std::string token = makeToken(
-        R"({"alg":"HS256","typ":"JWT"})",
-        R"({"sub":"42","roles":["admin"],"iat":1516239022,"exp":)" + std::to_string(exp) + "}",
-        "SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c");
+    const std::string token =
+        makeToken(R"({"alg":"HS256","typ":"JWT"})",
+                  R"({"sub":"42","roles":["admin"],"iat":1516239022,"exp":)" + std::to_string(exp) + "}",
+                  "SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c");
 
     std::tm expiry{};
     const std::time_t expTime = exp;
@@ -53,11 +55,16 @@ TEST_F(CliJwt, PrintsTheDecodedToken)
               "Header:\n"
               "{\n  \"alg\": \"HS256\",\n  \"typ\": \"JWT\"\n}\n"
               "Payload:\n"
-              "{\n  \"sub\": \"42\",\n  \"roles\": [\n    \"admin\"\n  ],\n  \"iat\": 1516239022,\n  \"exp\": "
-                  + std::to_string(exp) + "\n}\n"
-              "Issued At (iat): Jan 18, 2018  01:30:22 (" + std::to_string(yearsSinceIssue) + "y ago)\n"
-              "Expires At (exp): " + expText + " (in 2h)\n"
-              "Signature: SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c\n");
+              "{\n  \"sub\": \"42\",\n  \"roles\": [\n    \"admin\"\n  ],\n  \"iat\": 1516239022,\n  \"exp\": " +
+                  std::to_string(exp) +
+                  "\n}\n"
+                  "Issued At (iat): Jan 18, 2018  01:30:22 (" +
+                  std::to_string(yearsSinceIssue) +
+                  "y ago)\n"
+                  "Expires At (exp): " +
+                  expText +
+                  " (in 2h)\n"
+                  "Signature: SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c\n");
 }
 
 TEST_F(CliJwt, ReadsStandardInputAndReportsTheExpiry)

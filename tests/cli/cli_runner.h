@@ -127,7 +127,10 @@ public:
         std::filesystem::remove_all(m_path, ignored);
     }
 
-    [[nodiscard]] std::string path(std::string_view name) const { return (m_path / name).string(); }
+    [[nodiscard]] std::string path(std::string_view name) const
+    {
+        return (m_path / name).string();
+    }
 
     // Writes `bytes` to the file `name` in the folder and returns its path.
     std::string write(std::string_view name, std::string_view bytes) const

@@ -9,13 +9,13 @@ namespace quorvel::testing {
 
 inline std::string base64Url(std::string_view bytes)
 {
-    static constexpr std::string_view kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::string out;
     std::size_t at = 0;
     for (; at + 3 <= bytes.size(); at += 3) {
-        const std::uint32_t group = static_cast<std::uint8_t>(bytes[at]) << 16
-            | static_cast<std::uint8_t>(bytes[at + 1]) << 8 | static_cast<std::uint8_t>(bytes[at + 2]);
+        const std::uint32_t group = static_cast<std::uint8_t>(bytes[at]) << 16 |
+                                    static_cast<std::uint8_t>(bytes[at + 1]) << 8 |
+                                    static_cast<std::uint8_t>(bytes[at + 2]);
         for (int shift = 18; shift >= 0; shift -= 6)
             out += kAlphabet[group >> shift & 0x3F];
     }

@@ -34,17 +34,19 @@ constexpr std::array<std::string_view, 11> kScalars{
 // Pieces chosen to trip string-unaware repairs: comment openers, quotes, literal words,
 // trailing-comma look-alikes, key look-alikes, escapes and non-ASCII text.
 constexpr std::array<std::string_view, 22> kStringPieces{
-    "a", "Zoë", " ", "//", "/*", "*/", "'", "\"", "\\", "True", "None", "undefined",
-    ",}", ",]", "\n", "\t", "\U0001F600", "{x: y}", "it's", "\x01", ", b: c", "\\'"};
+    "a",         "Zoë", " ",  "//", "/*", "*/",         "'",      "\"",   "\\",   "True",   "None",
+    "undefined", ",}",  ",]", "\n", "\t", "\U0001F600", "{x: y}", "it's", "\x01", ", b: c", "\\'"};
 
-constexpr std::array<std::string_view, 6> kCommentTexts{
-    " note ", " it's ", " \"q\" ", " {a: 1,} ", " True ", " 'x' "};
+constexpr std::array<std::string_view, 6> kCommentTexts{" note ", " it's ", " \"q\" ", " {a: 1,} ", " True ", " 'x' "};
 
 class Generator {
 public:
     explicit Generator(std::uint32_t seed) : m_rng(seed) {}
 
-    std::size_t below(std::size_t n) { return m_rng() % n; }
+    std::size_t below(std::size_t n)
+    {
+        return m_rng() % n;
+    }
 
     Node node(int depth)
     {
@@ -126,10 +128,15 @@ private:
     {
         comment();
         switch (node.kind) {
-        case Node::Kind::scalar: m_out += node.text; return;
-        case Node::Kind::string: string(node.text); return;
+        case Node::Kind::scalar:
+            m_out += node.text;
+            return;
+        case Node::Kind::string:
+            string(node.text);
+            return;
         case Node::Kind::array:
-        case Node::Kind::object: break;
+        case Node::Kind::object:
+            break;
         }
         const bool object = node.kind == Node::Kind::object;
         m_out += object ? '{' : '[';
@@ -186,8 +193,8 @@ TEST(AutoFixProperty, DecoratedDocumentsComeBackAsTheSameDocument)
 // that is not JSON.
 TEST(AutoFixProperty, DamagedDocumentsGiveJsonOrNothing)
 {
-    constexpr std::string_view kDamage[] = {"{", "}", "[", "]", ",", ":", "\"", "'", "`", "\\", "/", "*",
-                                            "+", "...", "\n", "\u201C", "\u00A0", "True", "x", "\xC3\xA9"};
+    constexpr std::string_view kDamage[] = {"{", "}", "[", "]",   ",",  ":",      "\"",     "'",    "`", "\\",
+                                            "/", "*", "+", "...", "\n", "\u201C", "\u00A0", "True", "x", "\xC3\xA9"};
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
         const Node document = Generator(seed).node(0);
         std::string text = Writer({.comments = true, .singleQuotes = seed % 2 == 0}, seed).write(document);
@@ -195,9 +202,15 @@ TEST(AutoFixProperty, DamagedDocumentsGiveJsonOrNothing)
         for (int edit = 0; edit < 3 && !text.empty(); ++edit) {
             const std::size_t at = rng() % text.size();
             switch (rng() % 3) {
-            case 0: text.erase(at, 1 + rng() % 3); break;
-            case 1: text.insert(at, kDamage[rng() % std::size(kDamage)]); break;
-            default: text.resize(at); break; // cut off
+            case 0:
+                text.erase(at, 1 + rng() % 3);
+                break;
+            case 1:
+                text.insert(at, kDamage[rng() % std::size(kDamage)]);
+                break;
+            default:
+                text.resize(at);
+                break; // cut off
             }
         }
         SCOPED_TRACE(text);

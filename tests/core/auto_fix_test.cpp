@@ -45,8 +45,7 @@ TEST(AutoFix, EachRepairComesFromTheFirstStepThatMakesTheTextParse)
         {"{\"a\": 1} /* note \"b\": 2", R"({"a":1})", RepairStep::stripComments},
         {"{\"ok\": True, \"v\": None}", R"({"ok":true,"v":null})", RepairStep::replaceLiterals},
         // Literal words inside strings are text, not literals.
-        {"{\"s\": \"True story\", \"u\": undefined}", R"({"s":"True story","u":null})",
-         RepairStep::replaceLiterals},
+        {"{\"s\": \"True story\", \"u\": undefined}", R"({"s":"True story","u":null})", RepairStep::replaceLiterals},
         {"{'name': 'it\\'s'}", R"({"name":"it's"})", RepairStep::fixSingleQuotes},
         {"{'say': 'a \"b\" c'}", R"({"say":"a \"b\" c"})", RepairStep::fixSingleQuotes},
         // A "//" inside a single-quoted string is not a comment.

@@ -12,11 +12,28 @@ TEST(FindBytes, AgreesWithFindOnEdgeCases)
 {
     const std::string longText = std::string(40, 'a') + "needle" + std::string(40, 'b') + "end";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""},          {"", "a"},          {"a", ""},           {"a", "a"},          {"ab", "abc"},
-        {"abc", "c"},      {"abc", "bc"},      {"abc", "abc"},      {"aaab", "aab"},     {"xyz", "q"},
-        {longText, "needle"}, {longText, "end"}, {longText, "bend"}, {longText, "abend"}, {longText, "aaneedle"},
-        {std::string(15, 'x') + "yz", "yz"}, {std::string(16, 'x') + "yz", "xyz"}, {std::string(17, 'x') + "y", "xy"},
-        {std::string(31, 'x') + "\xFF" "ab", "\xFF" "ab"},
+        {"", ""},
+        {"", "a"},
+        {"a", ""},
+        {"a", "a"},
+        {"ab", "abc"},
+        {"abc", "c"},
+        {"abc", "bc"},
+        {"abc", "abc"},
+        {"aaab", "aab"},
+        {"xyz", "q"},
+        {longText, "needle"},
+        {longText, "end"},
+        {longText, "bend"},
+        {longText, "abend"},
+        {longText, "aaneedle"},
+        {std::string(15, 'x') + "yz", "yz"},
+        {std::string(16, 'x') + "yz", "xyz"},
+        {std::string(17, 'x') + "y", "xy"},
+        {std::string(31, 'x') + "\xFF"
+                                "ab",
+         "\xFF"
+         "ab"},
     };
     for (const auto &[haystack, needle] : cases)
         EXPECT_EQ(findBytes(haystack, needle), std::string_view(haystack).find(needle)) << haystack << " / " << needle;

@@ -90,7 +90,10 @@ const std::vector<Case> &cases()
         {"n", R"({"a": "first", "b": "kept", "a": "kept too"})", "kept", "value: kept too"},
         // No match across neighbouring texts.
         {"n", R"({"ab": "cd"})", "bc", "none"},
-        {"n", R"({"ab": "cd"})", "b\xfd" "c", "none"},
+        {"n", R"({"ab": "cd"})",
+         "b\xfd"
+         "c",
+         "none"},
         // Bad JSON only matches through the name; blank queries match nothing.
         {"n", R"({"mail": )", "mail", "none"},
         {"n", R"({"a": "b"})", "   ", "none"},
@@ -184,11 +187,16 @@ TEST(DeepSearch, TheIndexAgreesWithMatchEntryOnGeneratedDocuments)
     };
     std::function<JsonValue(int)> value = [&](int depth) -> JsonValue {
         switch (std::uniform_int_distribution(0, depth > 3 ? 4 : 6)(random)) {
-        case 0: return nullptr;
-        case 1: return random() % 2 == 0;
-        case 2: return static_cast<std::int64_t>(random() % 100000) - 50000;
-        case 3: return std::uniform_real_distribution(-1e4, 1e4)(random);
-        case 4: return text();
+        case 0:
+            return nullptr;
+        case 1:
+            return random() % 2 == 0;
+        case 2:
+            return static_cast<std::int64_t>(random() % 100000) - 50000;
+        case 3:
+            return std::uniform_real_distribution(-1e4, 1e4)(random);
+        case 4:
+            return text();
         case 5: {
             JsonArray array;
             for (int i = std::uniform_int_distribution(0, 4)(random); i > 0; --i)

@@ -85,8 +85,9 @@ TEST(EntriesFile, NoEntriesIsExactlyTheEmptyArray)
 TEST(EntriesFile, LayoutIsThePrettyJsonOfTheEntryObjects)
 {
     const PinnedTimeZone zone;
-    EntryList entries = {shared(JsonEntry::create("First \"one\"", "{\n  \"a\": 1\n}", utcInstant(2024, 3, 5, 13, 7, 9, 123456))),
-                         shared(JsonEntry::create("Second", "[]", utcInstant(2024, 3, 4)))};
+    EntryList entries = {
+        shared(JsonEntry::create("First \"one\"", "{\n  \"a\": 1\n}", utcInstant(2024, 3, 5, 13, 7, 9, 123456))),
+        shared(JsonEntry::create("Second", "[]", utcInstant(2024, 3, 4)))};
     const std::string text = entriesFileText(entries);
     EXPECT_EQ(text, "[\n"
                     "  {\n"
@@ -106,7 +107,8 @@ TEST(EntriesFile, LayoutIsThePrettyJsonOfTheEntryObjects)
                     "]");
     // Large lists are written in pieces; the text is the same.
     for (int i = 0; i < 5; ++i)
-        entries.push_back(shared(JsonEntry::create("big", std::string(400000, "a\n\"b"[i % 3]), utcInstant(2024, 1, 1))));
+        entries.push_back(
+            shared(JsonEntry::create("big", std::string(400000, "a\n\"b"[i % 3]), utcInstant(2024, 1, 1))));
     for (const std::size_t count : {std::size_t{2}, entries.size()}) {
         const EntryList some(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count));
         JsonArray array;
@@ -129,7 +131,8 @@ TEST(EntriesFile, AwkwardNamesAndTextsSurviveARoundTrip)
     };
     std::vector<JsonEntry> entries;
     for (std::size_t i = 0; i < cases.size(); ++i)
-        entries.push_back(JsonEntry::create(cases[i].first, cases[i].second, utcInstant(2024, 5, 1, 0, 0, 0, i * 1001)));
+        entries.push_back(
+            JsonEntry::create(cases[i].first, cases[i].second, utcInstant(2024, 5, 1, 0, 0, 0, i * 1001)));
     const auto read = parseEntriesFile(entriesFileText(entries));
     EXPECT_EQ(read, entries);
 }
@@ -169,7 +172,8 @@ TEST(EntriesFile, EveryUnreadableShapeIsAnErrorNamingTheFault)
          "element 1: member \"rawJson\" is missing"},
         {"[{" + good + R"(,"updatedAt":"2024-03-05","id":1}])", "element 1: member \"id\" is not a string"},
         {"[{" + good + R"(,"updatedAt":null}])", "element 1: member \"updatedAt\" is not a string"},
-        {"[{" + good + R"(,"updatedAt":"2024-13-05"}])", "element 1: member \"updatedAt\" is not a date-time: 2024-13-05"},
+        {"[{" + good + R"(,"updatedAt":"2024-13-05"}])",
+         "element 1: member \"updatedAt\" is not a date-time: 2024-13-05"},
     };
     for (const auto &[text, message] : cases) {
         try {
@@ -187,11 +191,11 @@ TEST(EntriesFile, SortsNewestUpdatedFirstKeepingTies)
 {
     const PinnedTimeZone zone;
     EntryList entries;
-    for (const auto &[id, updated] : std::vector<std::pair<std::string, std::string>>{
-             {"a", "2024-01-01T10:00:00"},
-             {"b", "2024-01-01T09:30:00Z"}, // 10:30 local: newer than a
-             {"c", "2024-01-02T00:00:00"},
-             {"d", "2024-01-01T10:00:00"}}) {
+    for (const auto &[id, updated] :
+         std::vector<std::pair<std::string, std::string>>{{"a", "2024-01-01T10:00:00"},
+                                                          {"b", "2024-01-01T09:30:00Z"}, // 10:30 local: newer than a
+                                                          {"c", "2024-01-02T00:00:00"},
+                                                          {"d", "2024-01-01T10:00:00"}}) {
         const auto date = *EntryDateTime::parse(updated);
         entries.push_back(shared(JsonEntry(id, id, "{}", date, date)));
     }

@@ -21,8 +21,14 @@ using testing::writeFile;
 
 class StorageServiceTest : public ::testing::Test {
 protected:
-    fs::path folder() const { return m_dir.path() / "Documents" / "Quorvel"; }
-    fs::path file() const { return folder() / "quorvel_entries.json"; }
+    fs::path folder() const
+    {
+        return m_dir.path() / "Documents" / "Quorvel";
+    }
+    fs::path file() const
+    {
+        return folder() / "quorvel_entries.json";
+    }
     Clock clock() const
     {
         return [] { return utcInstant(2024, 3, 5, 13, 7, 9); };
@@ -100,9 +106,9 @@ TEST_F(StorageServiceTest, LoadGivesNewestUpdatedFirstAndSavesKeepEditsInPlace)
 TEST_F(StorageServiceTest, AnUnreadableFileIsKeptAsideOnceBeforeTheFirstWrite)
 {
     const std::string valid = entriesFileText(EntryList{entry("x", utcInstant(2024, 1, 1))});
-    for (const std::string &bad : {std::string("not json"), std::string("{}"), std::string(""),
-                                  valid.substr(0, valid.size() / 2), std::string("[{\"id\": \"1\"}]"),
-                                  std::string("[\"\xC3\x28\"]")}) {
+    for (const std::string &bad :
+         {std::string("not json"), std::string("{}"), std::string(""), valid.substr(0, valid.size() / 2),
+          std::string("[{\"id\": \"1\"}]"), std::string("[\"\xC3\x28\"]")}) {
         SCOPED_TRACE(bad);
         fs::remove_all(folder());
         fs::create_directories(folder());
@@ -122,8 +128,8 @@ TEST_F(StorageServiceTest, AnUnreadableFileIsKeptAsideOnceBeforeTheFirstWrite)
         EXPECT_EQ(readFile(file()), entriesFileText(entries));
 
         EXPECT_FALSE(storage.saveAll(entries).keptUnreadableFile);
-        EXPECT_EQ(filesInFolder(),
-                  (std::vector<std::string>{"quorvel_entries.json", "quorvel_entries.json.unreadable-20240305-140709"}));
+        EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"quorvel_entries.json",
+                                                             "quorvel_entries.json.unreadable-20240305-140709"}));
     }
 }
 
@@ -192,8 +198,7 @@ TEST_F(StorageServiceTest, FailedWritesAreReportedWithTheReason)
         (void)blocked.saveAll({});
         ADD_FAILURE() << "no error";
     } catch (const StorageError &error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Could not create the folder " + folder().string() + ": Not a directory");
+        EXPECT_EQ(std::string(error.what()), "Could not create the folder " + folder().string() + ": Not a directory");
     }
 }
 

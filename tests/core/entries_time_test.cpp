@@ -48,12 +48,28 @@ TEST(EntryDateTime, ReadsIsoFormsAndWritesTheFileForm)
 
 TEST(EntryDateTime, RefusesWhatIsNotADateTime)
 {
-    for (const std::string text :
-         {"", "yesterday", "2024-3-5", "24-03-05", "2024/03/05", "2024-02-30", "2023-02-29", "2024-13-01",
-          "2024-00-10", "2024-03-05T", "2024-03-05T24:00:00", "2024-03-05T12:60", "2024-03-05T12:00:60",
-          "2024-03-05T12", "2024-03-05T12:00:00.", "2024-03-05T12:00:00+2", "2024-03-05T12:00:00+24:00",
-          "2024-03-05T12:00:00+02:", "2024-03-05T12:00:00 junk", "2024-03-05T12:00:00ZZ", " 2024-03-05",
-          "0000-01-01T00:00:00+01:00"}) {
+    for (const std::string text : {"",
+                                   "yesterday",
+                                   "2024-3-5",
+                                   "24-03-05",
+                                   "2024/03/05",
+                                   "2024-02-30",
+                                   "2023-02-29",
+                                   "2024-13-01",
+                                   "2024-00-10",
+                                   "2024-03-05T",
+                                   "2024-03-05T24:00:00",
+                                   "2024-03-05T12:60",
+                                   "2024-03-05T12:00:60",
+                                   "2024-03-05T12",
+                                   "2024-03-05T12:00:00.",
+                                   "2024-03-05T12:00:00+2",
+                                   "2024-03-05T12:00:00+24:00",
+                                   "2024-03-05T12:00:00+02:",
+                                   "2024-03-05T12:00:00 junk",
+                                   "2024-03-05T12:00:00ZZ",
+                                   " 2024-03-05",
+                                   "0000-01-01T00:00:00+01:00"}) {
         EXPECT_FALSE(EntryDateTime::parse(text)) << text;
     }
 }
@@ -76,8 +92,7 @@ TEST(EntryDateTime, LocalReadingsFollowTheTimeZone)
     EXPECT_EQ(utc->toString(), "2024-07-01T10:00:00.000Z");
 
     // Instants before the Unix epoch keep their fraction on the right side.
-    EXPECT_EQ(EntryDateTime::localAt(utcInstant(1969, 12, 31, 23, 0, 0, 250000)).toString(),
-              "1970-01-01T00:00:00.250");
+    EXPECT_EQ(EntryDateTime::localAt(utcInstant(1969, 12, 31, 23, 0, 0, 250000)).toString(), "1970-01-01T00:00:00.250");
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 namespace quorvel {
 namespace {
 
-constexpr std::string_view kDocument = R"({"name": "Ann", "age": 7, "ratio": 1.0, "tags": ["a", "b"], "addr": {"city": "X"}})";
+constexpr std::string_view kDocument =
+    R"({"name": "Ann", "age": 7, "ratio": 1.0, "tags": ["a", "b"], "addr": {"city": "X"}})";
 
 std::string outcome(auto &&call)
 {
@@ -46,7 +47,8 @@ TEST(FormatConverter, JsonBothWaysIsThePrettyPrinter)
                   outcome([&] { return convertFormat(text, OutputFormat::json); }))
             << text;
     }
-    EXPECT_EQ(convertFormat("{\"a\":[1,2.50,{}]}", OutputFormat::json), "{\n  \"a\": [\n    1,\n    2.5,\n    {}\n  ]\n}");
+    EXPECT_EQ(convertFormat("{\"a\":[1,2.50,{}]}", OutputFormat::json),
+              "{\n  \"a\": [\n    1,\n    2.5,\n    {}\n  ]\n}");
 }
 
 TEST(FormatConverter, RootsEachFormatCanTake)
@@ -61,7 +63,8 @@ TEST(FormatConverter, RootsEachFormatCanTake)
         {"{}", OutputFormat::toml, ""},
         {"[1,2]", OutputFormat::properties, "FormatException: Root must be an object for Properties format"},
         {"[1,2]", OutputFormat::yaml, "- 1\n- 2"},
-        {"[1,2]", OutputFormat::xml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <item>1</item>\n  <item>2</item>\n</root>"},
+        {"[1,2]", OutputFormat::xml,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <item>1</item>\n  <item>2</item>\n</root>"},
     };
     for (const auto &[json, format, result] : cases)
         EXPECT_EQ(outcome([&] { return convertFormat(json, format); }), result) << json;

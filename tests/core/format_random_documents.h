@@ -29,14 +29,91 @@ public:
 
     std::string text()
     {
-        static constexpr std::string_view kPieces[] = {
-            "a", "key", "Hello world", " ", "  ", ":", ": ", "#", " #", "-", "- ", "?", ",", "[", "]",
-            "{", "}", "&", "*", "!", "|", ">", "'", "\"", "%", "@", "`", "\\", "\\n", "\n", "\t", "\r",
-            "\x01", "\x7f", "yes", "No", "on", "OFF", "y", "N", "true", "False", "null", "~", "NULL",
-            "123", "-1", "+5", "1.5", "1e3", ".5", "1.", "0x1F", "0o17", "0b101", "0777", "1_000",
-            ".inf", "-.INF", ".nan", "2001-12-14", "1.2.3", "...", "---", "<<", "=", "=x", "0",
-            "é", "中文", "😀", "\xc2\x85", "\xe2\x80\xa8", "\xef\xbb\xbf", "\xc2\xa0", "\xe3\x80\x80",
-            "\xc2\x9f", "]]>", "&amp;", "<tag>", "x.y", "[0]", "a=b", "!c", "é\\u0041"};
+        static constexpr std::string_view kPieces[] = {"a",
+                                                       "key",
+                                                       "Hello world",
+                                                       " ",
+                                                       "  ",
+                                                       ":",
+                                                       ": ",
+                                                       "#",
+                                                       " #",
+                                                       "-",
+                                                       "- ",
+                                                       "?",
+                                                       ",",
+                                                       "[",
+                                                       "]",
+                                                       "{",
+                                                       "}",
+                                                       "&",
+                                                       "*",
+                                                       "!",
+                                                       "|",
+                                                       ">",
+                                                       "'",
+                                                       "\"",
+                                                       "%",
+                                                       "@",
+                                                       "`",
+                                                       "\\",
+                                                       "\\n",
+                                                       "\n",
+                                                       "\t",
+                                                       "\r",
+                                                       "\x01",
+                                                       "\x7f",
+                                                       "yes",
+                                                       "No",
+                                                       "on",
+                                                       "OFF",
+                                                       "y",
+                                                       "N",
+                                                       "true",
+                                                       "False",
+                                                       "null",
+                                                       "~",
+                                                       "NULL",
+                                                       "123",
+                                                       "-1",
+                                                       "+5",
+                                                       "1.5",
+                                                       "1e3",
+                                                       ".5",
+                                                       "1.",
+                                                       "0x1F",
+                                                       "0o17",
+                                                       "0b101",
+                                                       "0777",
+                                                       "1_000",
+                                                       ".inf",
+                                                       "-.INF",
+                                                       ".nan",
+                                                       "2001-12-14",
+                                                       "1.2.3",
+                                                       "...",
+                                                       "---",
+                                                       "<<",
+                                                       "=",
+                                                       "=x",
+                                                       "0",
+                                                       "é",
+                                                       "中文",
+                                                       "😀",
+                                                       "\xc2\x85",
+                                                       "\xe2\x80\xa8",
+                                                       "\xef\xbb\xbf",
+                                                       "\xc2\xa0",
+                                                       "\xe3\x80\x80",
+                                                       "\xc2\x9f",
+                                                       "]]>",
+                                                       "&amp;",
+                                                       "<tag>",
+                                                       "x.y",
+                                                       "[0]",
+                                                       "a=b",
+                                                       "!c",
+                                                       "é\\u0041"};
         std::uniform_int_distribution<int> count(0, 4);
         std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
         std::string result;
@@ -50,8 +127,10 @@ public:
         std::uniform_int_distribution<int> kind(0, 9);
         const int k = depth >= m_shape.maxDepth ? kind(m_random) % 6 : kind(m_random);
         switch (k) {
-        case 0: return m_shape.nulls ? JsonValue(nullptr) : JsonValue(text());
-        case 1: return m_shape.booleans ? JsonValue(coin()) : JsonValue(text());
+        case 0:
+            return m_shape.nulls ? JsonValue(nullptr) : JsonValue(text());
+        case 1:
+            return m_shape.booleans ? JsonValue(coin()) : JsonValue(text());
         case 2:
             if (!m_shape.numbers)
                 return text();
@@ -63,13 +142,15 @@ public:
                 return text();
             return std::uniform_real_distribution<double>(-1e6, 1e6)(m_random) * (coin() ? 1.0 : 1e-9);
         case 4:
-        case 5: return text();
+        case 5:
+            return text();
         case 6:
         case 7:
             if (m_shape.arrays)
                 return array(depth);
             [[fallthrough]];
-        default: return object(depth);
+        default:
+            return object(depth);
         }
     }
 
@@ -89,7 +170,10 @@ public:
         return array;
     }
 
-    bool coin() { return std::uniform_int_distribution<int>(0, 1)(m_random) == 1; }
+    bool coin()
+    {
+        return std::uniform_int_distribution<int>(0, 1)(m_random) == 1;
+    }
 
 private:
     std::mt19937 m_random;

@@ -2,8 +2,8 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -34,13 +34,19 @@ public:
     JsonValue value(int depth)
     {
         switch (below(depth > 0 ? 9 : 7)) {
-        case 0: return nullptr;
-        case 1: return below(2) == 0;
-        case 2: return static_cast<std::int64_t>(m_random());
-        case 3: return finiteDouble();
-        case 4: return BigInteger{(below(2) ? "-" : "") + std::to_string(1 + below(9)) + digits(19 + below(30))};
+        case 0:
+            return nullptr;
+        case 1:
+            return below(2) == 0;
+        case 2:
+            return static_cast<std::int64_t>(m_random());
+        case 3:
+            return finiteDouble();
+        case 4:
+            return BigInteger{(below(2) ? "-" : "") + std::to_string(1 + below(9)) + digits(19 + below(30))};
         case 5:
-        case 6: return text();
+        case 6:
+            return text();
         case 7: {
             JsonArray array;
             for (std::uint64_t i = below(6); i > 0; --i)
@@ -56,14 +62,17 @@ public:
         }
     }
 
-    std::uint64_t below(std::uint64_t bound) { return m_random() % bound; }
+    std::uint64_t below(std::uint64_t bound)
+    {
+        return m_random() % bound;
+    }
 
 private:
     double finiteDouble()
     {
         for (;;) {
-            const double value = below(2) ? std::bit_cast<double>(m_random())
-                                          : static_cast<double>(below(2000000)) / 1000.0 - 1000.0;
+            const double value =
+                below(2) ? std::bit_cast<double>(m_random()) : static_cast<double>(below(2000000)) / 1000.0 - 1000.0;
             if (std::isfinite(value))
                 return value;
         }
@@ -79,8 +88,22 @@ private:
 
     std::string text()
     {
-        static const char *const pieces[] = {"a", "Z", " ", "\"", "\\", "/", "\t", "\n", "\x01", "\x1f",
-                                             "\x7f", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "0", "{"};
+        static const char *const pieces[] = {"a",
+                                             "Z",
+                                             " ",
+                                             "\"",
+                                             "\\",
+                                             "/",
+                                             "\t",
+                                             "\n",
+                                             "\x01",
+                                             "\x1f",
+                                             "\x7f",
+                                             "\xC3\xA9",
+                                             "\xE2\x82\xAC",
+                                             "\xF0\x9F\x98\x80",
+                                             "0",
+                                             "{"};
         std::string out;
         for (std::uint64_t i = below(12); i > 0; --i)
             out += pieces[below(std::size(pieces))];
@@ -112,7 +135,9 @@ public:
     {
         space();
         switch (value.kind()) {
-        case JsonValue::Kind::string: string(value.asString()); break;
+        case JsonValue::Kind::string:
+            string(value.asString());
+            break;
         case JsonValue::Kind::array: {
             m_out += '[';
             const char *separator = "";
@@ -150,12 +175,17 @@ public:
             m_out += '}';
             break;
         }
-        default: m_out += prettyJson(value); break;
+        default:
+            m_out += prettyJson(value);
+            break;
         }
         space();
     }
 
-    [[nodiscard]] const std::string &text() const { return m_out; }
+    [[nodiscard]] const std::string &text() const
+    {
+        return m_out;
+    }
 
 private:
     void space()

@@ -149,9 +149,7 @@ TEST(JsonReader, NumberKinds)
 
 TEST(JsonReader, NestingIsBoundedWithoutRecursion)
 {
-    const auto nested = [](std::size_t depth) {
-        return std::string(depth, '[') + std::string(depth, ']');
-    };
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_FALSE(failureOf(nested(kMaxNestingDepth)));
     const JsonValue deepest = parseJson(nested(kMaxNestingDepth));
     EXPECT_EQ(parseJson(prettyJson(deepest)), deepest);

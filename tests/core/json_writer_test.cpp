@@ -125,9 +125,8 @@ TEST(JsonWriter, PlainTextForm)
     EXPECT_EQ(plainText(JsonArray{1, "a", nullptr, JsonValue(std::move(b))}), "[1, a, null, {b: [true]}]");
     EXPECT_EQ(plainText(JsonValue("say \"hi\"")), "say \"hi\"");
     EXPECT_EQ(plainText(JsonValue(std::numeric_limits<double>::infinity())), "Infinity");
-    EXPECT_EQ(plainText(sample()),
-              "{name: x\ty, list: [1, 2.5, null, [], {}], nested: {b: [true]}, "
-              "big: -123456789012345678901234567890}");
+    EXPECT_EQ(plainText(sample()), "{name: x\ty, list: [1, 2.5, null, [], {}], nested: {b: [true]}, "
+                                   "big: -123456789012345678901234567890}");
 }
 
 } // namespace

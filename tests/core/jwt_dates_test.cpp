@@ -128,7 +128,7 @@ TEST_F(JwtDates, LocalDatesFollowTheZoneRules)
         const char *text;
     };
     const Case cases[] = {
-        {kBerlin, 1709626024, "Mar 5, 2024  09:07:04"},  // winter time, UTC+1
+        {kBerlin, 1709626024, "Mar 5, 2024  09:07:04"}, // winter time, UTC+1
         {kBerlin, 1734988500, "Dec 23, 2024  22:15:00"},
         {kBerlin, 1735686000, "Jan 1, 2025  00:00:00"},  // local midnight
         {kBerlin, 1719835200, "Jul 1, 2024  14:00:00"},  // summer time, UTC+2

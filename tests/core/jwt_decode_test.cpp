@@ -80,9 +80,9 @@ TEST(DecodeJwt, PadsTheRemaindersTwoAndThreeButNotOne)
         {"e30==", std::nullopt},         // padded to remainder 1
         {"e3=0", std::nullopt},          // padding inside the group
         {"=e30", std::nullopt},
-        {"e3==e30=", std::nullopt},      // padding before the last group
+        {"e3==e30=", std::nullopt}, // padding before the last group
         {"e===", std::nullopt},
-        {"eyJhIjoxfQ=", "{a: 1}"},       // remainder 3: one more "=" completes the padding
+        {"eyJhIjoxfQ=", "{a: 1}"}, // remainder 3: one more "=" completes the padding
     };
     for (const auto &[segment, header] : cases) {
         const auto result = decodeJwt(segment + "." + base64Url("{}") + ".");
@@ -114,11 +114,19 @@ TEST(DecodeJwt, RequiresUtf8JsonObjects)
 {
     const std::string object = base64Url("{}");
     const std::string rejected[] = {
-        "[]", "null", "\"text\"", "42", "true",          // not an object
-        "{\"a\":1,}", "{'a':1}", "", "{} {}",             // not JSON
-        "{\"a\":\"\xFF\"}", "{\"a\":\"\xC0\xAF\"}",        // not UTF-8
-        "{\"a\":\"\xED\xA0\x80\"}",                        // a lone surrogate in UTF-8
-        "\xEF\xBB\xBF{}",                                  // a byte-order mark is not JSON white space
+        "[]",
+        "null",
+        "\"text\"",
+        "42",
+        "true", // not an object
+        "{\"a\":1,}",
+        "{'a':1}",
+        "",
+        "{} {}", // not JSON
+        "{\"a\":\"\xFF\"}",
+        "{\"a\":\"\xC0\xAF\"}",     // not UTF-8
+        "{\"a\":\"\xED\xA0\x80\"}", // a lone surrogate in UTF-8
+        "\xEF\xBB\xBF{}",           // a byte-order mark is not JSON white space
     };
     for (const std::string &json : rejected) {
         EXPECT_FALSE(decodeJwt(base64Url(json) + "." + object + ".sig")) << "header " << json;

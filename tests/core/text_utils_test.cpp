@@ -17,12 +17,12 @@ TEST(TextUtils, TrimmedRemovesUnicodeWhiteSpaceAndByteOrderMark)
         {"", ""},
         {" \t\r\n\v\f", ""},
         {"  a b  ", "a b"},
-        {"\xEF\xBB\xBF{}", "{}"},                            // U+FEFF
-        {"\xC2\xA0x\xC2\x85", "x"},                          // U+00A0, U+0085
-        {"\xE3\x80\x80x\xE2\x80\xA8\xE2\x80\xAF", "x"},      // U+3000, U+2028, U+202F
-        {"\xE1\x9A\x80\xE2\x80\x80x\xE2\x80\x8A", "x"},      // U+1680, U+2000, U+200A
-        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},                  // U+200B is not white space
-        {" \xFF ", "\xFF"},                                  // a stray byte stops trimming
+        {"\xEF\xBB\xBF{}", "{}"},                       // U+FEFF
+        {"\xC2\xA0x\xC2\x85", "x"},                     // U+00A0, U+0085
+        {"\xE3\x80\x80x\xE2\x80\xA8\xE2\x80\xAF", "x"}, // U+3000, U+2028, U+202F
+        {"\xE1\x9A\x80\xE2\x80\x80x\xE2\x80\x8A", "x"}, // U+1680, U+2000, U+200A
+        {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},             // U+200B is not white space
+        {" \xFF ", "\xFF"},                             // a stray byte stops trimming
         {" \x80", "\x80"},
         {"x\xF0\x9F\x98\x80 ", "x\xF0\x9F\x98\x80"},
     };
@@ -41,15 +41,15 @@ TEST(TextUtils, FirstInvalidUtf8FindsTheStartOfTheBadSequence)
         {"plain", std::nullopt},
         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", std::nullopt},
         {ascii + "\xFF", 37},
-        {ascii + "\xC3\xA9" + ascii + "\x80", 76},    // stray continuation byte
-        {"a\xC0\x80", 1},                             // overlong
+        {ascii + "\xC3\xA9" + ascii + "\x80", 76}, // stray continuation byte
+        {"a\xC0\x80", 1},                          // overlong
         {"a\xC1\xBF", 1},
         {"a\xE0\x80\x80", 1},
         {"a\xF0\x80\x80\x80", 1},
-        {"a\xED\xA0\x80", 1},                         // surrogate
-        {"a\xF4\x90\x80\x80", 1},                     // beyond U+10FFFF
+        {"a\xED\xA0\x80", 1},     // surrogate
+        {"a\xF4\x90\x80\x80", 1}, // beyond U+10FFFF
         {"a\xF5\x80\x80\x80", 1},
-        {"ab\xE2\x82", 2},                            // cut at the end
+        {"ab\xE2\x82", 2}, // cut at the end
         {"ab\xE2\x82x", 2},
     };
     for (const auto &[text, expected] : cases)
@@ -84,13 +84,16 @@ TEST(TextUtils, ToLowerUnicodeMapsEveryScript)
         std::string expected;
     } cases[] = {
         {"Hello WORLD 42", "hello world 42"},
-        {"\xC3\x80\xC3\x89\xC3\x8E", "\xC3\xA0\xC3\xA9\xC3\xAE"},      // ÀÉÎ
-        {"\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8"},      // ПРИ
-        {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},                      // ΣΑ
-        {"\xC4\xB0", "i\xCC\x87"},                                     // İ becomes i + U+0307
-        {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},                      // Deseret 𐐀
-        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},      // no case
-        {"a\xFF" "B", "a\xFF" "b"},                                    // stray byte kept
+        {"\xC3\x80\xC3\x89\xC3\x8E", "\xC3\xA0\xC3\xA9\xC3\xAE"}, // ÀÉÎ
+        {"\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8"}, // ПРИ
+        {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},                 // ΣΑ
+        {"\xC4\xB0", "i\xCC\x87"},                                // İ becomes i + U+0307
+        {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},                 // Deseret 𐐀
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"}, // no case
+        {"a\xFF"
+         "B",
+         "a\xFF"
+         "b"}, // stray byte kept
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(toLowerUnicode(text), expected) << text;

@@ -12,7 +12,10 @@
 namespace quorvel {
 namespace {
 
-std::string tomlOf(std::string_view json) { return convertFormat(json, OutputFormat::toml); }
+std::string tomlOf(std::string_view json)
+{
+    return convertFormat(json, OutputFormat::toml);
+}
 
 std::string errorOf(auto &&call)
 {
@@ -151,8 +154,8 @@ TEST(TomlReader, MapsValuesToJson)
 
 TEST(TomlReader, ReportsSyntaxErrorsWithTheirPosition)
 {
-    for (const char *toml : {"a = [1,", "w = hello", "a = 1\na = 2", "[t]\n[t]", "= 5", "x = 1979-13-01",
-                             "\n\n  k = \"open"}) {
+    for (const char *toml :
+         {"a = [1,", "w = hello", "a = 1\na = 2", "[t]\n[t]", "= 5", "x = 1979-13-01", "\n\n  k = \"open"}) {
         const std::string error = errorOf([toml] { return readToml(toml); });
         EXPECT_TRUE(error.starts_with("Invalid TOML: ")) << toml << ": " << error;
         EXPECT_NE(error.find(" at line "), std::string::npos) << error;

@@ -12,7 +12,10 @@ namespace {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-std::string xmlOf(std::string_view body) { return std::string(kDeclaration) + std::string(body); }
+std::string xmlOf(std::string_view body)
+{
+    return std::string(kDeclaration) + std::string(body);
+}
 
 std::string errorOf(std::string_view xml)
 {
@@ -70,9 +73,15 @@ TEST(XmlWriter, EscapesTextAndReplacesWhatXmlCannotCarry)
         {R"("\"quotes\" and 'apostrophes'")", "\"quotes\" and 'apostrophes'"},
         {R"("\u007f\u0084\u0086\u009f")", "&#x7F;&#x84;&#x86;&#x9F;"},
         {"\"\\u0085x\\u0085\"", "x"},
-        {"\"a\\u0085b\"", "a\xc2\x85" "b"},
-        {R"("a\u0001b\u0008c\u001fd\u0000e")", "a\xef\xbf\xbd" "b\xef\xbf\xbd" "c\xef\xbf\xbd" "d\xef\xbf\xbd" "e"},
-        {R"("\uffffend")", "\xef\xbf\xbd" "end"},
+        {"\"a\\u0085b\"", "a\xc2\x85"
+                          "b"},
+        {R"("a\u0001b\u0008c\u001fd\u0000e")", "a\xef\xbf\xbd"
+                                               "b\xef\xbf\xbd"
+                                               "c\xef\xbf\xbd"
+                                               "d\xef\xbf\xbd"
+                                               "e"},
+        {R"("\uffffend")", "\xef\xbf\xbd"
+                           "end"},
         {R"("tab\tvt\u000bff\u000cnbsp\u00a0end")", "tab vt ff nbsp end"},
     };
     for (const auto &[json, text] : cases)
@@ -125,7 +134,8 @@ TEST(XmlReader, GroupsRepeatedNamesInLargeElements)
     std::string json = R"({"@a": "2", )";
     for (int i = 0; i < 40; ++i) {
         xml += "<e" + std::to_string(i) + ">" + std::to_string(i) + "</e" + std::to_string(i) + ">";
-        json += "\"e" + std::to_string(i) + "\": " + (i == 5 ? R"(["5", "again", "third"])" : "\"" + std::to_string(i) + "\"") + ", ";
+        json += "\"e" + std::to_string(i) +
+                "\": " + (i == 5 ? R"(["5", "again", "third"])" : "\"" + std::to_string(i) + "\"") + ", ";
     }
     xml += "<e5>again</e5><e5>third</e5></r>";
     json.resize(json.size() - 2);

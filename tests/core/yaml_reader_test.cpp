@@ -161,8 +161,8 @@ TEST(YamlReader, AliasExpansionAndDepthStayWithinBudget)
     EXPECT_TRUE(errorOf(bomb).starts_with("Invalid YAML: aliases expand to more than ")) << errorOf(bomb);
 
     // An alias of a deep value inside a deep value exceeds the depth limit.
-    const std::string deep = "a: &d " + std::string(600, '[') + std::string(600, ']') + "\nb: "
-                             + std::string(500, '[') + "*d" + std::string(500, ']');
+    const std::string deep = "a: &d " + std::string(600, '[') + std::string(600, ']') +
+                             "\nb: " + std::string(500, '[') + "*d" + std::string(500, ']');
     EXPECT_TRUE(errorOf(deep).starts_with("Invalid YAML: nesting deeper than 1000 levels")) << errorOf(deep);
 
     // Nesting up to the limit is fine, in block and flow style.

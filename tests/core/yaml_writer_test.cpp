@@ -188,8 +188,7 @@ TEST(YamlWriter, Yaml11ReaderReadsEveryTextAsThatText)
     fs::create_directories(folder);
     constexpr int kDocuments = 300;
     for (int i = 0; i < kDocuments; ++i) {
-        testing::RandomDocuments documents(static_cast<std::uint32_t>(1000 + i),
-                                           {.maxDepth = 4, .floats = false});
+        testing::RandomDocuments documents(static_cast<std::uint32_t>(1000 + i), {.maxDepth = 4, .floats = false});
         const JsonValue document = documents.value();
         std::ofstream(folder / (std::to_string(i) + ".yaml")) << writeYaml(document);
         std::ofstream(folder / (std::to_string(i) + ".json")) << prettyJson(document);
@@ -224,8 +223,8 @@ for i in range(count):
         print(f"document {i}: {text!r} read as {got!r}")
 )PY";
     const fs::path report = folder / "report.txt";
-    const std::string command = "python3 " + script.string() + " " + folder.string() + " "
-                                + std::to_string(kDocuments) + " > " + report.string() + " 2>&1";
+    const std::string command = "python3 " + script.string() + " " + folder.string() + " " +
+                                std::to_string(kDocuments) + " > " + report.string() + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(report);
     const std::string failures((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

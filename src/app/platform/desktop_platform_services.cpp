@@ -19,8 +19,8 @@ class DesktopPlatformServices final : public PlatformServices {
 public:
     std::optional<QString> chooseFileToOpen(const QStringList &extensions) override
     {
-        const QString path = QFileDialog::getOpenFileName(
-            QApplication::activeWindow(), QString(), QString(), filterFor(extensions));
+        const QString path =
+            QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filterFor(extensions));
         if (path.isEmpty())
             return std::nullopt;
         return path;
@@ -29,14 +29,17 @@ public:
     std::optional<QString> chooseFileToSave(const QString &title, const QString &suggestedName,
                                             const QStringList &extensions) override
     {
-        const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), title,
-                                                          suggestedName, filterFor(extensions));
+        const QString path =
+            QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggestedName, filterFor(extensions));
         if (path.isEmpty())
             return std::nullopt;
         return path;
     }
 
-    bool openUrl(const QUrl &url) override { return url.isValid() && QDesktopServices::openUrl(url); }
+    bool openUrl(const QUrl &url) override
+    {
+        return url.isValid() && QDesktopServices::openUrl(url);
+    }
 
     QString documentsFolder() override
     {

@@ -39,7 +39,10 @@ public:
         follow();
     }
 
-    [[nodiscard]] QWidget *panel() const { return m_panel; }
+    [[nodiscard]] QWidget *panel() const
+    {
+        return m_panel;
+    }
 
 private:
     enum class Kind { none, welcome, editor, viewer };
@@ -130,9 +133,8 @@ MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent)
     });
 
     // The entries file's troubles are told in the window, on red.
-    connect(&app.state, &AppState::writeFailed, this, [this](const QString &reason) {
-        SnackBar::show(this, reason, SnackKind::error, kLongMessageMs);
-    });
+    connect(&app.state, &AppState::writeFailed, this,
+            [this](const QString &reason) { SnackBar::show(this, reason, SnackKind::error, kLongMessageMs); });
     connect(&app.state, &AppState::unreadableFileKept, this, [this](const QString &path) {
         SnackBar::show(this,
                        QStringLiteral("The entries file could not be read. It was kept as %1 and a new "

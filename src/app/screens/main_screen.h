@@ -16,7 +16,10 @@ public:
 
     explicit MainScreen(const AppContext &app, QWidget *parent = nullptr);
 
-    [[nodiscard]] LeftPane *leftPane() const { return m_leftPane; }
+    [[nodiscard]] LeftPane *leftPane() const
+    {
+        return m_leftPane;
+    }
     // The panel the right pane shows now.
     [[nodiscard]] QWidget *rightPanel() const;
 

@@ -28,8 +28,8 @@ QLabel *imageOrIcon(const QString &asset, const QString &fallback, QWidget *pare
     const qreal ratio = parent->devicePixelRatioF();
     const QPixmap image = assets::image(asset);
     if (!image.isNull()) {
-        QPixmap scaled = image.scaled(QSize(kImageSize, kImageSize) * ratio, Qt::KeepAspectRatio,
-                                      Qt::SmoothTransformation);
+        QPixmap scaled =
+            image.scaled(QSize(kImageSize, kImageSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(ratio);
         label->setPixmap(scaled);
     } else {

@@ -49,7 +49,8 @@ const QString kPlaceholder = QStringLiteral("{\n  \"paste\": \"your JSON here\"\
 class SpacedPlainTextLayout final : public QPlainTextDocumentLayout {
 public:
     SpacedPlainTextLayout(QTextDocument *document, qreal lineBox)
-        : QPlainTextDocumentLayout(document), m_lineBox(lineBox) {}
+        : QPlainTextDocumentLayout(document), m_lineBox(lineBox)
+    {}
 
     QRectF blockBoundingRect(const QTextBlock &block) const override
     {
@@ -87,7 +88,10 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
 
-    QSize sizeHint() const override { return {m_editor->m_gutterWidth, 0}; }
+    QSize sizeHint() const override
+    {
+        return {m_editor->m_gutterWidth, 0};
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -96,8 +100,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         // The editor's rounded corners also cut the gutter's background.
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()).adjusted(0, 0, kCornerRadius, 0), kCornerRadius - 1,
-                            kCornerRadius - 1);
+        clip.addRoundedRect(QRectF(rect()).adjusted(0, 0, kCornerRadius, 0), kCornerRadius - 1, kCornerRadius - 1);
         painter.setClipPath(clip);
         painter.fillRect(rect(), theme::color::surfaceMuted);
         painter.setClipping(false);
@@ -131,8 +134,14 @@ protected:
         }
     }
 
-    void wheelEvent(QWheelEvent *event) override { event->accept(); }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        event->accept();
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+    }
 
 private:
     CodeEditor *m_editor;
@@ -172,17 +181,23 @@ CodeEditor::CodeEditor(QWidget *parent) : QPlainTextEdit(parent)
         if (dy != 0)
             m_gutter->update();
         else
-            m_gutter->update(0, rect.y() + viewport()->geometry().top() - m_gutter->y(),
-                             m_gutter->width(), rect.height());
+            m_gutter->update(0, rect.y() + viewport()->geometry().top() - m_gutter->y(), m_gutter->width(),
+                             rect.height());
     });
     updateGutterWidth();
 }
 
 CodeEditor::~CodeEditor() = default;
 
-QWidget *CodeEditor::gutter() const { return m_gutter; }
+QWidget *CodeEditor::gutter() const
+{
+    return m_gutter;
+}
 
-int CodeEditor::lineCount() const { return document()->blockCount(); }
+int CodeEditor::lineCount() const
+{
+    return document()->blockCount();
+}
 
 void CodeEditor::replaceText(const QString &text)
 {
@@ -263,7 +278,7 @@ void CodeEditor::insertFromMimeData(const QMimeData *source)
 void CodeEditor::onContentsChange(int position, int removed, int added)
 {
     if (m_filling)
-        return; // m_text already holds the whole new text
+        return;                                          // m_text already holds the whole new text
     const int length = document()->characterCount() - 1; // without the closing paragraph mark
     if (position < 0 || position > m_text.size() || added > kResyncThreshold) {
         resyncText();
@@ -316,8 +331,8 @@ void CodeEditor::updateGutterWidth()
     numberFont.setPointSizeF(kNumberSize * 72.0 / 96.0);
     numberFont.setBold(true);
     if (lines >= 100000)
-        width = qMax(width, QFontMetrics(numberFont).horizontalAdvance(QString::number(lines)) +
-                                kNumberLeftInset + kNumberRightInset);
+        width = qMax(width, QFontMetrics(numberFont).horizontalAdvance(QString::number(lines)) + kNumberLeftInset +
+                                kNumberRightInset);
     if (width == m_gutterWidth)
         return;
     m_gutterWidth = width;
@@ -365,8 +380,7 @@ bool CodeEditor::event(QEvent *event)
     painter.setPen(QPen(m_hasError ? theme::color::errorBorderStrong : theme::color::divider, borderWidth));
     painter.setBrush(Qt::NoBrush);
     const qreal inset = kBorderSpace - borderWidth / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCornerRadius,
-                            kCornerRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
     return true;
 }
 

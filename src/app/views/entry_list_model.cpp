@@ -5,9 +5,7 @@
 #include "views/relative_date.h"
 
 EntryListModel::EntryListModel(AppState &state, QObject *parent, quorvel::Clock clock)
-    : QAbstractListModel(parent),
-      m_state(state),
-      m_clock(std::move(clock)),
+    : QAbstractListModel(parent), m_state(state), m_clock(std::move(clock)),
       m_index(std::make_shared<quorvel::SearchIndex>())
 {
     connect(&state, &AppState::changed, this, &EntryListModel::refresh);
@@ -49,8 +47,12 @@ QVariant EntryListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> EntryListModel::roleNames() const
 {
     QHash<int, QByteArray> names = QAbstractListModel::roleNames();
-    names.insert({{NameRole, "name"}, {DateRole, "date"}, {MatchTypeRole, "matchType"},
-                  {MatchTextRole, "matchText"}, {SelectedRole, "selected"}, {IdRole, "entryId"}});
+    names.insert({{NameRole, "name"},
+                  {DateRole, "date"},
+                  {MatchTypeRole, "matchType"},
+                  {MatchTextRole, "matchText"},
+                  {SelectedRole, "selected"},
+                  {IdRole, "entryId"}});
     return names;
 }
 
@@ -82,9 +84,8 @@ void EntryListModel::refresh()
 
     // The same entries in the same order: only names, dates, badges or marks can differ, so the
     // rows stay and the view keeps its scroll position.
-    const bool sameRows = std::ranges::equal(rows, m_rows, [](const auto &a, const auto &b) {
-        return a.entry == b.entry;
-    });
+    const bool sameRows =
+        std::ranges::equal(rows, m_rows, [](const auto &a, const auto &b) { return a.entry == b.entry; });
     if (sameRows) {
         m_rows = std::move(rows);
         if (!m_rows.empty())

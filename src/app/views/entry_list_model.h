@@ -26,8 +26,7 @@ public:
         IdRole,                      // the entry's id
     };
 
-    explicit EntryListModel(AppState &state, QObject *parent = nullptr,
-                            quorvel::Clock clock = quorvel::systemNow);
+    explicit EntryListModel(AppState &state, QObject *parent = nullptr, quorvel::Clock clock = quorvel::systemNow);
     ~EntryListModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -36,11 +35,20 @@ public:
 
     // The search field's text exactly as typed.
     void setQuery(const QString &query);
-    [[nodiscard]] const QString &query() const { return m_query; }
+    [[nodiscard]] const QString &query() const
+    {
+        return m_query;
+    }
     // The query with white space trimmed is not empty.
     [[nodiscard]] bool isSearching() const;
-    [[nodiscard]] int shownCount() const { return int(m_rows.size()); }
-    [[nodiscard]] int totalCount() const { return int(m_state.entries().size()); }
+    [[nodiscard]] int shownCount() const
+    {
+        return int(m_rows.size());
+    }
+    [[nodiscard]] int totalCount() const
+    {
+        return int(m_state.entries().size());
+    }
     [[nodiscard]] EntryPtr entryAt(int row) const;
 
 signals:

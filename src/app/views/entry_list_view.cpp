@@ -89,8 +89,8 @@ public:
         const QFont name = nameFont(selected);
         painter->setFont(name);
         painter->setPen(selected ? color::primaryDeep : color::textStrong);
-        const QString nameText = QFontMetrics(name).elidedText(index.data(EntryListModel::NameRole).toString(),
-                                                               Qt::ElideRight, textWidth);
+        const QString nameText =
+            QFontMetrics(name).elidedText(index.data(EntryListModel::NameRole).toString(), Qt::ElideRight, textWidth);
         painter->drawText(QRect(tile.left() + kTextX, y, textWidth, kNameHeight), Qt::AlignLeft | Qt::AlignVCenter,
                           nameText);
         y += kNameHeight;
@@ -126,8 +126,8 @@ private:
         const bool key = index.data(EntryListModel::MatchTypeRole).toInt() == int(quorvel::MatchType::key);
         const QColor ink = key ? color::primaryStrong : color::amberText;
         const QColor fill = key ? color::primaryTint : color::amberTint;
-        const QString label = (key ? QStringLiteral("key: ") : QStringLiteral("val: "))
-                              + index.data(EntryListModel::MatchTextRole).toString();
+        const QString label = (key ? QStringLiteral("key: ") : QStringLiteral("val: ")) +
+                              index.data(EntryListModel::MatchTextRole).toString();
         const QFont font = badgeFont();
         const QFontMetrics fm(font);
         constexpr int padX = 6;
@@ -201,8 +201,7 @@ void EntryListView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     m_pressed = indexAt(pos);
-    m_pressOnDelete = m_pressed.isValid() && showsDeleteButton(m_pressed)
-                      && deleteButtonRect(m_pressed).contains(pos);
+    m_pressOnDelete = m_pressed.isValid() && showsDeleteButton(m_pressed) && deleteButtonRect(m_pressed).contains(pos);
     QListView::mousePressEvent(event);
 }
 
@@ -211,8 +210,8 @@ void EntryListView::mouseReleaseEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
     const bool onDelete = index.isValid() && showsDeleteButton(index) && deleteButtonRect(index).contains(pos);
-    const bool click = event->button() == Qt::LeftButton && index.isValid() && index == m_pressed
-                       && onDelete == m_pressOnDelete;
+    const bool click =
+        event->button() == Qt::LeftButton && index.isValid() && index == m_pressed && onDelete == m_pressOnDelete;
     m_pressed = QPersistentModelIndex();
     QListView::mouseReleaseEvent(event);
     if (!click)

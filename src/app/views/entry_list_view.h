@@ -15,7 +15,10 @@ public:
     [[nodiscard]] QRect deleteButtonRect(const QModelIndex &index) const;
     // The delete button is shown on the tile at `index` (hovered or selected).
     [[nodiscard]] bool showsDeleteButton(const QModelIndex &index) const;
-    [[nodiscard]] QModelIndex hoveredIndex() const { return m_hovered; }
+    [[nodiscard]] QModelIndex hoveredIndex() const
+    {
+        return m_hovered;
+    }
     [[nodiscard]] bool isDeleteButtonHovered(const QModelIndex &index) const;
 
 signals:

@@ -17,12 +17,14 @@ constexpr int kMaxShownLine = 2000;
 constexpr int kShownAroundCaret = kMaxShownLine / 2;
 constexpr int kIconSize = 18;
 
-QString html(const QString &text) { return text.toHtmlEscaped(); }
+QString html(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
 
 } // namespace
 
-ErrorContext errorContextFor(const std::optional<QString> &lineText, std::optional<int> line,
-                             std::optional<int> column)
+ErrorContext errorContextFor(const std::optional<QString> &lineText, std::optional<int> line, std::optional<int> column)
 {
     ErrorContext context;
     const int lineLength = lineText ? int(lineText->size()) : 1;
@@ -80,7 +82,8 @@ ErrorContextPanel::ErrorContextPanel(QWidget *parent) : QFrame(parent)
     m_lineText->setFont(theme::monoFont(12));
     m_lineText->setContentsMargins(10, 6, 10, 6);
     m_lineText->setObjectName(QStringLiteral("errorLineText"));
-    m_lineText->setStyleSheet(QStringLiteral("#errorLineText { background: %1; }").arg(theme::css(theme::color::surface)));
+    m_lineText->setStyleSheet(
+        QStringLiteral("#errorLineText { background: %1; }").arg(theme::css(theme::color::surface)));
     m_lineBox = new QScrollArea(this);
     m_lineBox->setWidget(m_lineText);
     m_lineBox->setWidgetResizable(true);
@@ -116,8 +119,17 @@ void ErrorContextPanel::setError(const QString &message, const std::optional<QSt
     m_lineBox->setVisible(context.lineText.has_value());
 }
 
-QString ErrorContextPanel::message() const { return m_message->text(); }
+QString ErrorContextPanel::message() const
+{
+    return m_message->text();
+}
 
-QString ErrorContextPanel::caption() const { return m_caption->isVisibleTo(this) ? m_caption->text() : QString(); }
+QString ErrorContextPanel::caption() const
+{
+    return m_caption->isVisibleTo(this) ? m_caption->text() : QString();
+}
 
-QStringList ErrorContextPanel::lineBoxText() const { return m_lineBoxText; }
+QStringList ErrorContextPanel::lineBoxText() const
+{
+    return m_lineBoxText;
+}

@@ -17,8 +17,8 @@ struct ErrorContext {
 
 // `lineText` is line `line` of the text, or none when the text has no such line. The caret
 // column is `column` (1 without one) kept between 1 and the line's length plus 1.
-[[nodiscard]] ErrorContext errorContextFor(const std::optional<QString> &lineText,
-                                           std::optional<int> line, std::optional<int> column);
+[[nodiscard]] ErrorContext errorContextFor(const std::optional<QString> &lineText, std::optional<int> line,
+                                           std::optional<int> column);
 
 class ErrorContextPanel : public QFrame {
     Q_OBJECT
@@ -26,8 +26,8 @@ public:
     explicit ErrorContextPanel(QWidget *parent = nullptr);
 
     // `message` empty shows "Invalid JSON".
-    void setError(const QString &message, const std::optional<QString> &lineText,
-                  std::optional<int> line, std::optional<int> column);
+    void setError(const QString &message, const std::optional<QString> &lineText, std::optional<int> line,
+                  std::optional<int> column);
 
     [[nodiscard]] QString message() const;
     [[nodiscard]] QString caption() const;

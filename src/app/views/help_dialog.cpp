@@ -122,7 +122,8 @@ QWidget *stepCard(int number, const help::Step &step, QWidget *parent)
     noteRow->setContentsMargins(10, 8, 10, 8);
     noteRow->setSpacing(8);
     auto *bulb = new QLabel(note);
-    bulb->setPixmap(icons::pixmap(QStringLiteral("lightbulb_outline"), step.accent.strong, 16, card->devicePixelRatioF()));
+    bulb->setPixmap(
+        icons::pixmap(QStringLiteral("lightbulb_outline"), step.accent.strong, 16, card->devicePixelRatioF()));
     noteRow->addWidget(bulb, 0, Qt::AlignTop);
     noteRow->addWidget(label(text(step.footnote), theme::interFont(12, QFont::Medium), step.accent.strong, note), 1);
     column->addWidget(note);
@@ -159,12 +160,24 @@ public:
         setMinimumWidth(120);
     }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return qRound(width / kFeatureRatio); }
-    QSize sizeHint() const override { return {312, heightForWidth(312)}; }
+    bool hasHeightForWidth() const override
+    {
+        return true;
+    }
+    int heightForWidth(int width) const override
+    {
+        return qRound(width / kFeatureRatio);
+    }
+    QSize sizeHint() const override
+    {
+        return {312, heightForWidth(312)};
+    }
 
     // The body's height at the card's width, and the room it has (tests check the fade).
-    [[nodiscard]] bool bodyOverflows() const { return bodyHeight() > bodyRect().height(); }
+    [[nodiscard]] bool bodyOverflows() const
+    {
+        return bodyHeight() > bodyRect().height();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -214,7 +227,10 @@ private:
     static constexpr int kPad = 14;
     static constexpr int kChip = 36;
 
-    static QFont bodyFont() { return theme::interFont(12); }
+    static QFont bodyFont()
+    {
+        return theme::interFont(12);
+    }
 
     QRect bodyRect() const
     {
@@ -300,10 +316,11 @@ QWidget *shortcutsBox(QWidget *parent)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("shortcutsBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#shortcutsBox { border: 1px solid %1; border-radius: %2px; background: %3; }")
-                           .arg(theme::css(theme::color::border))
-                           .arg(theme::radius::medium + 2)
-                           .arg(theme::css(theme::color::surface)));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#shortcutsBox { border: 1px solid %1; border-radius: %2px; background: %3; }")
+            .arg(theme::css(theme::color::border))
+            .arg(theme::radius::medium + 2)
+            .arg(theme::css(theme::color::surface)));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
@@ -326,8 +343,9 @@ QWidget *shortcutsBox(QWidget *parent)
         auto *key = new QLabel(text(shortcut.key), line);
         key->setObjectName(QStringLiteral("keyChip"));
         key->setFont(theme::monoFont(12, QFont::Medium));
-        key->setStyleSheet(QStringLiteral("QLabel#keyChip { color: %1; background: %2; border-radius: 4px; padding: 2px 8px; }")
-                               .arg(theme::css(theme::color::onBrand), theme::css(theme::color::textStrong)));
+        key->setStyleSheet(
+            QStringLiteral("QLabel#keyChip { color: %1; background: %2; border-radius: 4px; padding: 2px 8px; }")
+                .arg(theme::css(theme::color::onBrand), theme::css(theme::color::textStrong)));
         row->addWidget(key);
         row->addWidget(label(text(shortcut.description), theme::interFont(13), theme::color::text, line), 1);
         column->addWidget(line);

@@ -11,7 +11,10 @@ class HelpDialog : public QWidget {
 public:
     explicit HelpDialog(QWidget *parent = nullptr);
 
-    [[nodiscard]] QTabBar *tabs() const { return m_tabs; }
+    [[nodiscard]] QTabBar *tabs() const
+    {
+        return m_tabs;
+    }
     [[nodiscard]] QWidget *currentPage() const;
 
 private:

@@ -67,8 +67,17 @@ JsonSyntaxView::JsonSyntaxView(QWidget *parent) : ReadOnlyTextView(parent)
     setRunFormats(formats);
 }
 
-void JsonSyntaxView::setText(const QString &text) { setPreparedText(prepareJsonText(text)); }
+void JsonSyntaxView::setText(const QString &text)
+{
+    setPreparedText(prepareJsonText(text));
+}
 
-PlainTextView::PlainTextView(QWidget *parent) : ReadOnlyTextView(parent) { applyBaseStyle(*this); }
+PlainTextView::PlainTextView(QWidget *parent) : ReadOnlyTextView(parent)
+{
+    applyBaseStyle(*this);
+}
 
-void PlainTextView::setText(const QString &text) { setPreparedText(preparePlainText(text)); }
+void PlainTextView::setText(const QString &text)
+{
+    setPreparedText(preparePlainText(text));
+}

@@ -48,8 +48,8 @@ QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, q
             if (const auto date = quorvel::jwtClaimDate(token, member.key)) {
                 DateLine line;
                 line.date = fromUtf8(quorvel::formatJwtDate(*date));
-                line.relative = QLatin1Char('(') + fromUtf8(quorvel::relativeTime(date->instant, now))
-                    + QLatin1Char(')');
+                line.relative =
+                    QLatin1Char('(') + fromUtf8(quorvel::relativeTime(date->instant, now)) + QLatin1Char(')');
                 // Only a passed expiry is bad news; past or future issue and start dates are fine.
                 line.tone = member.key == "exp" && date->instant < now ? Tone::bad : Tone::good;
                 row.dateLine = line;

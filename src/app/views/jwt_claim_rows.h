@@ -36,8 +36,7 @@ struct Row {
 };
 
 // One row per member of the header (`payloadTable` false) or the payload, in member order.
-[[nodiscard]] QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable,
-                                   quorvel::JwtInstant now);
+[[nodiscard]] QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, quorvel::JwtInstant now);
 
 enum class ExpiryState { noExpiry, valid, expired };
 

@@ -7,8 +7,7 @@
 #include "theme.h"
 #include "widgets/buttons.h"
 
-JwtCopyButton::JwtCopyButton(const QString &restingLabel, const QColor &confirmColor, TextSource text,
-                             QWidget *parent)
+JwtCopyButton::JwtCopyButton(const QString &restingLabel, const QColor &confirmColor, TextSource text, QWidget *parent)
     : QPushButton(parent), m_restingLabel(restingLabel), m_confirmColor(confirmColor), m_text(std::move(text))
 {
     setCursor(Qt::PointingHandCursor);

@@ -14,10 +14,12 @@ public:
     // `text` gives what to copy, or none when there is nothing that can be copied.
     using TextSource = std::function<std::optional<QString>()>;
 
-    JwtCopyButton(const QString &restingLabel, const QColor &confirmColor, TextSource text,
-                  QWidget *parent = nullptr);
+    JwtCopyButton(const QString &restingLabel, const QColor &confirmColor, TextSource text, QWidget *parent = nullptr);
 
-    [[nodiscard]] bool isCopied() const { return m_copied; }
+    [[nodiscard]] bool isCopied() const
+    {
+        return m_copied;
+    }
     // Back to the resting look; confirmations still pending no longer act.
     void reset();
 

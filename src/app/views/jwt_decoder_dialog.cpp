@@ -152,8 +152,8 @@ JwtDecoderDialog::JwtDecoderDialog(QWidget *parent, Clock clock) : QWidget(paren
     m_field->setPalette(fieldPalette);
     m_field->setStyleSheet(fieldStyle(false));
     const QFontMetrics metrics(m_field->font());
-    m_field->setFixedHeight(kFieldLines * metrics.lineSpacing()
-                            + qCeil(2 * m_field->document()->documentMargin()) + 2 * (kFieldPadding + 1));
+    m_field->setFixedHeight(kFieldLines * metrics.lineSpacing() + qCeil(2 * m_field->document()->documentMargin()) +
+                            2 * (kFieldPadding + 1));
     bodyColumn->addWidget(m_field);
 
     // The action row, with the status badges at its right end.
@@ -192,8 +192,8 @@ JwtDecoderDialog::JwtDecoderDialog(QWidget *parent, Clock clock) : QWidget(paren
     header->setContent(m_headerTable, true);
     sideBySide->addWidget(header, 4);
 
-    m_copyPayload = new JwtCopyButton(QStringLiteral("Copy payload"), theme::color::success,
-                                      [this] { return payloadText(); });
+    m_copyPayload =
+        new JwtCopyButton(QStringLiteral("Copy payload"), theme::color::success, [this] { return payloadText(); });
     m_copyPayload->setObjectName(QStringLiteral("copyPayloadButton"));
     m_payloadTable = new JwtKeyValueTable;
     auto *payload = new JwtSection(QStringLiteral("PAYLOAD"), theme::color::success, theme::color::successTint,
@@ -203,8 +203,8 @@ JwtDecoderDialog::JwtDecoderDialog(QWidget *parent, Clock clock) : QWidget(paren
     sideBySide->addWidget(payload, 6);
     sectionsColumn->addLayout(sideBySide, 1);
 
-    m_copySignature = new JwtCopyButton(QStringLiteral("Copy"), theme::color::accentViolet,
-                                        [this] { return signatureText(); });
+    m_copySignature =
+        new JwtCopyButton(QStringLiteral("Copy"), theme::color::accentViolet, [this] { return signatureText(); });
     m_copySignature->setObjectName(QStringLiteral("copySignatureButton"));
     m_signature = new JwtSignatureText;
     auto *signature = new JwtSection(QStringLiteral("SIGNATURE"), theme::color::accentViolet,
@@ -320,15 +320,14 @@ void JwtDecoderDialog::redrawBadges(quorvel::JwtInstant instant)
     QWidget *row = m_paste->parentWidget();
     if (m_invalid) {
         m_badges->addWidget(statusBadge(QStringLiteral("error_outline"), QStringLiteral("Invalid JWT format"),
-                                        theme::color::error, theme::color::errorTint,
-                                        QStringLiteral("invalid"), row));
+                                        theme::color::error, theme::color::errorTint, QStringLiteral("invalid"), row));
         return;
     }
     if (!m_result)
         return;
     m_badges->addWidget(statusBadge(QStringLiteral("verified"), jwt_view::algorithmLabel(*m_result),
-                                    theme::color::primaryStrong, theme::color::primaryTint,
-                                    QStringLiteral("algorithm"), row));
+                                    theme::color::primaryStrong, theme::color::primaryTint, QStringLiteral("algorithm"),
+                                    row));
     // _ExpiryBadge: the relative time is taken now, when the badge is drawn.
     const jwt_view::ExpiryBadge expiry = jwt_view::expiryBadge(*m_result, instant);
     switch (expiry.state) {

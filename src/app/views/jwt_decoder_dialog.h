@@ -32,8 +32,14 @@ public:
     // Opens a new, empty decoder over the window that holds `anchor`.
     static JwtDecoderDialog *open(QWidget *anchor);
 
-    [[nodiscard]] const std::optional<quorvel::JwtDecodeResult> &result() const { return m_result; }
-    [[nodiscard]] bool isInvalid() const { return m_invalid; }
+    [[nodiscard]] const std::optional<quorvel::JwtDecodeResult> &result() const
+    {
+        return m_result;
+    }
+    [[nodiscard]] bool isInvalid() const
+    {
+        return m_invalid;
+    }
 
     static constexpr int kMaxWidth = 740;
     static constexpr int kMaxHeight = 640;

@@ -24,8 +24,7 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(p);
 }
 
-QLabel *smallLabel(const QString &text, const QFont &font, const QColor &color, const QString &name,
-                   QWidget *parent)
+QLabel *smallLabel(const QString &text, const QFont &font, const QColor &color, const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -54,8 +53,7 @@ QColor valueColor(jwt_view::ValueKind kind)
 
 // --- Section --------------------------------------------------------------------------------
 
-JwtSection::JwtSection(const QString &title, const QColor &accent, const QColor &tint, QWidget *action,
-                       QWidget *parent)
+JwtSection::JwtSection(const QString &title, const QColor &accent, const QColor &tint, QWidget *action, QWidget *parent)
     : QFrame(parent)
 {
     // Styled by class name: the dialog names each section after its part.
@@ -170,15 +168,14 @@ QWidget *JwtKeyValueTable::makeRow(const jwt_view::Row &row)
         auto *clock = new QLabel(rowWidget);
         clock->setObjectName(QStringLiteral("dateIcon"));
         clock->setFixedSize(12, 12);
-        clock->setPixmap(icons::pixmap(QStringLiteral("access_time"), theme::color::textFaint, 12,
-                                       devicePixelRatioF()));
+        clock->setPixmap(
+            icons::pixmap(QStringLiteral("access_time"), theme::color::textFaint, 12, devicePixelRatioF()));
         dateRow->addWidget(clock);
         QFont dateFont = theme::interFont(11);
         dateFont.setItalic(true);
-        dateRow->addWidget(smallLabel(row.dateLine->date, dateFont, theme::color::textMuted,
-                                      QStringLiteral("date"), rowWidget));
-        const QColor tone = row.dateLine->tone == jwt_view::Tone::bad ? theme::color::error
-                                                                      : theme::color::success;
+        dateRow->addWidget(
+            smallLabel(row.dateLine->date, dateFont, theme::color::textMuted, QStringLiteral("date"), rowWidget));
+        const QColor tone = row.dateLine->tone == jwt_view::Tone::bad ? theme::color::error : theme::color::success;
         dateRow->addWidget(smallLabel(row.dateLine->relative, theme::interFont(11, QFont::DemiBold), tone,
                                       QStringLiteral("relative"), rowWidget));
         dateRow->addStretch(1);

@@ -32,7 +32,10 @@ public:
 
     // Rebuilds the rows when they differ from those shown.
     void setRows(const QList<jwt_view::Row> &rows);
-    [[nodiscard]] const QList<jwt_view::Row> &rows() const { return m_rows; }
+    [[nodiscard]] const QList<jwt_view::Row> &rows() const
+    {
+        return m_rows;
+    }
 
 private:
     QWidget *makeRow(const jwt_view::Row &row);
@@ -49,7 +52,10 @@ public:
     explicit JwtSignatureText(QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    [[nodiscard]] QString text() const { return m_text; }
+    [[nodiscard]] QString text() const
+    {
+        return m_text;
+    }
     // Whether the text is cut at the right edge (and so fades out).
     [[nodiscard]] bool isFaded() const;
 

@@ -95,10 +95,10 @@ LeftPane::LeftPane(const AppContext &app, QWidget *parent, quorvel::Clock clock)
     // Narrow side padding: the hint text needs the pane's whole width.
     m_search->setStyleSheet(theme::textFieldStyle() + QStringLiteral("QLineEdit { padding: 6px 2px; }"));
     m_search->setFont(theme::uiFont(12));
-    m_searchIcon = m_search->addAction(icons::icon(QStringLiteral("search"), theme::color::textFaint),
-                                       QLineEdit::LeadingPosition);
-    m_clear = m_search->addAction(icons::icon(QStringLiteral("close"), theme::color::textMuted),
-                                  QLineEdit::TrailingPosition);
+    m_searchIcon =
+        m_search->addAction(icons::icon(QStringLiteral("search"), theme::color::textFaint), QLineEdit::LeadingPosition);
+    m_clear =
+        m_search->addAction(icons::icon(QStringLiteral("close"), theme::color::textMuted), QLineEdit::TrailingPosition);
     m_clear->setObjectName(QStringLiteral("clearSearch"));
     m_clear->setToolTip(QStringLiteral("Clear"));
     m_clear->setVisible(false);
@@ -188,8 +188,8 @@ void LeftPane::clearSearch()
 
 bool LeftPane::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
-        && !m_search->text().isEmpty()) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        !m_search->text().isEmpty()) {
         clearSearch();
         return true;
     }
@@ -200,7 +200,8 @@ void LeftPane::redraw()
 {
     const AppState &state = m_app.state;
     const bool hasText = !m_search->text().isEmpty();
-    m_searchIcon->setIcon(icons::icon(QStringLiteral("search"), hasText ? theme::color::primary : theme::color::textFaint));
+    m_searchIcon->setIcon(
+        icons::icon(QStringLiteral("search"), hasText ? theme::color::primary : theme::color::textFaint));
     m_clear->setVisible(hasText);
 
     const bool searching = m_model->isSearching();
@@ -231,8 +232,8 @@ void LeftPane::redraw()
     if (searching) {
         m_emptyIcon->setPixmap(icons::pixmap(QStringLiteral("search_off"), theme::color::textFaint, 40, ratio));
         m_emptyTitle->setText(QStringLiteral("No matches"));
-        m_emptyQuery->setText(QStringLiteral("\"%1\"").arg(QString::fromStdString(
-            std::string(quorvel::trimmed(m_model->query().toStdString())))));
+        m_emptyQuery->setText(QStringLiteral("\"%1\"").arg(
+            QString::fromStdString(std::string(quorvel::trimmed(m_model->query().toStdString())))));
         m_emptyQuery->show();
         m_emptyHint->setText(QStringLiteral("not found in names, keys or values"));
     } else {

@@ -21,16 +21,27 @@ class LeftPane : public QWidget {
     Q_OBJECT
 public:
     // `clock` gives "now" for the relative dates (tests pin it).
-    explicit LeftPane(const AppContext &app, QWidget *parent = nullptr,
-                      quorvel::Clock clock = quorvel::systemNow);
+    explicit LeftPane(const AppContext &app, QWidget *parent = nullptr, quorvel::Clock clock = quorvel::systemNow);
 
     // Puts the keyboard focus in the search field.
     void focusSearch();
 
-    [[nodiscard]] QLineEdit *searchField() const { return m_search; }
-    [[nodiscard]] EntryListModel *model() const { return m_model; }
-    [[nodiscard]] EntryListView *list() const { return m_list; }
-    [[nodiscard]] Badge *countBadge() const { return m_count; }
+    [[nodiscard]] QLineEdit *searchField() const
+    {
+        return m_search;
+    }
+    [[nodiscard]] EntryListModel *model() const
+    {
+        return m_model;
+    }
+    [[nodiscard]] EntryListView *list() const
+    {
+        return m_list;
+    }
+    [[nodiscard]] Badge *countBadge() const
+    {
+        return m_count;
+    }
     // What the body shows: the progress indicator, the list or the empty state.
     [[nodiscard]] QWidget *body() const;
     // The lines of the empty state, top to bottom, as shown.

@@ -53,10 +53,16 @@ const std::array<FormatRow, 5> &formatRows()
     return rows;
 }
 
-const FormatRow &fmtOf(OutputFormat format) { return formatRows()[std::size_t(format)]; }
+const FormatRow &fmtOf(OutputFormat format)
+{
+    return formatRows()[std::size_t(format)];
+}
 
-enum SnackColour { snackError = int(SnackKind::error), snackWarning = int(SnackKind::warning),
-                   snackSuccess = int(SnackKind::success) };
+enum SnackColour {
+    snackError = int(SnackKind::error),
+    snackWarning = int(SnackKind::warning),
+    snackSuccess = int(SnackKind::success)
+};
 
 const Badge::Style kOkStyle{theme::color::successText, theme::color::successTint, theme::color::success};
 const Badge::Style kErrorStyle{theme::color::errorText, theme::color::errorTint, theme::color::error};
@@ -78,8 +84,8 @@ QString compactButtonStyle(const QString &style)
 }
 
 // A toolbar button tinted in its own colour: the label and icon in `colour` on a pale fill.
-QPushButton *makeTintedButton(const QString &icon, const QString &label, const QColor &colour,
-                              const QColor &tint, QWidget *parent)
+QPushButton *makeTintedButton(const QString &icon, const QString &label, const QColor &colour, const QColor &tint,
+                              QWidget *parent)
 {
     QPushButton *button = makeFilledButton(icon, label, tint, parent);
     button->setStyleSheet(compactButtonStyle(theme::filledButtonStyle(tint, colour)));
@@ -112,7 +118,10 @@ public:
     {
         return {std::max(m_lead->sizeHint().width(), m_trail->sizeHint().width()), sizeHint().height()};
     }
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override
+    {
+        return true;
+    }
     int heightForWidth(int width) const override
     {
         const QSize lead = m_lead->sizeHint();
@@ -129,12 +138,18 @@ protected:
         }
         return QWidget::event(event);
     }
-    void resizeEvent(QResizeEvent *) override { arrange(); }
+    void resizeEvent(QResizeEvent *) override
+    {
+        arrange();
+    }
 
 private:
     static constexpr int kGap = 8;
 
-    bool oneRow(int width) const { return sizeHint().width() <= width; }
+    bool oneRow(int width) const
+    {
+        return sizeHint().width() <= width;
+    }
 
     void arrange()
     {
@@ -169,8 +184,7 @@ QWidget *band(QWidget *parent, const QString &name)
 
 } // namespace
 
-NewJsonPanel::NewJsonPanel(const AppContext &app, EntryPtr entry, std::function<void()> onClose,
-                           QWidget *parent)
+NewJsonPanel::NewJsonPanel(const AppContext &app, EntryPtr entry, std::function<void()> onClose, QWidget *parent)
     : QWidget(parent), m_app(app), m_entry(std::move(entry)), m_onClose(std::move(onClose))
 {
     setObjectName(QStringLiteral("NewJsonPanel"));
@@ -236,8 +250,8 @@ QWidget *NewJsonPanel::buildHeader()
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::color::textStrong)));
     row->addWidget(title);
     row->addStretch(1);
-    QPushButton *cancel = makeTextButton(QStringLiteral("Cancel"), theme::color::textMuted, header,
-                                         QStringLiteral("close"));
+    QPushButton *cancel =
+        makeTextButton(QStringLiteral("Cancel"), theme::color::textMuted, header, QStringLiteral("close"));
     connect(cancel, &QPushButton::clicked, this, &NewJsonPanel::cancel);
     row->addWidget(cancel);
     return header;
@@ -322,7 +336,8 @@ QWidget *NewJsonPanel::buildLeftColumn()
     m_errorBadge = new Badge(QStringLiteral("error_outline"), QString(), kErrorStyle, left, true);
     m_errorBadge->setProperty("editorRole", QStringLiteral("errorBadge"));
     column->addWidget(m_errorBadge);
-    m_convertedBadge = new Badge(QStringLiteral("check_circle"), QStringLiteral("Converted to JSON"), kOkStyle, left, true);
+    m_convertedBadge =
+        new Badge(QStringLiteral("check_circle"), QStringLiteral("Converted to JSON"), kOkStyle, left, true);
     m_convertedBadge->setProperty("editorRole", QStringLiteral("convertedBadge"));
     column->addWidget(m_convertedBadge);
     return left;
@@ -363,9 +378,10 @@ QWidget *NewJsonPanel::buildRightColumn()
     m_outputBox = new QWidget(right);
     m_outputBox->setObjectName(QStringLiteral("outputBox"));
     m_outputBox->setAttribute(Qt::WA_StyledBackground);
-    m_outputBox->setStyleSheet(QStringLiteral("#outputBox { background: %1; border: 1px solid %2; border-radius: %3px; }")
-                                   .arg(theme::css(theme::color::surfaceMuted), theme::css(theme::color::border))
-                                   .arg(theme::radius::medium));
+    m_outputBox->setStyleSheet(
+        QStringLiteral("#outputBox { background: %1; border: 1px solid %2; border-radius: %3px; }")
+            .arg(theme::css(theme::color::surfaceMuted), theme::css(theme::color::border))
+            .arg(theme::radius::medium));
     auto *grid = new QGridLayout(m_outputBox);
     grid->setContentsMargins(1, 1, 1, 1);
     m_outputPages = new QStackedWidget(m_outputBox);
@@ -406,7 +422,8 @@ QWidget *NewJsonPanel::buildRightColumn()
     connect(m_copyButton, &QPushButton::clicked, this, &NewJsonPanel::copy);
     actions->addWidget(m_copyButton);
     actions->addStretch(1);
-    m_saveButton = makeFilledButton(QStringLiteral("save"), QStringLiteral("Save as JSON"), theme::color::primary, right);
+    m_saveButton =
+        makeFilledButton(QStringLiteral("save"), QStringLiteral("Save as JSON"), theme::color::primary, right);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setToolTip(QStringLiteral("Ctrl+S"));
     m_saveButton->setStyleSheet(theme::filledButtonStyle(theme::color::primary) +
@@ -485,8 +502,8 @@ void NewJsonPanel::renderErrorContext()
     }
     const std::optional<int> column =
         m_validation->column ? std::optional<int>(int(*m_validation->column)) : std::nullopt;
-    m_errorContext->setError(m_validation->error ? QString::fromStdString(*m_validation->error) : QString(),
-                             lineText, line, column);
+    m_errorContext->setError(m_validation->error ? QString::fromStdString(*m_validation->error) : QString(), lineText,
+                             line, column);
 }
 
 void NewJsonPanel::setResult(Result result)
@@ -514,7 +531,10 @@ void NewJsonPanel::applyOutcome(const ProcessOutcome &outcome)
     setResult({outcome.output, outcome.preparedOutput, outcome.outputIsJson, outcome.validation, outcome.error});
 }
 
-bool NewJsonPanel::isBusy() const { return m_jobsRunning > 0 || m_editor->filling(); }
+bool NewJsonPanel::isBusy() const
+{
+    return m_jobsRunning > 0 || m_editor->filling();
+}
 
 void NewJsonPanel::updateBusy()
 {

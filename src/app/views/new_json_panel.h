@@ -47,17 +47,35 @@ public:
     ~NewJsonPanel() override;
 
     // The entry being edited; null for a new entry.
-    [[nodiscard]] const EntryPtr &entry() const { return m_entry; }
-    [[nodiscard]] quorvel::OutputFormat source() const { return m_source; }
-    [[nodiscard]] quorvel::OutputFormat outputFormat() const { return m_outputFormat; }
+    [[nodiscard]] const EntryPtr &entry() const
+    {
+        return m_entry;
+    }
+    [[nodiscard]] quorvel::OutputFormat source() const
+    {
+        return m_source;
+    }
+    [[nodiscard]] quorvel::OutputFormat outputFormat() const
+    {
+        return m_outputFormat;
+    }
     // The last preview (JSON source) or converted JSON (other sources).
-    [[nodiscard]] const std::optional<QString> &output() const { return m_output; }
+    [[nodiscard]] const std::optional<QString> &output() const
+    {
+        return m_output;
+    }
     // True while work runs on a worker thread or a large text goes into the editor.
     [[nodiscard]] bool isBusy() const;
-    [[nodiscard]] CodeEditor *editor() const { return m_editor; }
+    [[nodiscard]] CodeEditor *editor() const
+    {
+        return m_editor;
+    }
 
     // Tests shorten the two seconds of "Copied!".
-    void setCopyConfirmationMs(int ms) { m_copyConfirmationMs = ms; }
+    void setCopyConfirmationMs(int ms)
+    {
+        m_copyConfirmationMs = ms;
+    }
 
 public slots:
     void switchSource(quorvel::OutputFormat format);

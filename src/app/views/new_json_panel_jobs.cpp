@@ -7,7 +7,10 @@ namespace {
 
 using quorvel::OutputFormat;
 
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 struct TrimmedUtf8 {
     QByteArray utf8;
@@ -137,8 +140,7 @@ SaveContent saveContentFor(const QString &text, OutputFormat source)
         return result;
     }
     // A blank text converts to nothing, as the action button would leave it: no result.
-    ProcessOutcome outcome = input.trimmed.empty() ? blankOutcome()
-                                                   : convertSource(input.trimmed, source);
+    ProcessOutcome outcome = input.trimmed.empty() ? blankOutcome() : convertSource(input.trimmed, source);
     if (outcome.blank)
         result.refusal = QStringLiteral("Convert first.");
     result.content = outcome.output;

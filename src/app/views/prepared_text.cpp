@@ -28,7 +28,8 @@ void splitLines(PreparedText &prepared, bool trackContainers)
     while (true) {
         prepared.lineStarts.push_back(start);
         if (trackContainers)
-            prepared.lineFlags.push_back(std::uint8_t(flags | (!open.empty() && open.back() ? PreparedText::kInObject : 0)));
+            prepared.lineFlags.push_back(
+                std::uint8_t(flags | (!open.empty() && open.back() ? PreparedText::kInObject : 0)));
         std::uint32_t end = start;
         const std::uint32_t limit = std::min(size, start + PreparedText::kMaxLineLength);
         if (!trackContainers) {
@@ -151,9 +152,15 @@ std::vector<PreparedText::Run> PreparedText::tokensOfWholeLine(int first) const
     return runs;
 }
 
-PreparedTextPtr preparePlainText(QString text) { return prepare(std::move(text), false); }
+PreparedTextPtr preparePlainText(QString text)
+{
+    return prepare(std::move(text), false);
+}
 
-PreparedTextPtr prepareJsonText(QString text) { return prepare(std::move(text), true); }
+PreparedTextPtr prepareJsonText(QString text)
+{
+    return prepare(std::move(text), true);
+}
 
 PreparedTextPtr prepareJsonText(std::string_view utf8)
 {

@@ -34,9 +34,15 @@ struct PreparedText {
     static constexpr std::uint8_t kInObject = 1;
     static constexpr std::uint8_t kContinuation = 2;
 
-    [[nodiscard]] int lineCount() const { return int(lineStarts.size()); }
+    [[nodiscard]] int lineCount() const
+    {
+        return int(lineStarts.size());
+    }
     // The line's text range, without its line feed.
-    [[nodiscard]] std::uint32_t lineStart(int line) const { return lineStarts[std::size_t(line)]; }
+    [[nodiscard]] std::uint32_t lineStart(int line) const
+    {
+        return lineStarts[std::size_t(line)];
+    }
     [[nodiscard]] std::uint32_t lineEnd(int line) const;
     // The first and last shown line of the text line that `line` is part of (they differ only
     // for a line that was cut).

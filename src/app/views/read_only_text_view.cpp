@@ -16,7 +16,10 @@ namespace {
 constexpr std::size_t kLayoutCacheLimit = 4000;
 constexpr int kAutoScrollIntervalMs = 40;
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
 
 } // namespace
 
@@ -49,7 +52,10 @@ void ReadOnlyTextView::setPreparedText(PreparedTextPtr prepared)
     viewport()->update();
 }
 
-QString ReadOnlyTextView::text() const { return m_prepared ? m_prepared->text : QString(); }
+QString ReadOnlyTextView::text() const
+{
+    return m_prepared ? m_prepared->text : QString();
+}
 
 void ReadOnlyTextView::setTextFont(const QFont &font, qreal lineHeight)
 {
@@ -82,12 +88,14 @@ void ReadOnlyTextView::setPadding(int horizontal, int vertical)
 
 qreal ReadOnlyTextView::lineBox() const
 {
-    const qreal size = m_font.pixelSize() > 0 ? qreal(m_font.pixelSize())
-                                              : m_font.pointSizeF() * logicalDpiY() / 72.0;
+    const qreal size = m_font.pixelSize() > 0 ? qreal(m_font.pixelSize()) : m_font.pointSizeF() * logicalDpiY() / 72.0;
     return size * m_lineHeight;
 }
 
-qreal ReadOnlyTextView::textWidth() const { return qMax(20, viewport()->width()); }
+qreal ReadOnlyTextView::textWidth() const
+{
+    return qMax(20, viewport()->width());
+}
 
 void ReadOnlyTextView::clearLayouts()
 {
@@ -204,7 +212,10 @@ void ReadOnlyTextView::setTop(int line, qreal offset)
     m_settingScrollBar = false;
 }
 
-void ReadOnlyTextView::scrollToLine(int line) { setTop(line, 0); }
+void ReadOnlyTextView::scrollToLine(int line)
+{
+    setTop(line, 0);
+}
 
 void ReadOnlyTextView::scrollByPixels(qreal delta)
 {

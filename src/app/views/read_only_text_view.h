@@ -21,7 +21,10 @@ public:
     ~ReadOnlyTextView() override;
 
     void setPreparedText(PreparedTextPtr prepared);
-    [[nodiscard]] const PreparedTextPtr &preparedText() const { return m_prepared; }
+    [[nodiscard]] const PreparedTextPtr &preparedText() const
+    {
+        return m_prepared;
+    }
     [[nodiscard]] QString text() const;
 
     // The base style of every line and the line box height as a multiple of the font's size.
@@ -33,14 +36,23 @@ public:
     void setPadding(int horizontal, int vertical);
 
     [[nodiscard]] QString selectedText() const;
-    [[nodiscard]] bool hasSelection() const { return m_anchor != m_cursor; }
+    [[nodiscard]] bool hasSelection() const
+    {
+        return m_anchor != m_cursor;
+    }
     void selectAll();
     void copy() const;
 
     // The shown line at the top and how many lines are laid out now (for tests and benchmarks:
     // it stays near the number of lines on screen, however long the text is).
-    [[nodiscard]] int topLine() const { return m_topLine; }
-    [[nodiscard]] std::size_t laidOutLineCount() const { return m_layouts.size(); }
+    [[nodiscard]] int topLine() const
+    {
+        return m_topLine;
+    }
+    [[nodiscard]] std::size_t laidOutLineCount() const
+    {
+        return m_layouts.size();
+    }
     // The formats applied to a shown line (for tests).
     [[nodiscard]] QList<QTextLayout::FormatRange> lineFormats(int line) const;
     void scrollToLine(int line);

@@ -16,8 +16,5 @@ QString relativeDate(const quorvel::EntryDateTime &updatedAt, quorvel::Instant n
     if (days < 7)
         return QStringLiteral("%1d ago").arg(days);
     const year_month_day date{floor<std::chrono::days>(updatedAt.localTime())};
-    return QStringLiteral("%1/%2/%3")
-        .arg(unsigned(date.day()))
-        .arg(unsigned(date.month()))
-        .arg(int(date.year()));
+    return QStringLiteral("%1/%2/%3").arg(unsigned(date.day())).arg(unsigned(date.month())).arg(int(date.year()));
 }

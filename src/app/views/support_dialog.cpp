@@ -125,9 +125,10 @@ QFrame *sectionCard(const QString &icon, const QColor &color, const QString &tit
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("sectionCard"));
     card->setAccessibleName(title);
-    card->setStyleSheet(QStringLiteral("QFrame#sectionCard { background: %1; border: 1px solid %2; border-radius: %3px; }")
-                            .arg(theme::css(theme::color::surface), theme::css(theme::color::border))
-                            .arg(theme::radius::large));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#sectionCard { background: %1; border: 1px solid %2; border-radius: %3px; }")
+            .arg(theme::css(theme::color::surface), theme::css(theme::color::border))
+            .arg(theme::radius::large));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(12);
@@ -213,20 +214,23 @@ SupportDialog::SupportDialog(PlatformServices &platform, QWidget *parent) : QWid
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
 
-    auto *intro = new QLabel(QStringLiteral("Quorvel is free to use.\nIf it saves you time, consider buying us a coffee ☕"), body);
+    auto *intro = new QLabel(
+        QStringLiteral("Quorvel is free to use.\nIf it saves you time, consider buying us a coffee ☕"), body);
     intro->setObjectName(QStringLiteral("intro"));
     intro->setAlignment(Qt::AlignCenter);
     intro->setWordWrap(true);
     intro->setFont(theme::interFont(14));
-    intro->setStyleSheet(QStringLiteral("QLabel#intro { background: %1; color: %2; border-radius: %3px; padding: 14px; }")
-                             .arg(theme::css(theme::accent::pink.tint), theme::css(theme::color::text))
-                             .arg(theme::radius::large));
+    intro->setStyleSheet(
+        QStringLiteral("QLabel#intro { background: %1; color: %2; border-radius: %3px; padding: 14px; }")
+            .arg(theme::css(theme::accent::pink.tint), theme::css(theme::color::text))
+            .arg(theme::radius::large));
     column->addWidget(intro);
 
     const auto openDonationPage = [this] { m_platform.openUrl(donationUrl()); };
 
     QVBoxLayout *paypal = nullptr;
-    column->addWidget(sectionCard(QStringLiteral("payment"), theme::color::paypal, QStringLiteral("PayPal"), body, &paypal));
+    column->addWidget(
+        sectionCard(QStringLiteral("payment"), theme::color::paypal, QStringLiteral("PayPal"), body, &paypal));
     paypal->addWidget(new InfoRow(QStringLiteral("Email"), contactEmail(), {}, body));
     paypal->addWidget(new InfoRow(QStringLiteral("Link"), donationLink(), openDonationPage, body));
     QPushButton *donate = makeFilledButton(QStringLiteral("open_in_new"), QStringLiteral("Donate via PayPal"),
@@ -236,7 +240,8 @@ SupportDialog::SupportDialog(PlatformServices &platform, QWidget *parent) : QWid
     paypal->addWidget(donate, 0, Qt::AlignHCenter);
 
     QVBoxLayout *upi = nullptr;
-    column->addWidget(sectionCard(QStringLiteral("qr_code_2"), theme::color::upi, QStringLiteral("UPI  (India)"), body, &upi));
+    column->addWidget(
+        sectionCard(QStringLiteral("qr_code_2"), theme::color::upi, QStringLiteral("UPI  (India)"), body, &upi));
     upi->addWidget(qrCode(body), 0, Qt::AlignHCenter);
     auto *caption = new QLabel(QStringLiteral("Scan with PhonePe, GPay, Paytm or any UPI app"), body);
     caption->setAlignment(Qt::AlignCenter);

@@ -60,9 +60,10 @@ ViewEntryContent::ViewEntryContent(QWidget *parent) : QWidget(parent)
     errorColumn->setContentsMargins(0, 0, 0, 0);
     auto *errorBox = new QFrame(m_errorPage);
     errorBox->setObjectName(QStringLiteral("errorBox"));
-    errorBox->setStyleSheet(QStringLiteral("QFrame#errorBox { background: %1; border: 1px solid %2; border-radius: %3px; }")
-                                .arg(theme::css(theme::color::errorTint), theme::css(theme::color::errorBorder))
-                                .arg(theme::radius::medium));
+    errorBox->setStyleSheet(
+        QStringLiteral("QFrame#errorBox { background: %1; border: 1px solid %2; border-radius: %3px; }")
+            .arg(theme::css(theme::color::errorTint), theme::css(theme::color::errorBorder))
+            .arg(theme::radius::medium));
     auto *errorBoxLayout = new QVBoxLayout(errorBox);
     errorBoxLayout->setContentsMargins(16, 14, 16, 14);
     m_error = new QLabel(errorBox);

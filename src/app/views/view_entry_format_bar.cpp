@@ -21,11 +21,16 @@ struct FormatLook {
 FormatLook lookOf(OutputFormat format)
 {
     switch (format) {
-    case OutputFormat::json: return {"JSON", "data_object"};
-    case OutputFormat::yaml: return {"YAML", "format_align_left"};
-    case OutputFormat::xml: return {"XML", "code"};
-    case OutputFormat::toml: return {"TOML", "settings"};
-    case OutputFormat::properties: return {"Properties", "tune"};
+    case OutputFormat::json:
+        return {"JSON", "data_object"};
+    case OutputFormat::yaml:
+        return {"YAML", "format_align_left"};
+    case OutputFormat::xml:
+        return {"XML", "code"};
+    case OutputFormat::toml:
+        return {"TOML", "settings"};
+    case OutputFormat::properties:
+        return {"Properties", "tune"};
     }
     return {"JSON", "data_object"};
 }
@@ -67,8 +72,8 @@ ViewEntryFormatBar::ViewEntryFormatBar(QWidget *parent) : QWidget(parent)
     for (std::size_t i = 0; i < m_chips.size(); ++i) {
         const OutputFormat format = quorvel::kAllOutputFormats[i];
         const FormatLook look = lookOf(format);
-        auto *chip = new Chip(QString::fromLatin1(look.icon), QString::fromLatin1(look.label),
-                              theme::color::primary, this);
+        auto *chip =
+            new Chip(QString::fromLatin1(look.icon), QString::fromLatin1(look.label), theme::color::primary, this);
         chip->setObjectName(QStringLiteral("chip.") + QString::fromLatin1(look.label));
         chip->setUnselectedFill(theme::color::surfaceSunken);
         // The chips are marked by setFormat only, so a click on the chosen chip keeps it chosen.

@@ -23,8 +23,14 @@ public:
     void setCopied(bool copied);
 
     [[nodiscard]] Chip *chip(quorvel::OutputFormat format) const;
-    [[nodiscard]] QPushButton *exportButton() const { return m_export; }
-    [[nodiscard]] QPushButton *copyButton() const { return m_copy; }
+    [[nodiscard]] QPushButton *exportButton() const
+    {
+        return m_export;
+    }
+    [[nodiscard]] QPushButton *copyButton() const
+    {
+        return m_copy;
+    }
 
 signals:
     // A chip was clicked, also the one already chosen.

@@ -83,8 +83,8 @@ ViewEntryHeader::ViewEntryHeader(QWidget *parent) : QWidget(parent)
     m_edit = makeOutlinedButton(QStringLiteral("edit"), QStringLiteral("Edit"), theme::color::primary, this);
     m_edit->setObjectName(QStringLiteral("editButton"));
     row->addWidget(m_edit);
-    m_delete = makeOutlinedButton(QStringLiteral("delete_outline"), QStringLiteral("Delete"),
-                                  theme::color::danger, this);
+    m_delete =
+        makeOutlinedButton(QStringLiteral("delete_outline"), QStringLiteral("Delete"), theme::color::danger, this);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     row->addWidget(m_delete);
 }

@@ -20,8 +20,14 @@ public:
 
     [[nodiscard]] QString name() const;
     [[nodiscard]] QString updatedText() const;
-    [[nodiscard]] QPushButton *editButton() const { return m_edit; }
-    [[nodiscard]] QPushButton *deleteButton() const { return m_delete; }
+    [[nodiscard]] QPushButton *editButton() const
+    {
+        return m_edit;
+    }
+    [[nodiscard]] QPushButton *deleteButton() const
+    {
+        return m_delete;
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -165,8 +165,7 @@ void ViewEntryPanel::exportOutput()
         return;
     // The save dialog runs its own event loop; the panel may be gone when it returns.
     const QPointer<ViewEntryPanel> self(this);
-    const auto written = exportFile(m_app.platform, m_output->text, m_format,
-                                    QString::fromStdString(m_entry->name()));
+    const auto written = exportFile(m_app.platform, m_output->text, m_format, QString::fromStdString(m_entry->name()));
     if (!self)
         return;
     if (!written) {

@@ -43,27 +43,53 @@ public:
     // The edit dialog's size in logical pixels (smaller when the window is).
     static constexpr QSize kEditDialogSize{1100, 700};
 
-    ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *parent = nullptr,
-                   ViewEntryOptions options = {});
+    ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *parent = nullptr, ViewEntryOptions options = {});
     ~ViewEntryPanel() override;
 
     // Draws the panel again for `entry`: its name and update time, and a new conversion when its
     // id or JSON text differs from the last converted.
     void setEntry(const EntryPtr &entry);
 
-    [[nodiscard]] const EntryPtr &entry() const { return m_entry; }
-    [[nodiscard]] quorvel::OutputFormat format() const { return m_format; }
+    [[nodiscard]] const EntryPtr &entry() const
+    {
+        return m_entry;
+    }
+    [[nodiscard]] quorvel::OutputFormat format() const
+    {
+        return m_format;
+    }
     // The entry converted to format(); none while converting or after a failure.
     [[nodiscard]] std::optional<QString> output() const;
     // The full text of the last failure; none otherwise.
-    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
-    [[nodiscard]] bool isConverting() const { return m_converting; }
-    [[nodiscard]] bool isCopied() const { return m_copied; }
-    [[nodiscard]] bool isSaved() const { return m_saved; }
+    [[nodiscard]] const std::optional<QString> &error() const
+    {
+        return m_error;
+    }
+    [[nodiscard]] bool isConverting() const
+    {
+        return m_converting;
+    }
+    [[nodiscard]] bool isCopied() const
+    {
+        return m_copied;
+    }
+    [[nodiscard]] bool isSaved() const
+    {
+        return m_saved;
+    }
 
-    [[nodiscard]] ViewEntryHeader *header() const { return m_header; }
-    [[nodiscard]] ViewEntryFormatBar *formatBar() const { return m_formatBar; }
-    [[nodiscard]] ViewEntryContent *content() const { return m_content; }
+    [[nodiscard]] ViewEntryHeader *header() const
+    {
+        return m_header;
+    }
+    [[nodiscard]] ViewEntryFormatBar *formatBar() const
+    {
+        return m_formatBar;
+    }
+    [[nodiscard]] ViewEntryContent *content() const
+    {
+        return m_content;
+    }
     // The open edit dialog, or null.
     [[nodiscard]] OverlayDialog *editDialog() const;
 

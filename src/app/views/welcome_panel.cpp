@@ -53,8 +53,8 @@ QWidget *featureCard(const Feature &feature, QWidget *parent)
     icon->setObjectName(QStringLiteral("featureIcon"));
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(icons::pixmap(QString::fromLatin1(feature.icon), theme::color::primary, 24,
-                                  card->devicePixelRatioF()));
+    icon->setPixmap(
+        icons::pixmap(QString::fromLatin1(feature.icon), theme::color::primary, 24, card->devicePixelRatioF()));
     icon->setStyleSheet(QStringLiteral("QLabel#featureIcon { background: %1; border-radius: %2px; }")
                             .arg(theme::css(theme::color::primaryTint))
                             .arg(theme::radius::large - 2));
@@ -105,14 +105,13 @@ WelcomePanel::WelcomePanel(const AppContext &app, QWidget *parent) : QWidget(par
                               .arg(theme::css(theme::color::primaryTint)));
     const QPixmap appIcon = assets::image(QStringLiteral("Quorvel.png"));
     if (!appIcon.isNull()) {
-        QPixmap scaled = appIcon.scaled(QSize(56, 56) * devicePixelRatioF(), Qt::KeepAspectRatio,
-                                        Qt::SmoothTransformation);
+        QPixmap scaled =
+            appIcon.scaled(QSize(56, 56) * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(devicePixelRatioF());
         circle->setPixmap(scaled);
     } else {
         circle->setProperty("fallbackIcon", QStringLiteral("data_object"));
-        circle->setPixmap(icons::pixmap(QStringLiteral("data_object"), theme::color::primary, 48,
-                                        devicePixelRatioF()));
+        circle->setPixmap(icons::pixmap(QStringLiteral("data_object"), theme::color::primary, 48, devicePixelRatioF()));
     }
     column->addWidget(circle, 0, Qt::AlignHCenter);
     column->addSpacing(20);
@@ -137,8 +136,8 @@ WelcomePanel::WelcomePanel(const AppContext &app, QWidget *parent) : QWidget(par
     column->addLayout(m_grid);
     column->addSpacing(32);
 
-    QPushButton *newJson = makeFilledButton(QStringLiteral("add"), QStringLiteral("New JSON"),
-                                            theme::color::primary, body);
+    QPushButton *newJson =
+        makeFilledButton(QStringLiteral("add"), QStringLiteral("New JSON"), theme::color::primary, body);
     newJson->setObjectName(QStringLiteral("newJsonButton"));
     newJson->setMinimumHeight(44);
     newJson->setStyleSheet(newJson->styleSheet() + QStringLiteral("QPushButton { padding: 10px 24px; }"));

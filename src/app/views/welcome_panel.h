@@ -14,7 +14,10 @@ public:
     explicit WelcomePanel(const AppContext &app, QWidget *parent = nullptr);
 
     // The layout of the feature cards (tests check how they wrap).
-    [[nodiscard]] FlowLayout *featureGrid() const { return m_grid; }
+    [[nodiscard]] FlowLayout *featureGrid() const
+    {
+        return m_grid;
+    }
 
 private:
     FlowLayout *m_grid = nullptr;

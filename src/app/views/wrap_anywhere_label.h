@@ -11,11 +11,20 @@ public:
     explicit WrapAnywhereLabel(const QString &text = {}, QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    [[nodiscard]] QString text() const { return m_text; }
+    [[nodiscard]] QString text() const
+    {
+        return m_text;
+    }
     void setColor(const QColor &color);
-    [[nodiscard]] QColor color() const { return m_color; }
+    [[nodiscard]] QColor color() const
+    {
+        return m_color;
+    }
 
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override
+    {
+        return true;
+    }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

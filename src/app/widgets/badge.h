@@ -18,14 +18,16 @@ public:
     };
 
     // `icon` may be empty. A wrapping badge breaks its text over lines instead of cutting it.
-    Badge(const QString &icon, const QString &text, const Style &style, QWidget *parent = nullptr,
-          bool wrap = false);
+    Badge(const QString &icon, const QString &text, const Style &style, QWidget *parent = nullptr, bool wrap = false);
 
     void setText(const QString &text);
     [[nodiscard]] QString text() const;
     void setIcon(const QString &icon);
     void setStyle(const Style &style);
-    [[nodiscard]] const Style &style() const { return m_style; }
+    [[nodiscard]] const Style &style() const
+    {
+        return m_style;
+    }
     void setTextFont(const QFont &font);
 
 private:

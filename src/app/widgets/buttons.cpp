@@ -7,8 +7,8 @@
 
 namespace {
 
-QPushButton *makeButton(const QString &icon, const QString &label, const QColor &iconColor,
-                        const QString &style, QWidget *parent)
+QPushButton *makeButton(const QString &icon, const QString &label, const QColor &iconColor, const QString &style,
+                        QWidget *parent)
 {
     auto *button = new QPushButton(label, parent);
     button->setCursor(Qt::PointingHandCursor);
@@ -39,8 +39,8 @@ QPushButton *makeTextButton(const QString &label, const QColor &color, QWidget *
     return makeButton(icon, label, color, theme::textButtonStyle(color, hover), parent);
 }
 
-QToolButton *makeIconButton(const QString &icon, const QString &tooltip, const QColor &color,
-                            const QColor &hover, QWidget *parent, int iconSize)
+QToolButton *makeIconButton(const QString &icon, const QString &tooltip, const QColor &color, const QColor &hover,
+                            QWidget *parent, int iconSize)
 {
     auto *button = new QToolButton(parent);
     button->setCursor(Qt::PointingHandCursor);

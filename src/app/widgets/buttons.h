@@ -11,8 +11,8 @@ class QToolButton;
 class QWidget;
 
 // A filled button (white label on `fill`) with an optional leading icon.
-QPushButton *makeFilledButton(const QString &icon, const QString &label,
-                              const QColor &fill = theme::color::primary, QWidget *parent = nullptr);
+QPushButton *makeFilledButton(const QString &icon, const QString &label, const QColor &fill = theme::color::primary,
+                              QWidget *parent = nullptr);
 // An outlined button: icon and label in `color`, a grey outline.
 QPushButton *makeOutlinedButton(const QString &icon, const QString &label, const QColor &color,
                                 QWidget *parent = nullptr);
@@ -20,8 +20,7 @@ QPushButton *makeOutlinedButton(const QString &icon, const QString &label, const
 QPushButton *makeTextButton(const QString &label, const QColor &color = theme::color::primary,
                             QWidget *parent = nullptr, const QString &icon = {});
 // A compact icon-only button with a tooltip; `hover` fills it under the pointer.
-QToolButton *makeIconButton(const QString &icon, const QString &tooltip,
-                            const QColor &color = theme::color::textMuted,
+QToolButton *makeIconButton(const QString &icon, const QString &tooltip, const QColor &color = theme::color::textMuted,
                             const QColor &hover = theme::color::surfaceHover, QWidget *parent = nullptr,
                             int iconSize = 18);
 

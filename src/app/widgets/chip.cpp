@@ -55,8 +55,7 @@ void Chip::paintEvent(QPaintEvent *)
         ink = theme::color::textFaint;
 
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::radius::medium,
-                       theme::radius::medium);
+    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::radius::medium, theme::radius::medium);
     painter.fillPath(box, fill);
     painter.setPen(QPen(outline, 1));
     painter.drawPath(box);

@@ -13,10 +13,16 @@ public:
     // The fill of a chip that is not selected (white unless told otherwise).
     void setUnselectedFill(const QColor &fill);
     void setAccent(const QColor &accent);
-    [[nodiscard]] QString iconName() const { return m_icon; }
+    [[nodiscard]] QString iconName() const
+    {
+        return m_icon;
+    }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return sizeHint();
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -10,12 +10,18 @@ class QToolButton;
 class DialogTitleBar : public QWidget {
     Q_OBJECT
 public:
-    DialogTitleBar(const QString &icon, const QColor &iconColor, const QColor &chipTint,
-                   const QString &title, QWidget *parent = nullptr);
+    DialogTitleBar(const QString &icon, const QColor &iconColor, const QColor &chipTint, const QString &title,
+                   QWidget *parent = nullptr);
 
-    [[nodiscard]] QToolButton *closeButton() const { return m_close; }
+    [[nodiscard]] QToolButton *closeButton() const
+    {
+        return m_close;
+    }
     // Room between the title and the close button for extra controls.
-    [[nodiscard]] QHBoxLayout *trailing() const { return m_trailing; }
+    [[nodiscard]] QHBoxLayout *trailing() const
+    {
+        return m_trailing;
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

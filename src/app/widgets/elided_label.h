@@ -9,7 +9,10 @@ public:
     explicit ElidedLabel(const QString &text = {}, QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    [[nodiscard]] QString text() const { return m_text; }
+    [[nodiscard]] QString text() const
+    {
+        return m_text;
+    }
     // The text as currently shown (with the ellipsis when cut).
     [[nodiscard]] QString shownText() const;
     void setColor(const QColor &color);

@@ -35,8 +35,7 @@ OverlayDialog *OverlayDialog::open(QWidget *anchor, QWidget *content, const Over
     // Focus the first control of the content, or the dialog itself.
     QWidget *first = nullptr;
     for (QWidget *w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain()) {
-        if (isInside(w, dialog) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(dialog)
-            && w->isEnabled()) {
+        if (isInside(w, dialog) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(dialog) && w->isEnabled()) {
             first = w;
             break;
         }
@@ -92,8 +91,7 @@ OverlayDialog *OverlayDialog::topmost(const QWidget *widget)
     if (!widget)
         return nullptr;
     // Children are listed in stacking order (open() raises each new dialog).
-    const QList<OverlayDialog *> dialogs =
-        widget->window()->findChildren<OverlayDialog *>(Qt::FindDirectChildrenOnly);
+    const QList<OverlayDialog *> dialogs = widget->window()->findChildren<OverlayDialog *>(Qt::FindDirectChildrenOnly);
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
         if (!(*it)->m_closing && (*it)->isVisible())
             return *it;
@@ -175,8 +173,7 @@ void OverlayDialog::paintEvent(QPaintEvent *)
     for (int i = 1; i <= 6; ++i) {
         shade.setAlpha(qMax(0, 28 - i * 4));
         QPainterPath path;
-        path.addRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), theme::radius::dialog + i,
-                            theme::radius::dialog + i);
+        path.addRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), theme::radius::dialog + i, theme::radius::dialog + i);
         painter.fillPath(path, shade);
     }
 }

@@ -34,7 +34,10 @@ public:
     // The dialog on top in the window that holds `widget`, or null when none is open.
     static OverlayDialog *topmost(const QWidget *widget);
 
-    [[nodiscard]] QWidget *content() const { return m_content; }
+    [[nodiscard]] QWidget *content() const
+    {
+        return m_content;
+    }
     // The card's rectangle in the dialog's (the window's) coordinates.
     [[nodiscard]] QRect cardGeometry() const;
 

@@ -64,8 +64,7 @@ SnackBar *SnackBar::current(const QWidget *anchor)
     return nullptr;
 }
 
-SnackBar::SnackBar(QWidget *window, const QString &text, SnackKind kind, int durationMs)
-    : QFrame(window), m_kind(kind)
+SnackBar::SnackBar(QWidget *window, const QString &text, SnackKind kind, int durationMs) : QFrame(window), m_kind(kind)
 {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_StyledBackground);

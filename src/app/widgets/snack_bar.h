@@ -20,7 +20,10 @@ public:
     static SnackBar *current(const QWidget *anchor);
 
     [[nodiscard]] QString text() const;
-    [[nodiscard]] SnackKind kind() const { return m_kind; }
+    [[nodiscard]] SnackKind kind() const
+    {
+        return m_kind;
+    }
     // Hides and deletes the message now.
     void dismiss();
 

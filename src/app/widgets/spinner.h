@@ -11,7 +11,10 @@ class Spinner : public QWidget {
 public:
     explicit Spinner(QWidget *parent = nullptr, int diameter = 32);
 
-    QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+    QSize sizeHint() const override
+    {
+        return {m_diameter, m_diameter};
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -9,10 +9,19 @@ namespace {
 
 constexpr std::string_view kFence = "```";
 
-bool isIdentifierStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
-bool isIdentifierChar(char c) { return isIdentifierStart(c) || (c >= '0' && c <= '9') || c == '.'; }
+bool isIdentifierStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+}
+bool isIdentifierChar(char c)
+{
+    return isIdentifierStart(c) || (c >= '0' && c <= '9') || c == '.';
+}
 
-bool isInfoStringChar(char c) { return isWordChar(c) || c == '-' || c == '+' || c == '.' || c == ' ' || c == '\t' || c == '\r'; }
+bool isInfoStringChar(char c)
+{
+    return isWordChar(c) || c == '-' || c == '+' || c == '.' || c == ' ' || c == '\t' || c == '\r';
+}
 
 } // namespace
 

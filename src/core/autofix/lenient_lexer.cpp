@@ -74,7 +74,10 @@ constexpr auto kEndsBare = [] {
     return ends;
 }();
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 bool hexDigitsAt(std::string_view text, std::size_t pos, std::size_t count)
 {
@@ -90,12 +93,23 @@ bool hexDigitsAt(std::string_view text, std::size_t pos, std::size_t count)
 void appendControlEscape(std::string &out, unsigned char c)
 {
     switch (c) {
-    case '\b': out += "\\b"; return;
-    case '\t': out += "\\t"; return;
-    case '\n': out += "\\n"; return;
-    case '\f': out += "\\f"; return;
-    case '\r': out += "\\r"; return;
-    default: break;
+    case '\b':
+        out += "\\b";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\f':
+        out += "\\f";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    default:
+        break;
     }
     constexpr char kHex[] = "0123456789abcdef";
     out += "\\u00";
@@ -176,16 +190,29 @@ LenientToken LenientLexer::scan()
         return token;
     };
     switch (c) {
-    case '{': return single(LenientTokenKind::openBrace);
-    case '}': return single(LenientTokenKind::closeBrace);
-    case '[': return single(LenientTokenKind::openBracket);
-    case ']': return single(LenientTokenKind::closeBracket);
-    case ',': return single(LenientTokenKind::comma);
-    case ':': return single(LenientTokenKind::colon);
-    case '"': scanString(token, "\"", "\""); return token;
-    case '\'': scanString(token, "'", "'"); return token;
-    case '`': scanString(token, "`", "`"); return token;
-    default: break;
+    case '{':
+        return single(LenientTokenKind::openBrace);
+    case '}':
+        return single(LenientTokenKind::closeBrace);
+    case '[':
+        return single(LenientTokenKind::openBracket);
+    case ']':
+        return single(LenientTokenKind::closeBracket);
+    case ',':
+        return single(LenientTokenKind::comma);
+    case ':':
+        return single(LenientTokenKind::colon);
+    case '"':
+        scanString(token, "\"", "\"");
+        return token;
+    case '\'':
+        scanString(token, "'", "'");
+        return token;
+    case '`':
+        scanString(token, "`", "`");
+        return token;
+    default:
+        break;
     }
     if (startsWith(m_text, m_pos, kLeftDoubleQuote) || startsWith(m_text, m_pos, kRightDoubleQuote)) {
         scanString(token, kRightDoubleQuote, kLeftDoubleQuote);
@@ -217,8 +244,8 @@ void LenientLexer::scanString(LenientToken &token, std::string_view closeA, std:
         const char c = m_text[pos];
         if (c == '\\') {
             pos += 2;
-        } else if (c == first && (closeA.size() == 1 || startsWith(m_text, pos, closeA) ||
-                                  startsWith(m_text, pos, closeB))) {
+        } else if (c == first &&
+                   (closeA.size() == 1 || startsWith(m_text, pos, closeA) || startsWith(m_text, pos, closeB))) {
             token.closeQuoteLength = static_cast<std::uint8_t>(closeA.size());
             pos += closeA.size();
             break;
@@ -263,7 +290,14 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
             }
             const char e = text[i + 1];
             switch (e) {
-            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
                 out += '\\';
                 out += e;
                 i += 2;
@@ -275,7 +309,8 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
                     continue;
                 }
                 break;
-            case '\'': case '`':
+            case '\'':
+            case '`':
                 out += e;
                 i += 2;
                 continue;

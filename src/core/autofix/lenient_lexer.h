@@ -4,9 +4,9 @@
 // '', ``, “”, ‘’) even when they never close, and hands out anything else as bare runs (numbers,
 // words, ellipses) for the repairing parser to judge. It never fails.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -52,7 +52,10 @@ public:
     [[nodiscard]] const LenientToken &peek(std::size_t ahead = 0);
     LenientToken next();
 
-    [[nodiscard]] std::string_view text() const { return m_text; }
+    [[nodiscard]] std::string_view text() const
+    {
+        return m_text;
+    }
     [[nodiscard]] std::string_view spelling(const LenientToken &token) const
     {
         return m_text.substr(token.begin, token.end - token.begin);

@@ -27,7 +27,10 @@ struct Frame {
     std::size_t count = 0; // members, elements or top-level values written so far
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // RFC 8259's number grammar.
 bool isJsonNumber(std::string_view s)
@@ -64,7 +67,10 @@ bool isJsonNumber(std::string_view s)
     return i == s.size();
 }
 
-bool isEllipsis(std::string_view s) { return s == "..." || s == "\u2026"; }
+bool isEllipsis(std::string_view s)
+{
+    return s == "..." || s == "\u2026";
+}
 
 // The JSON spelling of a bare word that stands for a literal, or empty when it is none.
 std::string_view literalSpelling(std::string_view s)
@@ -74,10 +80,10 @@ std::string_view literalSpelling(std::string_view s)
         std::string_view json;
     };
     static constexpr std::array kLiterals{
-        Literal{"true", "true"},       Literal{"false", "false"},     Literal{"null", "null"},
-        Literal{"True", "true"},       Literal{"False", "false"},     Literal{"None", "null"},
-        Literal{"undefined", "null"},  Literal{"NaN", "null"},        Literal{"Infinity", "null"},
-        Literal{"-Infinity", "null"},  Literal{"+Infinity", "null"},
+        Literal{"true", "true"},      Literal{"false", "false"},    Literal{"null", "null"},
+        Literal{"True", "true"},      Literal{"False", "false"},    Literal{"None", "null"},
+        Literal{"undefined", "null"}, Literal{"NaN", "null"},       Literal{"Infinity", "null"},
+        Literal{"-Infinity", "null"}, Literal{"+Infinity", "null"},
     };
     for (const auto &literal : kLiterals) {
         if (s == literal.word)
@@ -88,7 +94,10 @@ std::string_view literalSpelling(std::string_view s)
 
 class RepairingParser {
 public:
-    explicit RepairingParser(std::string_view text) : m_lexer(text) { m_out.reserve(text.size() + 16); }
+    explicit RepairingParser(std::string_view text) : m_lexer(text)
+    {
+        m_out.reserve(text.size() + 16);
+    }
 
     std::optional<std::string> run();
 
@@ -122,9 +131,15 @@ std::optional<std::string> RepairingParser::run()
             break;
         bool ok = false;
         switch (m_stack.back().container) {
-        case Container::top: ok = onTop(token); break;
-        case Container::object: ok = onObject(token); break;
-        case Container::array: ok = onArray(token); break;
+        case Container::top:
+            ok = onTop(token);
+            break;
+        case Container::object:
+            ok = onObject(token);
+            break;
+        case Container::array:
+            ok = onArray(token);
+            break;
         }
         if (!ok)
             return std::nullopt;
@@ -178,9 +193,15 @@ bool RepairingParser::onObject(const LenientToken &token)
     switch (frame.want) {
     case Want::key:
         switch (token.kind) {
-        case Kind::closeBrace: onCloser(Container::object); return true;
-        case Kind::closeBracket: onCloser(Container::array); return true;
-        case Kind::comma: m_lexer.next(); return true;
+        case Kind::closeBrace:
+            onCloser(Container::object);
+            return true;
+        case Kind::closeBracket:
+            onCloser(Container::array);
+            return true;
+        case Kind::comma:
+            m_lexer.next();
+            return true;
         case Kind::string:
             m_lexer.next();
             separate(frame);
@@ -200,7 +221,8 @@ bool RepairingParser::onObject(const LenientToken &token)
             appendJsonString(m_out, m_lexer.text().substr(token.begin, end - token.begin));
             return true;
         }
-        default: return false;
+        default:
+            return false;
         }
     case Want::colon:
         if (token.kind == Kind::colon) {
@@ -238,12 +260,22 @@ bool RepairingParser::onObject(const LenientToken &token)
         return writeValue(token, Place::memberValue);
     case Want::next:
         switch (token.kind) {
-        case Kind::comma: m_lexer.next(); frame.want = Want::key; return true;
-        case Kind::closeBrace: onCloser(Container::object); return true;
-        case Kind::closeBracket: onCloser(Container::array); return true;
+        case Kind::comma:
+            m_lexer.next();
+            frame.want = Want::key;
+            return true;
+        case Kind::closeBrace:
+            onCloser(Container::object);
+            return true;
+        case Kind::closeBracket:
+            onCloser(Container::array);
+            return true;
         case Kind::string:
-        case Kind::bare: frame.want = Want::key; return true; // a missing comma
-        default: return false;
+        case Kind::bare:
+            frame.want = Want::key;
+            return true; // a missing comma
+        default:
+            return false;
         }
     }
     return false;
@@ -253,8 +285,12 @@ bool RepairingParser::onArray(const LenientToken &token)
 {
     Frame &frame = m_stack.back();
     switch (token.kind) {
-    case Kind::closeBracket: onCloser(Container::array); return true;
-    case Kind::closeBrace: onCloser(Container::object); return true;
+    case Kind::closeBracket:
+        onCloser(Container::array);
+        return true;
+    case Kind::closeBrace:
+        onCloser(Container::object);
+        return true;
     case Kind::comma: // a separator, or a redundant comma
         m_lexer.next();
         return true;
@@ -275,11 +311,17 @@ bool RepairingParser::onArray(const LenientToken &token)
 bool RepairingParser::writeValue(const LenientToken &token, Place place)
 {
     switch (token.kind) {
-    case Kind::openBrace: return open(Container::object);
-    case Kind::openBracket: return open(Container::array);
-    case Kind::string: writeString(token); return true;
-    case Kind::bare: return writeBare(token, place);
-    default: return false;
+    case Kind::openBrace:
+        return open(Container::object);
+    case Kind::openBracket:
+        return open(Container::array);
+    case Kind::string:
+        writeString(token);
+        return true;
+    case Kind::bare:
+        return writeBare(token, place);
+    default:
+        return false;
     }
 }
 

@@ -4,9 +4,9 @@
 //
 // Beyond what the textual steps do, it supplies missing commas, colons, values (null) and
 // closing quotes, brackets and braces; drops redundant commas, stray closers, ellipses in
-// arrays and a statement's closing ";"; quotes bare words used as keys or values; reads NaN, Infinity and undefined as null,
-// drops a leading "+" on numbers and keeps numbers with leading zeros as text; joins "a" + "b";
-// and turns several top-level values into an array.
+// arrays and a statement's closing ";"; quotes bare words used as keys or values; reads NaN, Infinity and undefined as
+// null, drops a leading "+" on numbers and keeps numbers with leading zeros as text; joins "a" + "b"; and turns several
+// top-level values into an array.
 
 #include <optional>
 #include <string>

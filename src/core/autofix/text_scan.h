@@ -18,7 +18,10 @@ public:
             m_contains[static_cast<unsigned char>(c)] = true;
     }
 
-    [[nodiscard]] constexpr bool contains(char c) const { return m_contains[static_cast<unsigned char>(c)]; }
+    [[nodiscard]] constexpr bool contains(char c) const
+    {
+        return m_contains[static_cast<unsigned char>(c)];
+    }
 
     // The first position at or after `pos` that holds a byte of the set, or the text's size.
     [[nodiscard]] std::size_t find(std::string_view text, std::size_t pos) const
@@ -46,7 +49,10 @@ private:
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-[[nodiscard]] constexpr bool isQuote(char c) { return c == '"' || c == '\''; }
+[[nodiscard]] constexpr bool isQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
 
 // The position just past the string literal whose opening quote (" or ') is at `start`: past
 // the first matching quote not escaped by a backslash, or the end of the text when the literal

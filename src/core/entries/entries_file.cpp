@@ -113,9 +113,8 @@ std::vector<JsonEntry> parseEntriesFile(std::string_view text)
 
 void sortNewestFirst(EntryList &entries)
 {
-    std::ranges::stable_sort(entries, [](const auto &a, const auto &b) {
-        return a->updatedAt().instant() > b->updatedAt().instant();
-    });
+    std::ranges::stable_sort(
+        entries, [](const auto &a, const auto &b) { return a->updatedAt().instant() > b->updatedAt().instant(); });
 }
 
 } // namespace quorvel

@@ -193,10 +193,11 @@ std::string EntryDateTime::toString() const
     const std::chrono::hh_mm_ss hms{m_wall - day};
     const auto micros = hms.subseconds().count();
     char buffer[40];
-    int length = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d.%03d", static_cast<int>(ymd.year()),
-                               static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                               static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
-                               static_cast<int>(hms.seconds().count()), static_cast<int>(micros / 1000));
+    int length =
+        std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d.%03d", static_cast<int>(ymd.year()),
+                      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                      static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                      static_cast<int>(hms.seconds().count()), static_cast<int>(micros / 1000));
     std::string out(buffer, static_cast<std::size_t>(length));
     if (micros % 1000 != 0) {
         length = std::snprintf(buffer, sizeof buffer, "%03d", static_cast<int>(micros % 1000));

@@ -44,10 +44,16 @@ public:
     [[nodiscard]] std::string toString() const;
 
     // The moment it stands for; the order of a loaded list.
-    [[nodiscard]] Instant instant() const { return m_instant; }
+    [[nodiscard]] Instant instant() const
+    {
+        return m_instant;
+    }
     // The wall-clock reading in the local time zone (a UTC date-time converted to local time).
     [[nodiscard]] WallTime localTime() const;
-    [[nodiscard]] bool isUtc() const { return m_utc; }
+    [[nodiscard]] bool isUtc() const
+    {
+        return m_utc;
+    }
 
     friend bool operator==(const EntryDateTime &, const EntryDateTime &) = default;
 

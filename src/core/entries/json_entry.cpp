@@ -38,8 +38,7 @@ JsonEntry::JsonEntry(std::string id, std::string name, std::string rawJson, Entr
                      EntryDateTime updatedAt)
     : m_id(std::move(id)), m_name(std::move(name)), m_rawJson(std::make_shared<const std::string>(std::move(rawJson))),
       m_createdAt(createdAt), m_updatedAt(updatedAt)
-{
-}
+{}
 
 JsonEntry JsonEntry::create(std::string name, std::string rawJson, Instant now)
 {
@@ -90,8 +89,8 @@ void JsonEntry::setRawJson(std::string rawJson)
 
 bool operator==(const JsonEntry &a, const JsonEntry &b)
 {
-    return a.m_id == b.m_id && a.m_name == b.m_name && *a.m_rawJson == *b.m_rawJson &&
-           a.m_createdAt == b.m_createdAt && a.m_updatedAt == b.m_updatedAt;
+    return a.m_id == b.m_id && a.m_name == b.m_name && *a.m_rawJson == *b.m_rawJson && a.m_createdAt == b.m_createdAt &&
+           a.m_updatedAt == b.m_updatedAt;
 }
 
 } // namespace quorvel

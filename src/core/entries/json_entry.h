@@ -22,8 +22,7 @@ using EntryList = std::vector<std::shared_ptr<JsonEntry>>;
 // another thread may read while the original is edited.
 class JsonEntry {
 public:
-    JsonEntry(std::string id, std::string name, std::string rawJson, EntryDateTime createdAt,
-              EntryDateTime updatedAt);
+    JsonEntry(std::string id, std::string name, std::string rawJson, EntryDateTime createdAt, EntryDateTime updatedAt);
 
     // A new entry made at `now` (local time): its id is `now` in whole milliseconds since the
     // Unix epoch, and both dates are `now`.
@@ -41,16 +40,37 @@ public:
     // rvalue to move the texts instead of copying them.
     [[nodiscard]] static JsonEntry fromJson(JsonObject object);
 
-    [[nodiscard]] const std::string &id() const { return m_id; }
-    [[nodiscard]] const std::string &name() const { return m_name; }
-    [[nodiscard]] const std::string &rawJson() const { return *m_rawJson; }
+    [[nodiscard]] const std::string &id() const
+    {
+        return m_id;
+    }
+    [[nodiscard]] const std::string &name() const
+    {
+        return m_name;
+    }
+    [[nodiscard]] const std::string &rawJson() const
+    {
+        return *m_rawJson;
+    }
     // The JSON text as a shared, immutable string: its address changes exactly when the text is
     // replaced, so caches (the search index) can tell an edited entry from an unchanged one.
-    [[nodiscard]] const std::shared_ptr<const std::string> &sharedRawJson() const { return m_rawJson; }
-    [[nodiscard]] const EntryDateTime &createdAt() const { return m_createdAt; }
-    [[nodiscard]] const EntryDateTime &updatedAt() const { return m_updatedAt; }
+    [[nodiscard]] const std::shared_ptr<const std::string> &sharedRawJson() const
+    {
+        return m_rawJson;
+    }
+    [[nodiscard]] const EntryDateTime &createdAt() const
+    {
+        return m_createdAt;
+    }
+    [[nodiscard]] const EntryDateTime &updatedAt() const
+    {
+        return m_updatedAt;
+    }
 
-    void setName(std::string name) { m_name = std::move(name); }
+    void setName(std::string name)
+    {
+        m_name = std::move(name);
+    }
     void setRawJson(std::string rawJson);
 
     friend bool operator==(const JsonEntry &a, const JsonEntry &b);

@@ -18,9 +18,9 @@ namespace {
 // lower-cased and each preceded by a marker byte that says what it is. Marker bytes never occur
 // in UTF-8 text, so a needle (valid UTF-8) can never match across two items, and the first hit
 // in the buffer is the first match of the walk.
-constexpr char kKeySame = '\xFF';    // a key whose lower-cased text is its text
-constexpr char kKeyCased = '\xFE';   // a key with upper-case letters: its text is in `originals`
-constexpr char kValueSame = '\xFD';  // likewise for scalar values
+constexpr char kKeySame = '\xFF';   // a key whose lower-cased text is its text
+constexpr char kKeyCased = '\xFE';  // a key with upper-case letters: its text is in `originals`
+constexpr char kValueSame = '\xFD'; // likewise for scalar values
 constexpr char kValueCased = '\xFC';
 
 bool isMarker(char c)
@@ -166,7 +166,7 @@ struct SearchIndex::Impl {
     Slot &slotAt(std::size_t position, const JsonEntry &entry)
     {
         Slot *slot = position < lastOrder.size() && lastOrder[position].first == &entry ? lastOrder[position].second
-                                                                                     : &slots[&entry];
+                                                                                        : &slots[&entry];
         order.emplace_back(&entry, slot);
         refresh(*slot, entry);
         return *slot;

@@ -34,8 +34,14 @@ public:
             ::unlink(m_path.c_str());
     }
 
-    int fd() const { return m_fd; }
-    const fs::path &path() const { return m_path; }
+    int fd() const
+    {
+        return m_fd;
+    }
+    const fs::path &path() const
+    {
+        return m_path;
+    }
     // Closes the descriptor; the error number of a failed close, or 0.
     int close()
     {
@@ -43,7 +49,10 @@ public:
         m_fd = -1;
         return result == 0 ? 0 : errno;
     }
-    void commit() { m_committed = true; }
+    void commit()
+    {
+        m_committed = true;
+    }
 
 private:
     int m_fd;
@@ -102,8 +111,8 @@ void replaceAtomically(const fs::path &target, std::span<const JsonEntry> entrie
     int fd = -1;
     fs::path tempPath;
     for (int attempt = 0; fd < 0; ++attempt) {
-        tempPath = folder / (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(attempt));
+        tempPath = folder /
+                   (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
         fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt >= 100))
             throw StorageError(failure + reason(errno));

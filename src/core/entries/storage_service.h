@@ -71,7 +71,10 @@ public:
     StorageService(const StorageService &) = delete;
     StorageService &operator=(const StorageService &) = delete;
 
-    [[nodiscard]] const std::filesystem::path &file() const { return m_file; }
+    [[nodiscard]] const std::filesystem::path &file() const
+    {
+        return m_file;
+    }
 
     // Reads the file. Never throws for a missing or bad file: the result is then an empty list
     // (with the problem noted), and the file is left as it is.
@@ -93,8 +96,8 @@ private:
     std::mutex m_mutex; // one file operation at a time
     std::atomic<bool> m_loaded{false};
     std::atomic<std::uint64_t> m_nextSequence{1};
-    std::uint64_t m_lastWritten = 0;  // guarded by m_mutex
-    bool m_unreadable = false;        // guarded by m_mutex: the existing file could not be read
+    std::uint64_t m_lastWritten = 0;                        // guarded by m_mutex
+    bool m_unreadable = false;                              // guarded by m_mutex: the existing file could not be read
     std::optional<std::filesystem::path> m_keptNotReported; // guarded by m_mutex
 };
 

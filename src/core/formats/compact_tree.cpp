@@ -83,8 +83,10 @@ CompactTree::NodeId CompactTree::addScalar(const JsonValue &value)
         node.value.floating = value.asDouble();
         m_hasNonFinite = m_hasNonFinite || !std::isfinite(node.value.floating);
         break;
-    case JsonValue::Kind::string: return addString(value.asString());
-    default: break;
+    case JsonValue::Kind::string:
+        return addString(value.asString());
+    default:
+        break;
     }
     return push(node);
 }
@@ -186,18 +188,29 @@ void CompactTree::appendPretty(std::string &out, NodeId id, std::size_t depth, c
 {
     const Node &node = m_nodes[id];
     switch (node.kind) {
-    case Kind::null: out += "null"; return;
-    case Kind::boolean: out += node.flag ? "true" : "false"; return;
-    case Kind::integer: detail::appendNumberText(out, node.value.integer); return;
-    case Kind::bigInteger: out.append(node.value.text, node.length); return;
+    case Kind::null:
+        out += "null";
+        return;
+    case Kind::boolean:
+        out += node.flag ? "true" : "false";
+        return;
+    case Kind::integer:
+        detail::appendNumberText(out, node.value.integer);
+        return;
+    case Kind::bigInteger:
+        out.append(node.value.text, node.length);
+        return;
     case Kind::floating:
         if (!std::isfinite(node.value.floating))
             (void)quorvel::prettyJson(JsonValue(node.value.floating)); // the JSON writer's own error
         detail::appendNumberText(out, node.value.floating);
         return;
-    case Kind::string: appendJsonString(out, std::string_view(node.value.text, node.length)); return;
+    case Kind::string:
+        appendJsonString(out, std::string_view(node.value.text, node.length));
+        return;
     case Kind::array:
-    case Kind::object: break;
+    case Kind::object:
+        break;
     }
     const bool isObject = node.kind == Kind::object;
     if (node.length == 0) {
@@ -260,12 +273,18 @@ JsonValue CompactTree::toValue(NodeId id) const
 {
     const Node &node = m_nodes[id];
     switch (node.kind) {
-    case Kind::null: return nullptr;
-    case Kind::boolean: return node.flag;
-    case Kind::integer: return node.value.integer;
-    case Kind::bigInteger: return BigInteger{std::string(node.value.text, node.length)};
-    case Kind::floating: return node.value.floating;
-    case Kind::string: return std::string_view(node.value.text, node.length);
+    case Kind::null:
+        return nullptr;
+    case Kind::boolean:
+        return node.flag;
+    case Kind::integer:
+        return node.value.integer;
+    case Kind::bigInteger:
+        return BigInteger{std::string(node.value.text, node.length)};
+    case Kind::floating:
+        return node.value.floating;
+    case Kind::string:
+        return std::string_view(node.value.text, node.length);
     case Kind::array: {
         JsonArray elements;
         elements.reserve(node.length);

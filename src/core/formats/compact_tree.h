@@ -27,7 +27,10 @@ public:
 
     // Room for `nodes` values. Untouched room costs address space only, and growing a large
     // tree later would copy it and hold both copies for a moment.
-    void reserve(std::size_t nodes) { m_nodes.reserve(nodes); }
+    void reserve(std::size_t nodes)
+    {
+        m_nodes.reserve(nodes);
+    }
 
     // Scalars: a JsonValue that is not an array or an object.
     NodeId addScalar(const JsonValue &value);
@@ -48,8 +51,14 @@ public:
     // No more members will be added to `object`: its name index can go.
     void finishObject(NodeId object);
 
-    [[nodiscard]] Kind kind(NodeId node) const { return m_nodes[node].kind; }
-    [[nodiscard]] std::size_t size(NodeId container) const { return m_nodes[container].length; }
+    [[nodiscard]] Kind kind(NodeId node) const
+    {
+        return m_nodes[node].kind;
+    }
+    [[nodiscard]] std::size_t size(NodeId container) const
+    {
+        return m_nodes[container].length;
+    }
 
     // The pretty JSON text of the value at `root`, in pieces. Throws the JSON writer's error
     // for a number that is not finite.
@@ -73,7 +82,7 @@ private:
         std::uint32_t length = 0; // text length, or number of elements or members
         NodeId next = 0;          // next element or member of the parent; 0 ends the list
         Kind kind = Kind::null;
-        bool flag = false;        // the boolean's value
+        bool flag = false; // the boolean's value
     };
 
     NodeId push(Node node);

@@ -15,11 +15,16 @@ namespace quorvel {
 std::string_view fileExtension(OutputFormat format)
 {
     switch (format) {
-    case OutputFormat::json: return "json";
-    case OutputFormat::yaml: return "yaml";
-    case OutputFormat::xml: return "xml";
-    case OutputFormat::toml: return "toml";
-    case OutputFormat::properties: return "properties";
+    case OutputFormat::json:
+        return "json";
+    case OutputFormat::yaml:
+        return "yaml";
+    case OutputFormat::xml:
+        return "xml";
+    case OutputFormat::toml:
+        return "toml";
+    case OutputFormat::properties:
+        return "properties";
     }
     return "json";
 }
@@ -44,11 +49,16 @@ OutputFormat formatForExtension(std::string_view extension)
 std::string convertFormat(std::string_view jsonText, OutputFormat format)
 {
     switch (format) {
-    case OutputFormat::json: return prettyPrintJson(jsonText);
-    case OutputFormat::yaml: return jsonToYaml(jsonText);
-    case OutputFormat::xml: return jsonToXml(jsonText);
-    case OutputFormat::toml: return writeToml(parseJson(trimmed(jsonText)));
-    case OutputFormat::properties: return jsonToProperties(jsonText);
+    case OutputFormat::json:
+        return prettyPrintJson(jsonText);
+    case OutputFormat::yaml:
+        return jsonToYaml(jsonText);
+    case OutputFormat::xml:
+        return jsonToXml(jsonText);
+    case OutputFormat::toml:
+        return writeToml(parseJson(trimmed(jsonText)));
+    case OutputFormat::properties:
+        return jsonToProperties(jsonText);
     }
     return prettyPrintJson(jsonText);
 }
@@ -56,11 +66,16 @@ std::string convertFormat(std::string_view jsonText, OutputFormat format)
 std::string reverseConvert(std::string_view text, OutputFormat format)
 {
     switch (format) {
-    case OutputFormat::json: return convertFormat(text, OutputFormat::json);
-    case OutputFormat::yaml: return yamlToJson(text);
-    case OutputFormat::xml: return xmlToJson(text);
-    case OutputFormat::toml: return tomlToJson(text);
-    case OutputFormat::properties: return propertiesToJson(text);
+    case OutputFormat::json:
+        return convertFormat(text, OutputFormat::json);
+    case OutputFormat::yaml:
+        return yamlToJson(text);
+    case OutputFormat::xml:
+        return xmlToJson(text);
+    case OutputFormat::toml:
+        return tomlToJson(text);
+    case OutputFormat::properties:
+        return propertiesToJson(text);
     }
     return convertFormat(text, OutputFormat::json);
 }

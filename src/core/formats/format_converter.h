@@ -14,8 +14,7 @@ namespace quorvel {
 enum class OutputFormat { json, yaml, xml, toml, properties };
 
 inline constexpr std::array<OutputFormat, 5> kAllOutputFormats = {
-    OutputFormat::json, OutputFormat::yaml, OutputFormat::xml, OutputFormat::toml,
-    OutputFormat::properties};
+    OutputFormat::json, OutputFormat::yaml, OutputFormat::xml, OutputFormat::toml, OutputFormat::properties};
 
 // The export file extension: "json", "yaml", "xml", "toml", "properties".
 [[nodiscard]] std::string_view fileExtension(OutputFormat format);

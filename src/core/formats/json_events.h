@@ -23,9 +23,15 @@ template <class Emitter>
 void walkJson(Emitter &emitter, const JsonValue &value)
 {
     switch (value.kind()) {
-    case JsonValue::Kind::null: emitter.onNull(); return;
-    case JsonValue::Kind::boolean: emitter.onBool(value.asBool()); return;
-    case JsonValue::Kind::string: emitter.onString(value.asString()); return;
+    case JsonValue::Kind::null:
+        emitter.onNull();
+        return;
+    case JsonValue::Kind::boolean:
+        emitter.onBool(value.asBool());
+        return;
+    case JsonValue::Kind::string:
+        emitter.onString(value.asString());
+        return;
     case JsonValue::Kind::array:
         emitter.onStartArray();
         for (const JsonValue &element : value.asArray())
@@ -40,7 +46,9 @@ void walkJson(Emitter &emitter, const JsonValue &value)
         }
         emitter.onEndObject();
         return;
-    default: emitter.onNumberText(numberText(value)); return;
+    default:
+        emitter.onNumberText(numberText(value));
+        return;
     }
 }
 
@@ -52,20 +60,44 @@ public:
 
     explicit JsonParserEvents(Emitter &emitter) : m_emitter(emitter) {}
 
-    void onNull() { m_emitter.onNull(); }
-    void onBool(bool value) { m_emitter.onBool(value); }
+    void onNull()
+    {
+        m_emitter.onNull();
+    }
+    void onBool(bool value)
+    {
+        m_emitter.onBool(value);
+    }
     void onNumber(std::string_view literal, bool integerSyntax)
     {
         m_number.clear();
         detail::appendNumberTextOfLiteral(m_number, literal, integerSyntax);
         m_emitter.onNumberText(m_number);
     }
-    void onString(std::string_view text) { m_emitter.onString(text); }
-    void onKey(std::string_view key) { m_emitter.onKey(key); }
-    void onStartObject() { m_emitter.onStartObject(); }
-    void onEndObject() { m_emitter.onEndObject(); }
-    void onStartArray() { m_emitter.onStartArray(); }
-    void onEndArray() { m_emitter.onEndArray(); }
+    void onString(std::string_view text)
+    {
+        m_emitter.onString(text);
+    }
+    void onKey(std::string_view key)
+    {
+        m_emitter.onKey(key);
+    }
+    void onStartObject()
+    {
+        m_emitter.onStartObject();
+    }
+    void onEndObject()
+    {
+        m_emitter.onEndObject();
+    }
+    void onStartArray()
+    {
+        m_emitter.onStartArray();
+    }
+    void onEndArray()
+    {
+        m_emitter.onEndArray();
+    }
 
 private:
     Emitter &m_emitter;

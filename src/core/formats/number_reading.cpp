@@ -12,7 +12,10 @@ namespace quorvel {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 std::optional<JsonValue> readHex(std::string_view digits, bool negative)
 {
@@ -79,8 +82,7 @@ long magnitudeOf(std::string_view literal)
     const std::string_view mantissa = literal.substr(0, exponentAt);
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t first = mantissa.find_first_of("123456789");
-    long exponent = first < point ? static_cast<long>(point - first) - 1
-                                  : -static_cast<long>(first - point);
+    long exponent = first < point ? static_cast<long>(point - first) - 1 : -static_cast<long>(first - point);
     if (exponentAt != std::string_view::npos) {
         std::string_view digits = literal.substr(exponentAt + 1);
         const bool negative = !digits.empty() && digits.front() == '-';
@@ -126,8 +128,7 @@ std::optional<JsonValue> readNumber(std::string_view text)
     if (body == "NaN")
         return JsonValue(std::numeric_limits<double>::quiet_NaN());
     if (body == "Infinity")
-        return JsonValue(negative ? -std::numeric_limits<double>::infinity()
-                                  : std::numeric_limits<double>::infinity());
+        return JsonValue(negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
     if (!isDecimalLiteral(body))
         return std::nullopt;
     const double value = formats::decimalLiteralValue(body);

@@ -18,7 +18,10 @@ using formats::isWhiteSpace;
 using formats::nextCodePoint;
 
 // Separating white space between a key and its value, as java.util.Properties has it.
-bool isSeparatorSpace(char c) { return c == ' ' || c == '\t' || c == '\f'; }
+bool isSeparatorSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\f';
+}
 
 // Splits the text into natural lines at "\n", "\r\n" and "\r".
 class LineReader {
@@ -43,7 +46,10 @@ public:
         return true;
     }
 
-    [[nodiscard]] std::size_t lineNumber() const { return m_lineNumber; }
+    [[nodiscard]] std::size_t lineNumber() const
+    {
+        return m_lineNumber;
+    }
 
 private:
     std::string_view m_text;
@@ -130,8 +136,8 @@ std::string decode(std::string_view text)
                     flushHigh();
                     pendingHigh = unit;
                 } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                    formats::appendCodePoint(out, pendingHigh ? 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00)
-                                                              : 0xFFFD);
+                    formats::appendCodePoint(
+                        out, pendingHigh ? 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD);
                     pendingHigh = 0;
                 } else {
                     flushHigh();
@@ -142,16 +148,26 @@ std::string decode(std::string_view text)
         }
         flushHigh();
         switch (escaped) {
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 'f': out += '\f'; break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'f':
+            out += '\f';
+            break;
         case '\\':
         case '=':
         case ':':
         case '#':
         case '!':
-        case ' ': out += escaped; break;
+        case ' ':
+            out += escaped;
+            break;
         default:
             out += '\\';
             out += escaped;
@@ -195,8 +211,8 @@ void setNested(CompactTree &tree, NodeId root, std::string_view key, NodeId valu
             return;
         }
         if (++levels > kMaxNestingDepth)
-            throw FormatError("The key on line " + std::to_string(lineNumber) + " nests deeper than "
-                              + std::to_string(kMaxNestingDepth) + " levels");
+            throw FormatError("The key on line " + std::to_string(lineNumber) + " nests deeper than " +
+                              std::to_string(kMaxNestingDepth) + " levels");
         if (!member) {
             member = tree.addObject();
             tree.addMember(object, part, member);

@@ -55,12 +55,23 @@ void appendEscaped(std::string &out, std::string_view text, bool isKey)
         const char32_t cp = nextCodePoint(text, i);
         const bool atEnd = at < leadingEnd || at >= trailingStart;
         switch (cp) {
-        case '\\': out += "\\\\"; continue;
-        case '\t': out += "\\t"; continue;
-        case '\n': out += "\\n"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\f': out += "\\f"; continue;
-        default: break;
+        case '\\':
+            out += "\\\\";
+            continue;
+        case '\t':
+            out += "\\t";
+            continue;
+        case '\n':
+            out += "\\n";
+            continue;
+        case '\r':
+            out += "\\r";
+            continue;
+        case '\f':
+            out += "\\f";
+            continue;
+        default:
+            break;
         }
         if (cp < 0x20 || cp == 0x7F) {
             appendUnicodeEscape(out, cp);
@@ -81,12 +92,21 @@ void appendEscaped(std::string &out, std::string_view text, bool isKey)
 void appendValue(std::string &out, const JsonValue &value)
 {
     switch (value.kind()) {
-    case JsonValue::Kind::null: break;
-    case JsonValue::Kind::boolean: out += value.asBool() ? "true" : "false"; break;
-    case JsonValue::Kind::string: appendEscaped(out, value.asString(), false); break;
+    case JsonValue::Kind::null:
+        break;
+    case JsonValue::Kind::boolean:
+        out += value.asBool() ? "true" : "false";
+        break;
+    case JsonValue::Kind::string:
+        appendEscaped(out, value.asString(), false);
+        break;
     case JsonValue::Kind::array:
-    case JsonValue::Kind::object: appendEscaped(out, plainText(value), false); break;
-    default: out += numberText(value); break;
+    case JsonValue::Kind::object:
+        appendEscaped(out, plainText(value), false);
+        break;
+    default:
+        out += numberText(value);
+        break;
     }
 }
 
@@ -137,6 +157,9 @@ std::string writeProperties(const JsonValue &root)
     return out;
 }
 
-std::string jsonToProperties(std::string_view jsonText) { return writeProperties(parseJson(trimmed(jsonText))); }
+std::string jsonToProperties(std::string_view jsonText)
+{
+    return writeProperties(parseJson(trimmed(jsonText)));
+}
 
 } // namespace quorvel

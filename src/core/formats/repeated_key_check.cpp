@@ -15,7 +15,10 @@ class RepeatedKeyCheck {
 public:
     static constexpr bool kDecodesStrings = false;
 
-    [[nodiscard]] bool found() const { return m_found; }
+    [[nodiscard]] bool found() const
+    {
+        return m_found;
+    }
 
     void onNull() {}
     void onBool(bool) {}
@@ -23,7 +26,10 @@ public:
     void onString(std::string_view) {}
     void onStartArray() {}
     void onEndArray() {}
-    void onStartObject() { m_objects.push_back({m_keys.size(), nullptr}); }
+    void onStartObject()
+    {
+        m_objects.push_back({m_keys.size(), nullptr});
+    }
     void onEndObject()
     {
         m_keys.resize(m_objects.back().firstKey);

@@ -29,11 +29,9 @@ SourcePosition positionOfOffset(std::string_view text, std::size_t offset)
     return position;
 }
 
-SourcePosition positionInOriginal(std::string_view text, std::string_view trimmedText,
-                                  SourcePosition inTrimmed)
+SourcePosition positionInOriginal(std::string_view text, std::string_view trimmedText, SourcePosition inTrimmed)
 {
-    if (trimmedText.empty() || trimmedText.data() < text.data()
-        || trimmedText.data() > text.data() + text.size())
+    if (trimmedText.empty() || trimmedText.data() < text.data() || trimmedText.data() > text.data() + text.size())
         return inTrimmed;
     const auto skipped = static_cast<std::size_t>(trimmedText.data() - text.data());
     const SourcePosition start = positionOfOffset(text, skipped);
@@ -44,8 +42,8 @@ SourcePosition positionInOriginal(std::string_view text, std::string_view trimme
     return position;
 }
 
-std::string withPosition(std::string_view message, std::string_view text,
-                         std::string_view trimmedText, SourcePosition inTrimmed)
+std::string withPosition(std::string_view message, std::string_view text, std::string_view trimmedText,
+                         SourcePosition inTrimmed)
 {
     const SourcePosition position = positionInOriginal(text, trimmedText, inTrimmed);
     std::string result(message);

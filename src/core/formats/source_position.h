@@ -18,8 +18,8 @@ struct SourcePosition {
                                                 SourcePosition inTrimmed);
 
 // "<message> at line L, column C", the position moved into `text` as above.
-[[nodiscard]] std::string withPosition(std::string_view message, std::string_view text,
-                                       std::string_view trimmedText, SourcePosition inTrimmed);
+[[nodiscard]] std::string withPosition(std::string_view message, std::string_view text, std::string_view trimmedText,
+                                       SourcePosition inTrimmed);
 
 // The 1-based position of byte `offset` of `text` (columns in code points).
 [[nodiscard]] SourcePosition positionOfOffset(std::string_view text, std::size_t offset);

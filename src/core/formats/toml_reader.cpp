@@ -93,19 +93,28 @@ NodeId addNode(CompactTree &tree, const toml::node &node, std::size_t depth)
         throw FormatError("Invalid TOML: nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
     std::string text;
     switch (node.type()) {
-    case toml::node_type::table: return addTable(tree, *node.as_table(), depth);
+    case toml::node_type::table:
+        return addTable(tree, *node.as_table(), depth);
     case toml::node_type::array: {
         const NodeId array = tree.addArray();
         for (const toml::node &element : *node.as_array())
             tree.append(array, addNode(tree, element, depth + 1));
         return array;
     }
-    case toml::node_type::string: return tree.addString(node.as_string()->get());
-    case toml::node_type::integer: return tree.addScalar(node.as_integer()->get());
-    case toml::node_type::floating_point: return tree.addScalar(node.as_floating_point()->get());
-    case toml::node_type::boolean: return tree.addScalar(node.as_boolean()->get());
-    case toml::node_type::date: appendDate(text, node.as_date()->get()); break;
-    case toml::node_type::time: appendTime(text, node.as_time()->get()); break;
+    case toml::node_type::string:
+        return tree.addString(node.as_string()->get());
+    case toml::node_type::integer:
+        return tree.addScalar(node.as_integer()->get());
+    case toml::node_type::floating_point:
+        return tree.addScalar(node.as_floating_point()->get());
+    case toml::node_type::boolean:
+        return tree.addScalar(node.as_boolean()->get());
+    case toml::node_type::date:
+        appendDate(text, node.as_date()->get());
+        break;
+    case toml::node_type::time:
+        appendTime(text, node.as_time()->get());
+        break;
     case toml::node_type::date_time: {
         const toml::date_time &dateTime = node.as_date_time()->get();
         appendDate(text, dateTime.date);
@@ -115,7 +124,8 @@ NodeId addNode(CompactTree &tree, const toml::node &node, std::size_t depth)
             appendOffset(text, *dateTime.offset);
         break;
     }
-    case toml::node_type::none: return tree.addScalar(nullptr);
+    case toml::node_type::none:
+        return tree.addScalar(nullptr);
     }
     return tree.addString(text);
 }
@@ -129,10 +139,9 @@ NodeId readInto(std::string_view text, CompactTree &tree)
         root = toml::parse(text);
     } catch (const toml::parse_error &error) {
         const toml::source_position &at = error.source().begin;
-        throw FormatError("Invalid TOML: "
-                          + formats::withPosition(error.description(), text, text,
-                                                  {std::max<std::size_t>(at.line, 1),
-                                                   std::max<std::size_t>(at.column, 1)}));
+        throw FormatError("Invalid TOML: " + formats::withPosition(error.description(), text, text,
+                                                                   {std::max<std::size_t>(at.line, 1),
+                                                                    std::max<std::size_t>(at.column, 1)}));
     }
     return addTable(tree, root, 0);
 }

@@ -14,8 +14,8 @@ bool isBareKey(std::string_view key)
     if (key.empty())
         return false;
     for (const char c : key) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                        || c == '_' || c == '-';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok)
             return false;
     }
@@ -34,13 +34,27 @@ void appendString(std::string &out, std::string_view text)
         out.append(text, plainFrom, i - plainFrom);
         plainFrom = i + 1;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             out += "\\u";
             formats::appendHex(out, c, 4);
@@ -66,14 +80,21 @@ bool isArrayOfSections(const JsonValue &value)
 void appendInline(std::string &out, const JsonValue &value)
 {
     switch (value.kind()) {
-    case JsonValue::Kind::null: out += "\"null\""; break;
-    case JsonValue::Kind::boolean: out += value.asBool() ? "true" : "false"; break;
+    case JsonValue::Kind::null:
+        out += "\"null\"";
+        break;
+    case JsonValue::Kind::boolean:
+        out += value.asBool() ? "true" : "false";
+        break;
     case JsonValue::Kind::integer:
-    case JsonValue::Kind::floating: out += numberText(value); break;
+    case JsonValue::Kind::floating:
+        out += numberText(value);
+        break;
     case JsonValue::Kind::bigInteger:
-        throw FormatError("TOML cannot hold the integer " + value.asBigInteger().digits
-                          + ": it does not fit 64 bits");
-    case JsonValue::Kind::string: appendString(out, value.asString()); break;
+        throw FormatError("TOML cannot hold the integer " + value.asBigInteger().digits + ": it does not fit 64 bits");
+    case JsonValue::Kind::string:
+        appendString(out, value.asString());
+        break;
     case JsonValue::Kind::array: {
         out += '[';
         bool first = true;
@@ -146,8 +167,7 @@ void writeTable(std::string &out, const JsonObject &table, std::string_view path
         appendSectionPath(sectionPath, path, key);
         for (const JsonValue &element : value.asArray()) {
             if (!element.isObject())
-                throw FormatError("TOML cannot hold the array " + sectionPath
-                                  + ": it mixes tables with other values");
+                throw FormatError("TOML cannot hold the array " + sectionPath + ": it mixes tables with other values");
             out += "\n[[";
             out += sectionPath;
             out += "]]\n";

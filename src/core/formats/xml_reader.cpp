@@ -42,7 +42,10 @@ public:
     {
         static_cast<XmlTreeBuilder *>(self)->start(name, attributes);
     }
-    static void XMLCALL onEnd(void *self, const XML_Char *) { static_cast<XmlTreeBuilder *>(self)->end(); }
+    static void XMLCALL onEnd(void *self, const XML_Char *)
+    {
+        static_cast<XmlTreeBuilder *>(self)->end();
+    }
     static void XMLCALL onText(void *self, const XML_Char *text, int length)
     {
         auto &builder = *static_cast<XmlTreeBuilder *>(self);
@@ -50,9 +53,18 @@ public:
             builder.m_stack[builder.m_depth - 1].text.append(text, static_cast<std::size_t>(length));
     }
 
-    [[nodiscard]] const std::string &fault() const { return m_fault; }
-    [[nodiscard]] formats::SourcePosition faultPosition() const { return m_faultPosition; }
-    [[nodiscard]] NodeId root() const { return m_root; }
+    [[nodiscard]] const std::string &fault() const
+    {
+        return m_fault;
+    }
+    [[nodiscard]] formats::SourcePosition faultPosition() const
+    {
+        return m_faultPosition;
+    }
+    [[nodiscard]] NodeId root() const
+    {
+        return m_root;
+    }
 
 private:
     void start(const XML_Char *name, const XML_Char **attributes)
@@ -143,7 +155,10 @@ private:
 };
 
 struct ParserDeleter {
-    void operator()(XML_ParserStruct *parser) const { XML_ParserFree(parser); }
+    void operator()(XML_ParserStruct *parser) const
+    {
+        XML_ParserFree(parser);
+    }
 };
 
 NodeId parseInto(std::string_view text, CompactTree &tree)

@@ -13,8 +13,8 @@ using formats::nextCodePoint;
 
 bool isNameByte(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
-           || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
 }
 
 // Every character outside [A-Za-z0-9_.-] becomes one "_" per UTF-16 code unit; a name that
@@ -41,14 +41,20 @@ void appendTag(std::string &out, std::string_view name)
 }
 
 // White space trimmed from the ends of a text; runs inside use the same set without U+0085.
-bool isEndSpace(char32_t cp) { return formats::isWhiteSpace(cp); }
-bool isInnerSpace(char32_t cp) { return cp != 0x85 && formats::isWhiteSpace(cp); }
+bool isEndSpace(char32_t cp)
+{
+    return formats::isWhiteSpace(cp);
+}
+bool isInnerSpace(char32_t cp)
+{
+    return cp != 0x85 && formats::isWhiteSpace(cp);
+}
 
 // XML 1.0 cannot carry these at all, not even as character references.
 bool isForbidden(char32_t cp)
 {
-    return cp == 0 || (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D)
-           || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF;
+    return cp == 0 || (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D) || (cp >= 0xD800 && cp <= 0xDFFF) ||
+           cp == 0xFFFE || cp == 0xFFFF;
 }
 
 // Text content, white space normalized, then escaped.
@@ -117,9 +123,18 @@ public:
         m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     }
 
-    void onNull() { scalar("null"); }
-    void onBool(bool value) { scalar(value ? "true" : "false"); }
-    void onNumberText(std::string_view text) { scalar(text); }
+    void onNull()
+    {
+        scalar("null");
+    }
+    void onBool(bool value)
+    {
+        scalar(value ? "true" : "false");
+    }
+    void onNumberText(std::string_view text)
+    {
+        scalar(text);
+    }
     void onString(std::string_view text)
     {
         startElement();
@@ -132,10 +147,22 @@ public:
         m_name.clear();
         appendTag(m_name, key);
     }
-    void onStartObject() { open(false); }
-    void onStartArray() { open(true); }
-    void onEndObject() { close(); }
-    void onEndArray() { close(); }
+    void onStartObject()
+    {
+        open(false);
+    }
+    void onStartArray()
+    {
+        open(true);
+    }
+    void onEndObject()
+    {
+        close();
+    }
+    void onEndArray()
+    {
+        close();
+    }
 
     void finish()
     {
@@ -217,7 +244,7 @@ private:
     const TextSink *m_sink;
     std::vector<Element> m_open;
     std::vector<std::string> m_tags; // tags of the open elements, innermost last
-    std::string m_name;               // tag of the next element in an object
+    std::string m_name;              // tag of the next element in an object
 };
 
 } // namespace

@@ -35,7 +35,10 @@ struct YamlFault {
 
 // ---- Scalars: the YAML 1.2 core schema ------------------------------------------------------
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 std::string digitsOf(std::uint64_t value, bool negative)
 {
@@ -142,8 +145,8 @@ bool isPlainText(std::string_view text)
     if (text.empty())
         return false;
     const char first = text.front();
-    return !isDigit(first) && first != '+' && first != '-' && first != '.' && first != '~' && first != 'n'
-           && first != 'N' && first != 't' && first != 'T' && first != 'f' && first != 'F';
+    return !isDigit(first) && first != '+' && first != '-' && first != '.' && first != '~' && first != 'n' &&
+           first != 'N' && first != 't' && first != 'T' && first != 'f' && first != 'F';
 }
 
 JsonValue resolvePlain(std::string_view text)
@@ -179,9 +182,9 @@ JsonValue resolveTagged(std::string_view tag, std::string_view text)
     const std::string_view type = tag.substr(kCoreTagPrefix.size());
     if (type == "null" || type == "bool" || type == "int" || type == "float") {
         JsonValue value = resolvePlain(text);
-        const bool fits = (type == "null" && value.isNull()) || (type == "bool" && value.isBool())
-                          || (type == "int" && (value.isInteger() || value.isBigInteger()))
-                          || (type == "float" && value.isNumber());
+        const bool fits = (type == "null" && value.isNull()) || (type == "bool" && value.isBool()) ||
+                          (type == "int" && (value.isInteger() || value.isBigInteger())) ||
+                          (type == "float" && value.isNumber());
         if (fits)
             return type == "float" ? JsonValue(value.toDouble()) : value;
     }
@@ -195,12 +198,17 @@ enum class KeyKind : unsigned { text = 1, integer = 2, floating = 4, boolean = 8
 KeyKind keyKindOf(const JsonValue &key)
 {
     switch (key.kind()) {
-    case JsonValue::Kind::null: return KeyKind::null;
-    case JsonValue::Kind::boolean: return KeyKind::boolean;
+    case JsonValue::Kind::null:
+        return KeyKind::null;
+    case JsonValue::Kind::boolean:
+        return KeyKind::boolean;
     case JsonValue::Kind::integer:
-    case JsonValue::Kind::bigInteger: return KeyKind::integer;
-    case JsonValue::Kind::floating: return KeyKind::floating;
-    default: return KeyKind::text;
+    case JsonValue::Kind::bigInteger:
+        return KeyKind::integer;
+    case JsonValue::Kind::floating:
+        return KeyKind::floating;
+    default:
+        return KeyKind::text;
     }
 }
 
@@ -209,12 +217,17 @@ KeyKind keyKindOf(const JsonValue &key)
 std::string keyText(const JsonValue &key)
 {
     switch (key.kind()) {
-    case JsonValue::Kind::string: return key.asString();
-    case JsonValue::Kind::null: return "null";
-    case JsonValue::Kind::boolean: return key.asBool() ? "true" : "false";
+    case JsonValue::Kind::string:
+        return key.asString();
+    case JsonValue::Kind::null:
+        return "null";
+    case JsonValue::Kind::boolean:
+        return key.asBool() ? "true" : "false";
     case JsonValue::Kind::array:
-    case JsonValue::Kind::object: return plainText(key);
-    default: return numberText(key);
+    case JsonValue::Kind::object:
+        return plainText(key);
+    default:
+        return numberText(key);
     }
 }
 
@@ -361,7 +374,10 @@ public:
         add(frame.node, frame.height, frame.start);
     }
 
-    [[nodiscard]] NodeId root() const { return m_root; }
+    [[nodiscard]] NodeId root() const
+    {
+        return m_root;
+    }
 
 private:
     static YamlFault nestingFault(formats::SourcePosition position)
@@ -369,14 +385,16 @@ private:
         return {"nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels", position};
     }
 
-    bool expectingKey() const { return !m_stack.empty() && m_stack.back().mapping && !m_stack.back().haveKey; }
+    bool expectingKey() const
+    {
+        return !m_stack.empty() && m_stack.back().mapping && !m_stack.back().haveKey;
+    }
 
     void countNodes(std::size_t count, formats::SourcePosition position)
     {
         m_nodes += count;
         if (m_nodes > m_nodeBudget)
-            throw YamlFault{"aliases expand to more than " + std::to_string(m_nodeBudget) + " nodes",
-                            position};
+            throw YamlFault{"aliases expand to more than " + std::to_string(m_nodeBudget) + " nodes", position};
     }
 
     void remember(std::string_view anchor, NodeId node, std::size_t nodes, std::size_t height)
@@ -498,19 +516,25 @@ formats::SourcePosition eventPosition(fy_event *event)
     formats::SourcePosition position{static_cast<std::size_t>(mark->line) + 1,
                                      static_cast<std::size_t>(mark->column) + 1};
     // The marks of aliases and quoted scalars point past the "*" or the opening quote.
-    const bool quoted = event->type == FYET_SCALAR
-                        && (fy_token_scalar_style(event->scalar.value) == FYSS_SINGLE_QUOTED
-                            || fy_token_scalar_style(event->scalar.value) == FYSS_DOUBLE_QUOTED);
+    const bool quoted =
+        event->type == FYET_SCALAR && (fy_token_scalar_style(event->scalar.value) == FYSS_SINGLE_QUOTED ||
+                                       fy_token_scalar_style(event->scalar.value) == FYSS_DOUBLE_QUOTED);
     if ((quoted || event->type == FYET_ALIAS) && position.column > 1)
         --position.column;
     return position;
 }
 
 struct ParserDeleter {
-    void operator()(fy_parser *parser) const { fy_parser_destroy(parser); }
+    void operator()(fy_parser *parser) const
+    {
+        fy_parser_destroy(parser);
+    }
 };
 struct DiagDeleter {
-    void operator()(fy_diag *diag) const { fy_diag_destroy(diag); }
+    void operator()(fy_diag *diag) const
+    {
+        fy_diag_destroy(diag);
+    }
 };
 
 class EventStream {
@@ -528,8 +552,8 @@ public:
         fy_diag_set_collect_errors(m_diag.get(), true);
 
         fy_parse_cfg config{};
-        config.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DEFAULT_VERSION_1_2
-                                                       | FYPCF_DISABLE_DEPTH_LIMIT);
+        config.flags =
+            static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DEFAULT_VERSION_1_2 | FYPCF_DISABLE_DEPTH_LIMIT);
         config.diag = m_diag.get();
         m_parser.reset(fy_parser_create(&config));
         if (!m_parser || fy_parser_set_string(m_parser.get(), text.data(), text.size()) != 0)
@@ -545,7 +569,10 @@ public:
         return event;
     }
 
-    void release(fy_event *event) { fy_parser_event_free(m_parser.get(), event); }
+    void release(fy_event *event)
+    {
+        fy_parser_event_free(m_parser.get(), event);
+    }
 
 private:
     YamlFault firstError()
@@ -566,7 +593,10 @@ private:
 struct EventGuard {
     EventStream &stream;
     fy_event *event;
-    ~EventGuard() { stream.release(event); }
+    ~EventGuard()
+    {
+        stream.release(event);
+    }
 };
 
 NodeId buildTree(std::string_view text, CompactTree &tree)
@@ -578,7 +608,9 @@ NodeId buildTree(std::string_view text, CompactTree &tree)
     while (fy_event *event = stream.next()) {
         const EventGuard guard{stream, event};
         switch (event->type) {
-        case FYET_DOCUMENT_START: builder.documentStart(eventPosition(event)); break;
+        case FYET_DOCUMENT_START:
+            builder.documentStart(eventPosition(event));
+            break;
         case FYET_SCALAR: {
             const std::string_view value = tokenText(event->scalar.value);
             const std::string_view anchor = tokenText(event->scalar.anchor);
@@ -592,7 +624,9 @@ NodeId buildTree(std::string_view text, CompactTree &tree)
                 builder.scalar(resolvePlain(value), anchor, eventPosition(event));
             break;
         }
-        case FYET_ALIAS: builder.alias(tokenText(event->alias.anchor), eventPosition(event)); break;
+        case FYET_ALIAS:
+            builder.alias(tokenText(event->alias.anchor), eventPosition(event));
+            break;
         case FYET_SEQUENCE_START:
             builder.collectionStart(false, tokenText(event->sequence_start.anchor), eventPosition(event));
             break;
@@ -600,8 +634,11 @@ NodeId buildTree(std::string_view text, CompactTree &tree)
             builder.collectionStart(true, tokenText(event->mapping_start.anchor), eventPosition(event));
             break;
         case FYET_SEQUENCE_END:
-        case FYET_MAPPING_END: builder.collectionEnd(); break;
-        default: break;
+        case FYET_MAPPING_END:
+            builder.collectionEnd();
+            break;
+        default:
+            break;
         }
     }
     return builder.root();

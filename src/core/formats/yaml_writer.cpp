@@ -21,7 +21,10 @@ constexpr std::size_t kMaxBlockIndent = 1000;
 // YAML limits an implicit key to 1024 characters; longer keys use the explicit "? key" form.
 constexpr std::size_t kMaxImplicitKey = 1000;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool allOf(std::string_view text, bool (*accept)(char))
 {
@@ -54,9 +57,8 @@ bool isYaml11Date(std::string_view s)
 bool resolvesToNonText(std::string_view s)
 {
     static constexpr std::string_view kWords[] = {
-        "~",   "null", "Null", "NULL", "true", "True", "TRUE", "false", "False", "FALSE",
-        "yes", "Yes",  "YES",  "no",   "No",   "NO",   "on",   "On",    "ON",    "off",
-        "Off", "OFF",  "y",    "Y",    "n",    "N",    "=",    "<<"};
+        "~",  "null", "Null", "NULL", "true", "True", "TRUE", "false", "False", "FALSE", "yes", "Yes", "YES", "no",
+        "No", "NO",   "on",   "On",   "ON",   "off",  "Off",  "OFF",   "y",     "Y",     "n",   "N",   "=",   "<<"};
     if (s.size() <= 5 && std::find(std::begin(kWords), std::end(kWords), s) != std::end(kWords))
         return true;
     std::string_view body = s;
@@ -105,8 +107,8 @@ bool isLeadingIndicator(char c)
 // Code points that are not printable in YAML or that a YAML 1.1 reader takes for a line break.
 bool mustEscape(char32_t cp)
 {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF
-           || cp == 0xFFFE || cp == 0xFFFF;
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF || cp == 0xFFFE ||
+           cp == 0xFFFF;
 }
 
 char32_t lastCodePoint(std::string_view s)
@@ -157,11 +159,21 @@ void appendQuoted(std::string &out, std::string_view s)
         out.append(s, plainFrom, at - plainFrom);
         plainFrom = i;
         switch (cp) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (cp <= 0xFF) {
                 out += "\\x";
@@ -191,9 +203,18 @@ class YamlEmitter {
 public:
     YamlEmitter(std::string &out, const TextSink *sink) : m_out(out), m_sink(sink) {}
 
-    void onNull() { scalar("null"); }
-    void onBool(bool value) { scalar(value ? "true" : "false"); }
-    void onNumberText(std::string_view text) { scalar(text); }
+    void onNull()
+    {
+        scalar("null");
+    }
+    void onBool(bool value)
+    {
+        scalar(value ? "true" : "false");
+    }
+    void onNumberText(std::string_view text)
+    {
+        scalar(text);
+    }
     void onString(std::string_view text)
     {
         beforeValue();
@@ -226,10 +247,22 @@ public:
         m_out += ':';
     }
 
-    void onStartObject() { open(false); }
-    void onStartArray() { open(true); }
-    void onEndObject() { close(); }
-    void onEndArray() { close(); }
+    void onStartObject()
+    {
+        open(false);
+    }
+    void onStartArray()
+    {
+        open(true);
+    }
+    void onEndObject()
+    {
+        close();
+    }
+    void onEndArray()
+    {
+        close();
+    }
 
     void finish()
     {

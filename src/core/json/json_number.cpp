@@ -1,8 +1,8 @@
 #include "core/json/json_number.h"
 
 #include <charconv>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <system_error>
 
 namespace quorvel::detail {

@@ -40,8 +40,7 @@ inline constexpr std::string_view nestingTooDeep = "Nesting too deep";
 } // namespace jsonMessage
 
 // Throws JsonSyntaxError with `message` at byte `byteOffset` of `text`, converted to UTF-16 units.
-[[noreturn]] void throwJsonSyntaxError(std::string_view text, std::size_t byteOffset,
-                                       std::string_view message);
+[[noreturn]] void throwJsonSyntaxError(std::string_view text, std::size_t byteOffset, std::string_view message);
 
 // The first byte from `p` that needs attention inside a string: a quotation mark, a backslash,
 // a control character or a non-ASCII byte; `end` when there is none.
@@ -55,8 +54,8 @@ inline const char *findStringSpecial(const char *p, const char *end)
         const std::uint64_t quote = word ^ (ones * '"');
         const std::uint64_t backslash = word ^ (ones * '\\');
         // Each term flags its lowest matching byte exactly; borrows only disturb bytes above it.
-        const std::uint64_t mask = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
-                                   ((word - ones * 0x20) & ~word) | word;
+        const std::uint64_t mask =
+            ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((word - ones * 0x20) & ~word) | word;
         if (const std::uint64_t hits = mask & highs)
             return p + (std::countr_zero(hits) >> 3);
         p += 8;
@@ -75,8 +74,7 @@ class JsonParser {
 public:
     JsonParser(std::string_view text, Handler &handler)
         : m_text(text), m_p(text.data()), m_end(text.data() + text.size()), m_handler(handler)
-    {
-    }
+    {}
 
     // Reads the whole text; throws JsonSyntaxError at the first fault.
     void run()
@@ -210,7 +208,10 @@ private:
         }
     }
 
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool isDigit(char c)
+    {
+        return c >= '0' && c <= '9';
+    }
 
     void digits()
     {
@@ -286,16 +287,34 @@ private:
             fail(m_p, jsonMessage::unterminatedString);
         char simple = 0;
         switch (*m_p) {
-        case '"': simple = '"'; break;
-        case '\\': simple = '\\'; break;
-        case '/': simple = '/'; break;
-        case 'b': simple = '\b'; break;
-        case 'f': simple = '\f'; break;
-        case 'n': simple = '\n'; break;
-        case 'r': simple = '\r'; break;
-        case 't': simple = '\t'; break;
-        case 'u': break;
-        default: fail(m_p, jsonMessage::invalidEscape);
+        case '"':
+            simple = '"';
+            break;
+        case '\\':
+            simple = '\\';
+            break;
+        case '/':
+            simple = '/';
+            break;
+        case 'b':
+            simple = '\b';
+            break;
+        case 'f':
+            simple = '\f';
+            break;
+        case 'n':
+            simple = '\n';
+            break;
+        case 'r':
+            simple = '\r';
+            break;
+        case 't':
+            simple = '\t';
+            break;
+        case 'u':
+            break;
+        default:
+            fail(m_p, jsonMessage::invalidEscape);
         }
         ++m_p;
         if (simple != 0) {

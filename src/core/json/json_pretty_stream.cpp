@@ -27,7 +27,10 @@ public:
 
     explicit RepeatedKeyFinder(std::string_view text) : m_text(text) {}
 
-    [[nodiscard]] bool found() const { return m_found; }
+    [[nodiscard]] bool found() const
+    {
+        return m_found;
+    }
 
     void onNull() {}
     void onBool(bool) {}
@@ -103,10 +106,19 @@ class PrettyEmitter {
 public:
     static constexpr bool kDecodesStrings = true;
 
-    explicit PrettyEmitter(const TextSink &sink) : m_sink(sink) { m_out.reserve(kChunkSize + 4096); }
+    explicit PrettyEmitter(const TextSink &sink) : m_sink(sink)
+    {
+        m_out.reserve(kChunkSize + 4096);
+    }
 
-    void onNull() { scalar("null"); }
-    void onBool(bool value) { scalar(value ? "true" : "false"); }
+    void onNull()
+    {
+        scalar("null");
+    }
+    void onBool(bool value)
+    {
+        scalar(value ? "true" : "false");
+    }
     void onNumber(std::string_view literal, bool integerSyntax)
     {
         beforeValue();
@@ -124,10 +136,22 @@ public:
         m_out += ": ";
         m_afterKey = true;
     }
-    void onStartObject() { open('{'); }
-    void onStartArray() { open('['); }
-    void onEndObject() { close('}'); }
-    void onEndArray() { close(']'); }
+    void onStartObject()
+    {
+        open('{');
+    }
+    void onStartArray()
+    {
+        open('[');
+    }
+    void onEndObject()
+    {
+        close('}');
+    }
+    void onEndArray()
+    {
+        close(']');
+    }
 
     void finish()
     {

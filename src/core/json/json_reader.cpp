@@ -24,17 +24,35 @@ class ValueBuilder {
 public:
     static constexpr bool kDecodesStrings = true;
 
-    void onNull() { m_values.emplace_back(); }
-    void onBool(bool value) { m_values.emplace_back(value); }
+    void onNull()
+    {
+        m_values.emplace_back();
+    }
+    void onBool(bool value)
+    {
+        m_values.emplace_back(value);
+    }
     void onNumber(std::string_view literal, bool integerSyntax)
     {
         add(detail::numberFromLiteral(literal, integerSyntax));
     }
-    void onString(std::string_view value) { m_values.emplace_back(value); }
-    void onKey(std::string_view key) { m_keys.emplace_back(key); }
+    void onString(std::string_view value)
+    {
+        m_values.emplace_back(value);
+    }
+    void onKey(std::string_view key)
+    {
+        m_keys.emplace_back(key);
+    }
 
-    void onStartObject() { m_open.push_back({true, m_values.size(), m_keys.size()}); }
-    void onStartArray() { m_open.push_back({false, m_values.size(), m_keys.size()}); }
+    void onStartObject()
+    {
+        m_open.push_back({true, m_values.size(), m_keys.size()});
+    }
+    void onStartArray()
+    {
+        m_open.push_back({false, m_values.size(), m_keys.size()});
+    }
 
     void onEndObject()
     {
@@ -61,7 +79,10 @@ public:
         add(JsonValue(std::move(array)));
     }
 
-    JsonValue take() { return std::move(m_values.back()); }
+    JsonValue take()
+    {
+        return std::move(m_values.back());
+    }
 
 private:
     struct Open {
@@ -70,7 +91,10 @@ private:
         std::size_t firstKey;
     };
 
-    void add(JsonValue value) { m_values.push_back(std::move(value)); }
+    void add(JsonValue value)
+    {
+        m_values.push_back(std::move(value));
+    }
 
     std::vector<Open> m_open;
     std::vector<JsonValue> m_values; // values of the open containers, then the finished root

@@ -22,8 +22,14 @@ bool isNumberPart(char c)
 // stacks give that answer in constant time instead of a walk per comma.
 class OpenContainers {
 public:
-    void openBrace(std::size_t position) { m_braces.push_back(position); }
-    void openBracket(std::size_t position) { m_brackets.push_back(position); }
+    void openBrace(std::size_t position)
+    {
+        m_braces.push_back(position);
+    }
+    void openBracket(std::size_t position)
+    {
+        m_brackets.push_back(position);
+    }
     void closeBrace()
     {
         if (!m_braces.empty())

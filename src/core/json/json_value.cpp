@@ -26,10 +26,22 @@ JsonObject &JsonObject::operator=(const JsonObject &other) = default;
 JsonObject &JsonObject::operator=(JsonObject &&other) noexcept = default;
 JsonObject::~JsonObject() = default;
 
-JsonObject::iterator JsonObject::begin() { return m_members.begin(); }
-JsonObject::iterator JsonObject::end() { return m_members.end(); }
-JsonObject::const_iterator JsonObject::begin() const { return m_members.begin(); }
-JsonObject::const_iterator JsonObject::end() const { return m_members.end(); }
+JsonObject::iterator JsonObject::begin()
+{
+    return m_members.begin();
+}
+JsonObject::iterator JsonObject::end()
+{
+    return m_members.end();
+}
+JsonObject::const_iterator JsonObject::begin() const
+{
+    return m_members.begin();
+}
+JsonObject::const_iterator JsonObject::end() const
+{
+    return m_members.end();
+}
 
 void JsonObject::reserve(std::size_t count)
 {

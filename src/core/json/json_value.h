@@ -45,13 +45,25 @@ public:
     void set(std::string key, JsonValue value);
     [[nodiscard]] const JsonValue *find(std::string_view key) const;
     [[nodiscard]] JsonValue *find(std::string_view key);
-    [[nodiscard]] bool contains(std::string_view key) const { return find(key) != nullptr; }
+    [[nodiscard]] bool contains(std::string_view key) const
+    {
+        return find(key) != nullptr;
+    }
 
-    [[nodiscard]] std::size_t size() const { return m_members.size(); }
-    [[nodiscard]] bool empty() const { return m_members.empty(); }
+    [[nodiscard]] std::size_t size() const
+    {
+        return m_members.size();
+    }
+    [[nodiscard]] bool empty() const
+    {
+        return m_members.empty();
+    }
     void reserve(std::size_t count);
 
-    [[nodiscard]] const std::vector<JsonMember> &members() const { return m_members; }
+    [[nodiscard]] const std::vector<JsonMember> &members() const
+    {
+        return m_members;
+    }
     [[nodiscard]] iterator begin();
     [[nodiscard]] iterator end();
     [[nodiscard]] const_iterator begin() const;
@@ -76,8 +88,9 @@ public:
     JsonValue(std::nullptr_t) {}
     JsonValue(bool value) : m_data(value) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    JsonValue(T value) : m_data(static_cast<std::int64_t>(value)) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) JsonValue(T value)
+        : m_data(static_cast<std::int64_t>(value))
+    {}
     JsonValue(double value) : m_data(value) {}
     JsonValue(BigInteger value) : m_data(std::move(value)) {}
     JsonValue(std::string value) : m_data(std::move(value)) {}
@@ -86,28 +99,88 @@ public:
     JsonValue(JsonArray value) : m_data(std::move(value)) {}
     JsonValue(JsonObject value) : m_data(std::move(value)) {}
 
-    [[nodiscard]] Kind kind() const { return static_cast<Kind>(m_data.index()); }
-    [[nodiscard]] bool isNull() const { return kind() == Kind::null; }
-    [[nodiscard]] bool isBool() const { return kind() == Kind::boolean; }
-    [[nodiscard]] bool isInteger() const { return kind() == Kind::integer; }
-    [[nodiscard]] bool isBigInteger() const { return kind() == Kind::bigInteger; }
-    [[nodiscard]] bool isDouble() const { return kind() == Kind::floating; }
-    [[nodiscard]] bool isNumber() const { return isInteger() || isBigInteger() || isDouble(); }
-    [[nodiscard]] bool isString() const { return kind() == Kind::string; }
-    [[nodiscard]] bool isArray() const { return kind() == Kind::array; }
-    [[nodiscard]] bool isObject() const { return kind() == Kind::object; }
+    [[nodiscard]] Kind kind() const
+    {
+        return static_cast<Kind>(m_data.index());
+    }
+    [[nodiscard]] bool isNull() const
+    {
+        return kind() == Kind::null;
+    }
+    [[nodiscard]] bool isBool() const
+    {
+        return kind() == Kind::boolean;
+    }
+    [[nodiscard]] bool isInteger() const
+    {
+        return kind() == Kind::integer;
+    }
+    [[nodiscard]] bool isBigInteger() const
+    {
+        return kind() == Kind::bigInteger;
+    }
+    [[nodiscard]] bool isDouble() const
+    {
+        return kind() == Kind::floating;
+    }
+    [[nodiscard]] bool isNumber() const
+    {
+        return isInteger() || isBigInteger() || isDouble();
+    }
+    [[nodiscard]] bool isString() const
+    {
+        return kind() == Kind::string;
+    }
+    [[nodiscard]] bool isArray() const
+    {
+        return kind() == Kind::array;
+    }
+    [[nodiscard]] bool isObject() const
+    {
+        return kind() == Kind::object;
+    }
 
     // Accessors for the kind the value holds; asking for another kind throws std::bad_variant_access.
-    [[nodiscard]] bool asBool() const { return std::get<bool>(m_data); }
-    [[nodiscard]] std::int64_t asInteger() const { return std::get<std::int64_t>(m_data); }
-    [[nodiscard]] double asDouble() const { return std::get<double>(m_data); }
-    [[nodiscard]] const BigInteger &asBigInteger() const { return std::get<BigInteger>(m_data); }
-    [[nodiscard]] const std::string &asString() const { return std::get<std::string>(m_data); }
-    [[nodiscard]] std::string &asString() { return std::get<std::string>(m_data); }
-    [[nodiscard]] const JsonArray &asArray() const { return std::get<JsonArray>(m_data); }
-    [[nodiscard]] JsonArray &asArray() { return std::get<JsonArray>(m_data); }
-    [[nodiscard]] const JsonObject &asObject() const { return std::get<JsonObject>(m_data); }
-    [[nodiscard]] JsonObject &asObject() { return std::get<JsonObject>(m_data); }
+    [[nodiscard]] bool asBool() const
+    {
+        return std::get<bool>(m_data);
+    }
+    [[nodiscard]] std::int64_t asInteger() const
+    {
+        return std::get<std::int64_t>(m_data);
+    }
+    [[nodiscard]] double asDouble() const
+    {
+        return std::get<double>(m_data);
+    }
+    [[nodiscard]] const BigInteger &asBigInteger() const
+    {
+        return std::get<BigInteger>(m_data);
+    }
+    [[nodiscard]] const std::string &asString() const
+    {
+        return std::get<std::string>(m_data);
+    }
+    [[nodiscard]] std::string &asString()
+    {
+        return std::get<std::string>(m_data);
+    }
+    [[nodiscard]] const JsonArray &asArray() const
+    {
+        return std::get<JsonArray>(m_data);
+    }
+    [[nodiscard]] JsonArray &asArray()
+    {
+        return std::get<JsonArray>(m_data);
+    }
+    [[nodiscard]] const JsonObject &asObject() const
+    {
+        return std::get<JsonObject>(m_data);
+    }
+    [[nodiscard]] JsonObject &asObject()
+    {
+        return std::get<JsonObject>(m_data);
+    }
 
     // The numeric value of any number kind as a double (big integers rounded); 0 otherwise.
     [[nodiscard]] double toDouble() const;
@@ -116,9 +189,7 @@ public:
 
 private:
     // Order matches Kind.
-    std::variant<std::monostate, bool, std::int64_t, BigInteger, double, std::string, JsonArray,
-                 JsonObject>
-        m_data;
+    std::variant<std::monostate, bool, std::int64_t, BigInteger, double, std::string, JsonArray, JsonObject> m_data;
 };
 
 struct JsonMember {

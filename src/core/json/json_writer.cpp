@@ -23,8 +23,8 @@ const char *findEscapable(const char *p, const char *end)
         std::memcpy(&word, p, 8);
         const std::uint64_t quote = word ^ (ones * '"');
         const std::uint64_t backslash = word ^ (ones * '\\');
-        const std::uint64_t mask = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
-                                   ((word - ones * 0x20) & ~word);
+        const std::uint64_t mask =
+            ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((word - ones * 0x20) & ~word);
         if (const std::uint64_t hits = mask & highs)
             return p + (std::countr_zero(hits) >> 3);
         p += 8;
@@ -37,13 +37,27 @@ const char *findEscapable(const char *p, const char *end)
 void appendEscaped(std::string &out, unsigned char c)
 {
     switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\b': out += "\\b"; return;
-    case '\t': out += "\\t"; return;
-    case '\n': out += "\\n"; return;
-    case '\f': out += "\\f"; return;
-    case '\r': out += "\\r"; return;
+    case '"':
+        out += "\\\"";
+        return;
+    case '\\':
+        out += "\\\\";
+        return;
+    case '\b':
+        out += "\\b";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\f':
+        out += "\\f";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
     default: {
         constexpr char hex[] = "0123456789abcdef";
         const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
@@ -55,18 +69,29 @@ void appendEscaped(std::string &out, unsigned char c)
 void appendScalar(std::string &out, const JsonValue &value)
 {
     switch (value.kind()) {
-    case JsonValue::Kind::null: out += "null"; return;
-    case JsonValue::Kind::boolean: out += value.asBool() ? "true" : "false"; return;
-    case JsonValue::Kind::integer: detail::appendNumberText(out, value.asInteger()); return;
-    case JsonValue::Kind::bigInteger: out += value.asBigInteger().digits; return;
+    case JsonValue::Kind::null:
+        out += "null";
+        return;
+    case JsonValue::Kind::boolean:
+        out += value.asBool() ? "true" : "false";
+        return;
+    case JsonValue::Kind::integer:
+        detail::appendNumberText(out, value.asInteger());
+        return;
+    case JsonValue::Kind::bigInteger:
+        out += value.asBigInteger().digits;
+        return;
     case JsonValue::Kind::floating:
         if (!std::isfinite(value.asDouble()))
             throw FormatError("Cannot write " + numberText(value.asDouble()) + " as JSON");
         detail::appendNumberText(out, value.asDouble());
         return;
-    case JsonValue::Kind::string: appendJsonString(out, value.asString()); return;
+    case JsonValue::Kind::string:
+        appendJsonString(out, value.asString());
+        return;
     case JsonValue::Kind::array:
-    case JsonValue::Kind::object: break;
+    case JsonValue::Kind::object:
+        break;
     }
 }
 
@@ -101,10 +126,14 @@ std::string numberText(double value)
 std::string numberText(const JsonValue &number)
 {
     switch (number.kind()) {
-    case JsonValue::Kind::integer: return numberText(number.asInteger());
-    case JsonValue::Kind::floating: return numberText(number.asDouble());
-    case JsonValue::Kind::bigInteger: return number.asBigInteger().digits;
-    default: throw std::invalid_argument("numberText: not a number");
+    case JsonValue::Kind::integer:
+        return numberText(number.asInteger());
+    case JsonValue::Kind::floating:
+        return numberText(number.asDouble());
+    case JsonValue::Kind::bigInteger:
+        return number.asBigInteger().digits;
+    default:
+        throw std::invalid_argument("numberText: not a number");
     }
 }
 
@@ -189,14 +218,28 @@ std::string plainText(const JsonValue &value)
     std::vector<Open> open;
     const auto begin = [&](const JsonValue &v) {
         switch (v.kind()) {
-        case JsonValue::Kind::null: out += "null"; break;
-        case JsonValue::Kind::boolean: out += v.asBool() ? "true" : "false"; break;
+        case JsonValue::Kind::null:
+            out += "null";
+            break;
+        case JsonValue::Kind::boolean:
+            out += v.asBool() ? "true" : "false";
+            break;
         case JsonValue::Kind::integer:
         case JsonValue::Kind::bigInteger:
-        case JsonValue::Kind::floating: out += numberText(v); break;
-        case JsonValue::Kind::string: out += v.asString(); break;
-        case JsonValue::Kind::array: out += '['; open.push_back({&v, 0}); break;
-        case JsonValue::Kind::object: out += '{'; open.push_back({&v, 0}); break;
+        case JsonValue::Kind::floating:
+            out += numberText(v);
+            break;
+        case JsonValue::Kind::string:
+            out += v.asString();
+            break;
+        case JsonValue::Kind::array:
+            out += '[';
+            open.push_back({&v, 0});
+            break;
+        case JsonValue::Kind::object:
+            out += '{';
+            open.push_back({&v, 0});
+            break;
         }
     };
     begin(value);

@@ -17,7 +17,6 @@ namespace quorvel {
 
 // The date of the payload claim `key` ("exp", "iat" or "nbf"); none for other names and for
 // claims that give no date.
-[[nodiscard]] std::optional<LocalDateTime> jwtClaimDate(const JwtDecodeResult &token,
-                                                        std::string_view key);
+[[nodiscard]] std::optional<LocalDateTime> jwtClaimDate(const JwtDecodeResult &token, std::string_view key);
 
 } // namespace quorvel

@@ -64,9 +64,9 @@ std::string decodeBase64(std::string_view text)
             if (digits[i] < 0)
                 throw Base64Error("character outside the alphabet");
         }
-        const std::uint32_t group = static_cast<std::uint32_t>(digits[0]) << 18
-            | static_cast<std::uint32_t>(digits[1]) << 12
-            | static_cast<std::uint32_t>(digits[2]) << 6 | static_cast<std::uint32_t>(digits[3]);
+        const std::uint32_t group = static_cast<std::uint32_t>(digits[0]) << 18 |
+                                    static_cast<std::uint32_t>(digits[1]) << 12 |
+                                    static_cast<std::uint32_t>(digits[2]) << 6 | static_cast<std::uint32_t>(digits[3]);
         bytes.push_back(static_cast<char>(group >> 16 & 0xFF));
         if (padding < 2)
             bytes.push_back(static_cast<char>(group >> 8 & 0xFF));
@@ -236,8 +236,8 @@ std::string relativeTime(JwtInstant when, JwtInstant now)
 
 std::string formatJwtDate(const LocalDateTime &when)
 {
-    static constexpr std::array<std::string_view, 12> kMonths = {
-        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const auto month = static_cast<std::size_t>(when.month >= 1 && when.month <= 12 ? when.month - 1 : 0);
     std::string text(kMonths[month]);
     text += ' ';

@@ -13,7 +13,10 @@ namespace quorvel {
 
 // The byte offset of the first byte that is not part of valid UTF-8, or none when all is valid.
 [[nodiscard]] std::optional<std::size_t> firstInvalidUtf8(std::string_view text);
-[[nodiscard]] inline bool isValidUtf8(std::string_view text) { return !firstInvalidUtf8(text); }
+[[nodiscard]] inline bool isValidUtf8(std::string_view text)
+{
+    return !firstInvalidUtf8(text);
+}
 
 // Length of `text` in UTF-16 code units (a character outside the BMP counts two).
 [[nodiscard]] std::size_t utf16Length(std::string_view text);

@@ -38,8 +38,8 @@ inline std::size_t decode(const unsigned char *p, const unsigned char *end, char
             return 0;
         if ((lead == 0xF0 && p[1] < 0x90) || (lead == 0xF4 && p[1] > 0x8F))
             return 0; // overlong form, or beyond U+10FFFF
-        codePoint = (char32_t(lead & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) |
-                    (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+        codePoint = (char32_t(lead & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
+                    (p[3] & 0x3F);
         return 4;
     }
     return 0;
