@@ -3,7 +3,7 @@
 
 #include "app_state.h"
 #include "platform/platform_services.h"
-#include "screens/main_screen.h"
+#include "shell/main_screen.h"
 #include "theme.h"
 
 int main(int argc, char *argv[])

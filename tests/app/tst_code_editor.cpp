@@ -8,8 +8,8 @@
 
 #include "app_test_support.h"
 
+#include "editor/code_editor.h"
 #include "theme.h"
-#include "views/code_editor.h"
 
 namespace {
 

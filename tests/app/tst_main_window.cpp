@@ -11,10 +11,10 @@
 #include "app_context.h"
 #include "app_test_support.h"
 #include "assets.h"
-#include "screens/main_screen.h"
-#include "views/entry_list_model.h"
-#include "views/left_pane.h"
-#include "views/welcome_panel.h"
+#include "entries/entry_list_model.h"
+#include "entries/left_pane.h"
+#include "shell/main_screen.h"
+#include "shell/welcome_panel.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
 
@@ -23,7 +23,7 @@ using namespace testing_support;
 namespace {
 
 struct WindowFixture {
-    FakePlatform platform;
+    FakePlatformServices platform;
     std::unique_ptr<AppState> state;
     std::unique_ptr<MainScreen> window;
 
@@ -86,7 +86,7 @@ private slots:
     void startsAtItsSizeWithWelcomeAndEmptyPane()
     {
         AppState state(m_file);
-        FakePlatform platform;
+        FakePlatformServices platform;
         MainScreen window(AppContext{state, platform});
         window.setWindowState(Qt::WindowMaximized);
         window.setUpWindow();

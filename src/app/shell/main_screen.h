@@ -1,0 +1,35 @@
+#pragma once
+// The main window's content: the header across the top, the saved-entries pane on the left and
+// the right pane, which shows the welcome panel, the editor or the viewer as the state says.
+
+#include <QWidget>
+
+#include "app_context.h"
+
+class AppHeader;
+class LeftPane;
+class RightPane;
+
+class MainScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kLeftPaneWidth = 240;
+
+    explicit MainScreen(const AppContext &app, QWidget *parent = nullptr);
+
+    [[nodiscard]] LeftPane *leftPane() const
+    {
+        return m_leftPane;
+    }
+    // The panel the right pane shows now.
+    [[nodiscard]] QWidget *rightPanel() const;
+
+    // Applies the start-up window options: title, size, minimum size, centred, normal state.
+    void setUpWindow();
+
+private:
+    AppContext m_app;
+    AppHeader *m_header = nullptr;
+    LeftPane *m_leftPane = nullptr;
+    RightPane *m_rightPane = nullptr;
+};
