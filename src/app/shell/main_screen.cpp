@@ -28,12 +28,12 @@ constexpr int kLongMessageMs = 8000;
 // The local files among dropped addresses.
 QStringList localFiles(const QMimeData *data)
 {
+    // Read once: each read may ask the program the drag comes from again.
+    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
     QStringList files;
-    if (data && data->hasUrls()) {
-        for (const QUrl &url : data->urls()) {
-            if (url.isLocalFile())
-                files << url.toLocalFile();
-        }
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
     }
     return files;
 }
