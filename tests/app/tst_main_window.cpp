@@ -335,6 +335,24 @@ private slots:
         QVERIFY(!bar->text().isEmpty());
     }
 
+    void unreadableFileIsToldAtOnce()
+    {
+        writeFile(m_file, "[1, 2");
+        WindowFixture f(m_file);
+        QTRY_VERIFY(f.dialog());
+        auto *notice = f.window->findChild<QWidget *>(QStringLiteral("unreadableFileNotice"));
+        QVERIFY(notice);
+        const QString body = notice->findChild<QLabel *>(QStringLiteral("dialogBody"))->text();
+        QVERIFY2(body.contains(QDir::toNativeSeparators(m_file)), qPrintable(body));
+        QVERIFY2(body.contains(QStringLiteral("quorvel_entries.json.unreadable-")), qPrintable(body));
+
+        notice->findChild<QPushButton *>(QStringLiteral("Open folder"))->click();
+        QCOMPARE(f.platform.openedUrls, QList<QUrl>({QUrl::fromLocalFile(QFileInfo(m_file).absolutePath())}));
+        notice->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        QTRY_VERIFY(!f.dialog());
+        QCOMPARE(readFile(m_file), QByteArray("[1, 2")); // left untouched
+    }
+
     void keptUnreadableFileIsNamedOnce()
     {
         writeFile(m_file, "[1, 2");

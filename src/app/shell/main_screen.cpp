@@ -15,6 +15,7 @@
 #include "entries/left_pane.h"
 #include "shell/app_header.h"
 #include "shell/right_pane.h"
+#include "shell/unreadable_file_notice.h"
 #include "theme.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
@@ -73,7 +74,11 @@ MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent)
             m_leftPane->focusSearch();
     });
 
-    // The entries file's troubles are told in the window, on red.
+    // The entries file's troubles are told in the window: an unreadable file at once, so that
+    // the empty list is not taken for lost entries; failed writes on red.
+    connect(&app.state, &AppState::loadFailed, this, [this](const QString &problem) {
+        openUnreadableFileNotice(this, m_app.platform, m_app.state.entriesFile(), problem);
+    });
     connect(&app.state, &AppState::writeFailed, this,
             [this](const QString &reason) { SnackBar::show(this, reason, SnackKind::error, kLongMessageMs); });
     connect(&app.state, &AppState::unreadableFileKept, this, [this](const QString &path) {
