@@ -63,7 +63,13 @@ void alreadyJson(benchmark::State &state)
 void trailingComma(benchmark::State &state)
 {
     run(
-        state, "trailing", [](std::string text) { return text.insert(text.size() - 1, ","); }, true);
+        state, "trailing",
+        [](std::string text) {
+            // A character, not a string: GCC 12 warns falsely (-Wrestrict) on insert(pos, "...").
+            text.insert(text.end() - 1, ',');
+            return text;
+        },
+        true);
 }
 
 // Records on their own lines without commas between them: only the lenient stage repairs it.

@@ -5,23 +5,31 @@
 # CPU time, peak memory and each tool's time relative to ours, then the targets. First runs the
 # Google Benchmark program of the conversions (formats_bench) unless MICRO=0.
 #
+# BUILD_DIR names a folder whose programs are already built (nothing is configured or built then);
+# MICRO_ARGS replaces the Google Benchmark options.
+#
 #   bench/compare_formats.sh
 #   MICRO=0 RUNS=10 RUNS_OTHERS=3 bench/compare_formats.sh
+#   BUILD_DIR=../older/build-bench bench/compare_formats.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${RUNS:-10}
 runs_others=${RUNS_OTHERS:-3}
 
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON \
-      -DQUORVEL_BUILD_APP=OFF -DQUORVEL_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench --target quorvel-cli formats_generate_data formats_bench >/dev/null
-build-bench/bench/formats_generate_data bench/data >/dev/null
+build=${BUILD_DIR:-}
+if [[ -z $build ]]; then
+  build="build-bench"
+  cmake --preset bench >/dev/null
+  cmake --build --preset bench --target quorvel-cli formats_generate_data formats_bench >/dev/null
+fi
+"$build/bench/formats_generate_data" bench/data >/dev/null
 if [[ ${MICRO:-1} == 1 ]]; then
-  build-bench/bench/formats_bench --benchmark_min_time=0.2
+  read -ra micro_args <<<"${MICRO_ARGS:---benchmark_min_time=0.2}"
+  "$build/bench/formats_bench" "${micro_args[@]}"
 fi
 
-cli="$PWD/build-bench/src/cli/quorvel-cli"
+cli="$(cd "$build" && pwd)/src/cli/quorvel-cli"
 tools="$PWD/bench/formats_tools"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-formats-XXXXXX")
 trap 'rm -rf "$work"' EXIT
