@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -11,6 +12,8 @@
 #include "app_context.h"
 #include "app_test_support.h"
 #include "assets.h"
+#include "editor/code_editor.h"
+#include "editor/new_json_panel.h"
 #include "entries/entry_list_model.h"
 #include "entries/left_pane.h"
 #include "shell/main_screen.h"
@@ -286,6 +289,38 @@ private slots:
         else
             QTest::mouseClick(open->findChild<QToolButton *>(), Qt::LeftButton);
         QVERIFY(!f.dialog());
+    }
+
+    void filesGivenToTheWindowOpenInTheEditor()
+    {
+        WindowFixture f(m_file);
+        const QString yaml = QDir(m_home.path()).filePath(QStringLiteral("compose.yaml"));
+        const QString json = QDir(m_home.path()).filePath(QStringLiteral("other.json"));
+        writeFile(yaml, "services:\n  web: {}\n");
+        writeFile(json, "{}");
+
+        // From the command line or a later start: the first file goes into the editor.
+        f.window->openFiles({yaml, json});
+        QCOMPARE(f.rightPanelName(), QStringLiteral("NewJsonPanel"));
+        auto *editor = qobject_cast<NewJsonPanel *>(f.window->rightPanel());
+        QCOMPARE(editor->source(), quorvel::OutputFormat::yaml);
+        QCOMPARE(editor->editor()->text(), QStringLiteral("services:\n  web: {}\n"));
+        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), QStringLiteral("compose"));
+        QVERIFY(SnackBar::current(f.window.get())->text().endsWith(QStringLiteral("not opened: other.json")));
+
+        // Dropped anywhere on the window.
+        f.state->showWelcome();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(json)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &drop);
+        editor = qobject_cast<NewJsonPanel *>(f.window->rightPanel());
+        QVERIFY(editor);
+        QCOMPARE(editor->source(), quorvel::OutputFormat::json);
+        QCOMPARE(editor->editor()->text(), QStringLiteral("{}"));
     }
 
     void failedWriteShowsARedMessage()

@@ -8,7 +8,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
+#include <optional>
 
 #include "jobs/large_text.h"
 #include "theme.h"
@@ -74,6 +76,16 @@ public:
 private:
     qreal m_lineBox;
 };
+
+// The local file a drag carries first, if any. The addresses are read once: each read may ask
+// the program the drag comes from again.
+std::optional<QString> droppedFile(const QMimeData *data)
+{
+    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return std::nullopt;
+    return urls.first().toLocalFile();
+}
 
 } // namespace
 
@@ -262,13 +274,21 @@ void CodeEditor::finishFill()
 
 void CodeEditor::insertFromMimeData(const QMimeData *source)
 {
-    if (!source->hasText() || source->text().size() < kLargeText) {
-        QPlainTextEdit::insertFromMimeData(source);
+    // The text is read once and only that copy is used: a clipboard owner that serves its data
+    // a single time and exits takes the mime data object with it.
+    const QString text = source ? source->text() : QString();
+    if (text.isEmpty())
+        return;
+    if (text.size() < kLargeText) {
+        QTextCursor cursor = textCursor();
+        cursor.insertText(text);
+        setTextCursor(cursor);
+        ensureCursorVisible();
         return;
     }
     // A large paste goes in slices too: the text around the selection and the pasted text.
     const QTextCursor cursor = textCursor();
-    const QString pasted = asDocumentText(source->text());
+    const QString pasted = asDocumentText(text);
     const QString before = m_text.left(cursor.selectionStart());
     replaceText(before + pasted + m_text.mid(cursor.selectionEnd()));
     m_fillCaret = int(before.size() + pasted.size());
@@ -403,8 +423,7 @@ void CodeEditor::paintEvent(QPaintEvent *event)
 
 void CodeEditor::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile()) {
+    if (droppedFile(event->mimeData())) {
         event->acceptProposedAction();
         return;
     }
@@ -413,8 +432,7 @@ void CodeEditor::dragEnterEvent(QDragEnterEvent *event)
 
 void CodeEditor::dragMoveEvent(QDragMoveEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile()) {
+    if (droppedFile(event->mimeData())) {
         event->acceptProposedAction();
         return;
     }
@@ -423,10 +441,9 @@ void CodeEditor::dragMoveEvent(QDragMoveEvent *event)
 
 void CodeEditor::dropEvent(QDropEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile()) {
+    if (const std::optional<QString> file = droppedFile(event->mimeData())) {
         event->acceptProposedAction();
-        emit fileDropped(data->urls().first().toLocalFile());
+        emit fileDropped(*file);
         return;
     }
     QPlainTextEdit::dropEvent(event);

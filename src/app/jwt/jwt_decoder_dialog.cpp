@@ -273,10 +273,11 @@ void JwtDecoderDialog::decode()
 
 void JwtDecoderDialog::paste()
 {
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
+    // Read once: the clipboard's owner may serve its data a single time and exit.
+    const QString clipboard = QGuiApplication::clipboard()->text();
+    if (clipboard.isEmpty())
         return;
-    const std::string text = data->text().toStdString();
+    const std::string text = clipboard.toStdString();
     // Replace everything through the cursor, so the paste can be undone like any edit.
     QTextCursor cursor(m_field->document());
     cursor.select(QTextCursor::Document);

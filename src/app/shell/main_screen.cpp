@@ -1,12 +1,17 @@
 #include "shell/main_screen.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include "app_state.h"
+#include "editor/new_json_panel.h"
 #include "entries/left_pane.h"
 #include "shell/app_header.h"
 #include "shell/right_pane.h"
@@ -20,11 +25,25 @@ namespace {
 // the editor's short messages.
 constexpr int kLongMessageMs = 8000;
 
+// The local files among dropped addresses.
+QStringList localFiles(const QMimeData *data)
+{
+    // Read once: each read may ask the program the drag comes from again.
+    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+    QStringList files;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
 } // namespace
 
 MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent), m_app(app)
 {
     setObjectName(QStringLiteral("MainScreen"));
+    setAcceptDrops(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -82,4 +101,45 @@ void MainScreen::setUpWindow()
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void MainScreen::openFiles(const QStringList &paths)
+{
+    if (paths.isEmpty() || OverlayDialog::topmost(this))
+        return;
+    m_app.state.showNew();
+    if (NewJsonPanel *editor = m_rightPane->editor())
+        editor->importPath(paths.first());
+    if (paths.size() > 1) {
+        QStringList others;
+        for (qsizetype i = 1; i < paths.size(); ++i)
+            others << QFileInfo(paths[i]).fileName();
+        SnackBar::show(
+            this, QStringLiteral("The editor holds one document at a time; not opened: %1").arg(others.join(u", ")),
+            SnackKind::warning, kLongMessageMs);
+    }
+}
+
+void MainScreen::bringToFront()
+{
+    QWidget *top = window();
+    if (top->isMinimized())
+        top->showNormal();
+    top->raise();
+    top->activateWindow();
+}
+
+void MainScreen::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!localFiles(event->mimeData()).isEmpty() && !OverlayDialog::topmost(this))
+        event->acceptProposedAction();
+}
+
+void MainScreen::dropEvent(QDropEvent *event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openFiles(files);
 }

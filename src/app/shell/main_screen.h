@@ -27,6 +27,17 @@ public:
     // Applies the start-up window options: title, size, minimum size, centred, normal state.
     void setUpWindow();
 
+    // Opens files given on the command line or dropped on the window: the first goes into the
+    // editor as its import would; the editor holds one document, so the others are named in a
+    // message instead.
+    void openFiles(const QStringList &paths);
+    // Shows the window in front of the others (a later start handed over to this one).
+    void bringToFront();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     AppContext m_app;
     AppHeader *m_header = nullptr;

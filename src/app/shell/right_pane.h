@@ -21,6 +21,10 @@ public:
     RightPane(const AppContext &app, QWidget *parent = nullptr);
 
     // The panel shown now.
+    [[nodiscard]] NewJsonPanel *editor() const
+    {
+        return m_editor;
+    }
     [[nodiscard]] QWidget *panel() const
     {
         return m_panel;
