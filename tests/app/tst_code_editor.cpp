@@ -9,6 +9,7 @@
 #include "app_test_support.h"
 
 #include "editor/code_editor.h"
+#include "jobs/large_text.h"
 #include "theme.h"
 
 namespace {
@@ -256,7 +257,7 @@ private slots:
         QCOMPARE(editor.text(), QString());
         QCOMPARE(editor.lineCount(), 1);
         const QString big = lines(20000);
-        QVERIFY(big.size() < CodeEditor::kLargeText);
+        QVERIFY(big.size() < kLargeText);
         editor.replaceText(big);
         QCOMPARE(editor.text(), big);
         QCOMPARE(editor.lineCount(), 20000);
@@ -277,7 +278,7 @@ private slots:
         big.replace(QStringLiteral("line 7\n"), QStringLiteral("line 7\r\n"));
         QString expected = big;
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QVERIFY(big.size() >= CodeEditor::kLargeText);
+        QVERIFY(big.size() >= kLargeText);
         editor.replaceText(big);
         QVERIFY(editor.filling());
         QVERIFY(editor.isReadOnly());

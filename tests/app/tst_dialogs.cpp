@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
-#include <QToolButton>
 #include <QtTest>
 
 #include "app_test_support.h"
 #include "help/help_dialog.h"
 #include "help/support_dialog.h"
+#include "widgets/copy_button.h"
 #include "widgets/elided_label.h"
 #include "widgets/overlay_dialog.h"
 
@@ -41,11 +41,11 @@ private:
     }
 
     // The copy control of the support dialog's row `label` ("Email" or "Link").
-    static QToolButton *copyControl(const QWidget *dialog, const QString &label)
+    static CopyButton *copyControl(const QWidget *dialog, const QString &label)
     {
         for (QWidget *row : dialog->findChildren<QWidget *>(QStringLiteral("infoRow"))) {
             if (row->accessibleName() == label)
-                return row->findChild<QToolButton *>(QStringLiteral("copyButton"));
+                return row->findChild<CopyButton *>(QStringLiteral("copyButton"));
         }
         return nullptr;
     }
@@ -131,16 +131,17 @@ private slots:
         FakePlatformServices platform;
         SupportDialog::open(AppContext{*m_state, platform}, host.get());
         QWidget *support = OverlayDialog::topmost(host.get())->content();
-        QToolButton *email = copyControl(support, QStringLiteral("Email"));
-        QToolButton *link = copyControl(support, QStringLiteral("Link"));
+        CopyButton *email = copyControl(support, QStringLiteral("Email"));
+        CopyButton *link = copyControl(support, QStringLiteral("Link"));
         QVERIFY(email && link);
         QCOMPARE(email->toolTip(), QStringLiteral("Copy"));
+        email->setConfirmationMs(50);
 
         QTest::mouseClick(email, Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), SupportDialog::contactEmail());
         QCOMPARE(email->toolTip(), QStringLiteral("Copied!"));
         QCOMPARE(link->toolTip(), QStringLiteral("Copy"));
-        QTRY_COMPARE_WITH_TIMEOUT(email->toolTip(), QStringLiteral("Copy"), SupportDialog::kCopiedMs + 1000);
+        QTRY_COMPARE(email->toolTip(), QStringLiteral("Copy"));
 
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), SupportDialog::donationLink());

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <chrono>
@@ -15,11 +16,11 @@
 #include <memory>
 
 #include "../common/jwt_token.h"
-#include "jwt/jwt_copy_button.h"
 #include "jwt/jwt_decoder_dialog.h"
 #include "jwt/jwt_sections.h"
 #include "theme.h"
 #include "widgets/badge.h"
+#include "widgets/copy_button.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/wrap_anywhere_label.h"
 
@@ -87,7 +88,7 @@ private slots:
     void badges();
     void rowsShowValuesDescriptionsAndDates();
     void pasteTrimsTheClipboardText();
-    void copyConfirmsForTwoSecondsFromTheFirstClick();
+    void copyConfirmsUntilTheFirstWaitEnds();
     void closingDuringAConfirmationLeavesNothingBehind();
 
 private:
@@ -384,26 +385,29 @@ void TestJwtDecoderDialog::pasteTrimsTheClipboardText()
     QVERIFY(showsSections());
 }
 
-void TestJwtDecoderDialog::copyConfirmsForTwoSecondsFromTheFirstClick()
+void TestJwtDecoderDialog::copyConfirmsUntilTheFirstWaitEnds()
 {
     setInput(token(R"({"alg":"HS256"})", R"({"user":{"name":"Ann","roles":["a"]},"n":1})", "s1g_-"));
-    auto *copyPayload = m_dialog->findChild<JwtCopyButton *>("copyPayloadButton");
-    auto *copySignature = m_dialog->findChild<JwtCopyButton *>("copySignatureButton");
+    auto *copyPayload = m_dialog->findChild<CopyButton *>("copyPayloadButton");
+    auto *copySignature = m_dialog->findChild<CopyButton *>("copySignatureButton");
     QCOMPARE(copyPayload->text(), "Copy payload");
     QCOMPARE(copySignature->text(), "Copy");
 
+    copyPayload->setConfirmationMs(50);
     QTest::mouseClick(copyPayload, Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              "{\n  \"user\": {\n    \"name\": \"Ann\",\n    \"roles\": [\n      \"a\"\n    ]\n  },\n  \"n\": 1\n}");
     QCOMPARE(copyPayload->text(), "Copied!");
 
-    QTest::qWait(1000);
+    // A second click copies again, and its own long wait does not hold the confirmation: the
+    // first click's wait ends it.
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    copyPayload->setConfirmationMs(60 * 60 * 1000);
     QTest::mouseClick(copyPayload, Qt::LeftButton);
     QVERIFY(QGuiApplication::clipboard()->text().startsWith("{\n  \"user\""));
     QCOMPARE(copyPayload->text(), "Copied!");
-    // Back to rest two seconds after the first click, not the second.
-    QTRY_COMPARE_WITH_TIMEOUT(copyPayload->text(), QStringLiteral("Copy payload"), 1500);
+    QTRY_COMPARE(copyPayload->text(), QStringLiteral("Copy payload"));
+    QVERIFY(!copyPayload->isCopied());
 
     QTest::mouseClick(copySignature, Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), "s1g_-");
@@ -414,15 +418,24 @@ void TestJwtDecoderDialog::copyConfirmsForTwoSecondsFromTheFirstClick()
 void TestJwtDecoderDialog::closingDuringAConfirmationLeavesNothingBehind()
 {
     setInput(token(R"({"alg":"HS256"})", R"({"a":1})"));
-    QTest::mouseClick(m_dialog->findChild<JwtCopyButton *>("copyPayloadButton"), Qt::LeftButton);
+    QPointer<CopyButton> copy = m_dialog->findChild<CopyButton *>("copyPayloadButton");
+    constexpr int confirmMs = 20;
+    copy->setConfirmationMs(confirmMs);
+    QTest::mouseClick(copy, Qt::LeftButton);
     QTest::keyClick(field(), Qt::Key_Escape);
     QTRY_VERIFY(m_dialog.isNull());
-    QTest::qWait(JwtCopyButton::kConfirmMs + 200);
+    QVERIFY(copy.isNull());
+    // Past the end of the confirmation's wait: a timer started later with the same time fires
+    // after it.
+    bool waited = false;
+    QTimer::singleShot(confirmMs, [&waited] { waited = true; });
+    QTRY_VERIFY(waited);
 
     JwtDecoderDialog *reopened = JwtDecoderDialog::open(m_window.get());
     QCOMPARE(reopened->findChild<QPlainTextEdit *>("tokenField")->toPlainText(), QString());
     QCOMPARE(badgeNames(reopened), QStringList());
     QVERIFY(!reopened->result());
+    QCOMPARE(reopened->findChild<CopyButton *>("copyPayloadButton")->text(), QStringLiteral("Copy payload"));
 }
 
 QTEST_MAIN(TestJwtDecoderDialog)

@@ -19,6 +19,7 @@
 #include "editor/error_context_panel.h"
 #include "editor/new_json_panel.h"
 #include "fake_platform_services.h"
+#include "jobs/large_text.h"
 #include "textview/json_syntax_view.h"
 #include "textview/plain_text_view.h"
 #include "widgets/badge.h"
@@ -490,20 +491,15 @@ private slots:
         QVERIFY(!f.button(QStringLiteral("Copy to Clipboard"))->isEnabled());
         f.type(QStringLiteral("{\"a\":1}"));
         f.panel->process();
-        f.panel->setCopyConfirmationMs(1000);
-        QElapsedTimer clock;
-        clock.start();
+        f.panel->setCopyConfirmationMs(50);
         f.click(QStringLiteral("Copy to Clipboard"));
         QCOMPARE(QApplication::clipboard()->text(), pretty("{\"a\": 1}"));
         QVERIFY(f.button(QStringLiteral("Copied!")));
-        QTest::qWait(300);
-        if (clock.elapsed() > 800)
-            QSKIP("The machine is too busy to time the confirmation");
+        // The second press waits an hour; the first press's wait still ends the confirmation.
+        f.panel->setCopyConfirmationMs(60 * 60 * 1000);
         f.click(QStringLiteral("Copied!"));
-        const qint64 secondPress = clock.elapsed();
-        // The first press's wait ends the confirmation, though the second started later.
-        QTRY_VERIFY_WITH_TIMEOUT(f.button(QStringLiteral("Copy to Clipboard")), 5000);
-        QVERIFY(clock.elapsed() < secondPress + 1000);
+        QVERIFY(f.button(QStringLiteral("Copied!")));
+        QTRY_VERIFY(f.button(QStringLiteral("Copy to Clipboard")));
     }
 
     void keyboardShortcutsRunTheActionAndSave()
@@ -527,7 +523,7 @@ private slots:
     {
         Fixture f(entriesFile());
         QString big = QStringLiteral("[");
-        while (big.size() < NewJsonPanel::kLargeText)
+        while (big.size() < kLargeText)
             big += QStringLiteral("{\"key\": \"value\", \"n\": 12345},");
         big += QStringLiteral("null]");
         f.type(big);
@@ -561,9 +557,12 @@ private:
     }
 
     // Saves an entry through a state of its own, so the fixture's state loads it from the file.
+    // Each entry is made a minute after the one before.
     EntryPtr savedEntry(const QString &name, const QString &json)
     {
-        AppState state(entriesFile());
+        const quorvel::Instant at = m_now;
+        m_now += std::chrono::minutes{1};
+        AppState state(entriesFile(), nullptr, [at] { return at; });
         if (!QTest::qWaitFor([&state] { return !state.isLoading(); }))
             return {};
         const EntryPtr entry =
@@ -572,12 +571,12 @@ private:
         state.saveEntry(entry, nullptr, [&done](const QString &) { done = true; });
         if (!QTest::qWaitFor([&done] { return done; }))
             return {};
-        QTest::qWait(2); // the next entry gets a later id
         return entry;
     }
 
     QTemporaryDir m_home;
     int m_run = 0;
+    quorvel::Instant m_now = testing_support::instantAt(2024, 5, 1);
 };
 
 QTEST_MAIN(TestNewJsonPanel)

@@ -273,7 +273,7 @@ private slots:
         for (int i = 0; i < 40000; ++i)
             big += (i ? ",{\"index\":" : "{\"index\":") + std::to_string(i) + ",\"text\":\"some words here\"}";
         big += "]";
-        QVERIFY(big.size() > ViewEntryOptions{}.backgroundFromBytes);
+        QVERIFY(qsizetype(big.size()) > ViewEntryOptions{}.backgroundFromBytes);
         const auto panel = std::make_unique<ViewEntryPanel>(app(), makeEntry("Big", big));
         QVERIFY(panel->isConverting());
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isConverting(), 30000);

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <optional>
 
+#include "jobs/large_text.h"
 #include "theme.h"
 
 namespace {
@@ -26,8 +27,6 @@ constexpr qreal kNumberSize = 11.5;
 constexpr int kNumberRightInset = 10;
 constexpr int kNumberLeftInset = 4;
 constexpr int kCornerRadius = theme::radius::medium;
-// Larger changes are read back from the document in one go, which is faster than a selection.
-constexpr int kResyncThreshold = 1 << 18;
 // A large text goes into the document in slices of about this many characters, ended at a line
 // feed: some 3,000 lines, about 10 ms each.
 constexpr qsizetype kSliceLength = 1 << 16;
@@ -300,7 +299,8 @@ void CodeEditor::onContentsChange(int position, int removed, int added)
     if (m_filling)
         return;                                          // m_text already holds the whole new text
     const int length = document()->characterCount() - 1; // without the closing paragraph mark
-    if (position < 0 || position > m_text.size() || added > kResyncThreshold) {
+    // A large change is read back from the document in one go, which is faster than a selection.
+    if (position < 0 || position > m_text.size() || added > kLargeText) {
         resyncText();
         return;
     }

@@ -22,7 +22,7 @@ public:
         return m_text;
     }
     // Replaces the whole text and puts the caret after its last character. An everyday text is
-    // replaced at once, as one undoable edit. A text of kLargeText characters or more goes in
+    // replaced at once, as one undoable edit. A large text (kLargeText characters or more) goes in
     // slice by slice between other events, so the window never freezes while the text field
     // builds its document: text() gives the new text at once, the field is read-only until the
     // last slice is in (filling()), and the replacement cannot be undone.
@@ -31,8 +31,6 @@ public:
     {
         return m_filling;
     }
-
-    static constexpr int kLargeText = 256 * 1024;
 
     void setHasError(bool hasError);
     [[nodiscard]] bool hasError() const

@@ -1,8 +1,5 @@
 #include "editor/new_json_panel.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,9 +8,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTextBlock>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 #include <array>
 
 #include "editor/code_editor.h"
@@ -21,6 +16,7 @@
 #include "editor/new_json_panel_jobs.h"
 #include "file_io.h"
 #include "icons.h"
+#include "jobs/job_runner.h"
 #include "platform/platform_services.h"
 #include "textview/json_syntax_view.h"
 #include "textview/plain_text_view.h"
@@ -28,6 +24,7 @@
 #include "widgets/badge.h"
 #include "widgets/buttons.h"
 #include "widgets/chip.h"
+#include "widgets/copy_button.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/two_part_row.h"
@@ -106,37 +103,59 @@ QWidget *band(QWidget *parent, const QString &name)
     return widget;
 }
 
+// What the output box shows before there is any output.
+QWidget *outputPlaceholder(QWidget *parent)
+{
+    auto *placeholder = new QWidget(parent);
+    auto *column = new QVBoxLayout(placeholder);
+    column->addStretch(1);
+    auto *icon = new QLabel(placeholder);
+    icon->setPixmap(icons::pixmap(QStringLiteral("preview"), theme::color::borderStrong, 40));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto *text = new QLabel(QStringLiteral("Press the button above to convert"), placeholder);
+    text->setObjectName(QStringLiteral("outputPlaceholder"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::color::textFaint)));
+    column->addWidget(text);
+    column->addStretch(1);
+    return placeholder;
+}
+
 } // namespace
 
 NewJsonPanel::NewJsonPanel(const AppContext &app, EntryPtr entry, std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), m_app(app), m_entry(std::move(entry)), m_onClose(std::move(onClose))
+    : QWidget(parent), m_app(app), m_entry(std::move(entry)), m_onClose(std::move(onClose)), m_jobs(new JobRunner(this))
 {
     setObjectName(QStringLiteral("NewJsonPanel"));
+    connect(m_jobs, &JobRunner::runningChanged, this, &NewJsonPanel::updateBusy);
     buildScreen();
-
-    auto *runAction = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this, this, &NewJsonPanel::process);
-    runAction->setContext(Qt::WidgetWithChildrenShortcut);
-    auto *runActionKeypad = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this, this, &NewJsonPanel::process);
-    runActionKeypad->setContext(Qt::WidgetWithChildrenShortcut);
-    auto *saveShortcut = new QShortcut(QKeySequence::Save, this, this, &NewJsonPanel::save);
-    saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
-
-    if (m_entry) {
-        m_nameField->setText(QString::fromStdString(m_entry->name()));
-        const QString rawJson = QString::fromStdString(m_entry->rawJson());
-        if (rawJson.size() >= CodeEditor::kLargeText)
-            m_editor->replaceText(rawJson);
-        else
-            m_editor->setPlainText(rawJson); // nothing to undo back to
+    addShortcuts();
+    if (m_entry)
+        loadEntry();
+    else
         render();
-        // A saved entry holds pretty JSON: the editor opens with "Valid JSON" and its preview.
-        process();
-    } else {
-        render();
-    }
 }
 
 NewJsonPanel::~NewJsonPanel() = default;
+
+void NewJsonPanel::setCopyConfirmationMs(int ms)
+{
+    m_copyButton->setConfirmationMs(ms);
+}
+
+void NewJsonPanel::loadEntry()
+{
+    m_nameField->setText(QString::fromStdString(m_entry->name()));
+    const QString rawJson = QString::fromStdString(m_entry->rawJson());
+    if (rawJson.size() >= kLargeText)
+        m_editor->replaceText(rawJson);
+    else
+        m_editor->setPlainText(rawJson); // nothing to undo back to
+    render();
+    // A saved entry holds pretty JSON: the editor opens with "Valid JSON" and its preview.
+    process();
+}
 
 // --- Screen ---------------------------------------------------------------------------------
 
@@ -156,6 +175,17 @@ void NewJsonPanel::buildScreen()
     column->addLayout(body, 1);
 }
 
+void NewJsonPanel::addShortcuts()
+{
+    auto *runAction = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this, this, &NewJsonPanel::process);
+    runAction->setContext(Qt::WidgetWithChildrenShortcut);
+    auto *runActionKeypad = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this, this, &NewJsonPanel::process);
+    runActionKeypad->setContext(Qt::WidgetWithChildrenShortcut);
+    auto *saveShortcut = new QShortcut(QKeySequence::Save, this, this, &NewJsonPanel::save);
+    saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+}
+
+// The title ("New Entry" or "Edit Entry") and Cancel.
 QWidget *NewJsonPanel::buildHeader()
 {
     QWidget *header = band(this, QStringLiteral("editorHeader"));
@@ -181,6 +211,7 @@ QWidget *NewJsonPanel::buildHeader()
     return header;
 }
 
+// The source format chips and, for the other formats, the conversion pill.
 QWidget *NewJsonPanel::buildSourceStrip()
 {
     QWidget *strip = band(this, QStringLiteral("sourceStrip"));
@@ -204,16 +235,25 @@ QWidget *NewJsonPanel::buildSourceStrip()
     return strip;
 }
 
+// The source: name, toolbar, code editor, status.
 QWidget *NewJsonPanel::buildLeftColumn()
 {
     auto *left = new QWidget(this);
     auto *column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
+    addNameField(column, left);
+    column->addWidget(buildToolbar(left));
+    column->addWidget(buildEditor(left), 1);
+    addStatus(column, left);
+    return left;
+}
 
-    auto *nameLabel = caption(QStringLiteral("Name"), left);
+void NewJsonPanel::addNameField(QVBoxLayout *column, QWidget *parent)
+{
+    auto *nameLabel = caption(QStringLiteral("Name"), parent);
     column->addWidget(nameLabel);
-    m_nameField = new QLineEdit(left);
+    m_nameField = new QLineEdit(parent);
     m_nameField->setObjectName(QStringLiteral("nameField"));
     m_nameField->setPlaceholderText(QStringLiteral("e.g. User Profile Response"));
     m_nameField->addAction(icons::icon(QStringLiteral("label_outline"), theme::color::textMuted),
@@ -222,10 +262,14 @@ QWidget *NewJsonPanel::buildLeftColumn()
     m_nameField->setAccessibleName(QStringLiteral("Name"));
     nameLabel->setBuddy(m_nameField);
     column->addWidget(m_nameField);
+}
 
-    m_toolbarCaption = caption(QString(), left);
+// "Paste JSON" (or the source format) with Import file, Auto-fix and the action button.
+QWidget *NewJsonPanel::buildToolbar(QWidget *parent)
+{
+    m_toolbarCaption = caption(QString(), parent);
     m_toolbarCaption->setObjectName(QStringLiteral("toolbarCaption"));
-    auto *buttons = new QWidget(left);
+    auto *buttons = new QWidget(parent);
     auto *buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(6);
@@ -244,37 +288,54 @@ QWidget *NewJsonPanel::buildLeftColumn()
     m_actionButton->setToolTip(QStringLiteral("Ctrl+Enter"));
     connect(m_actionButton, &QPushButton::clicked, this, &NewJsonPanel::process);
     buttonRow->addWidget(m_actionButton);
-    column->addWidget(new TwoPartRow(m_toolbarCaption, buttons, Qt::AlignRight, left));
+    return new TwoPartRow(m_toolbarCaption, buttons, Qt::AlignRight, parent);
+}
 
-    m_editor = new CodeEditor(left);
+QWidget *NewJsonPanel::buildEditor(QWidget *parent)
+{
+    m_editor = new CodeEditor(parent);
     connect(m_editor, &QPlainTextEdit::textChanged, this, &NewJsonPanel::renderErrorContext);
     connect(m_editor, &CodeEditor::fileDropped, this, &NewJsonPanel::importPath);
     connect(m_editor, &CodeEditor::fillingChanged, this, &NewJsonPanel::updateBusy);
-    column->addWidget(m_editor, 1);
+    return m_editor;
+}
 
-    m_errorContext = new ErrorContextPanel(left);
+// Under the editor: the error context, or one of the badges "Valid JSON", the failure and
+// "Converted to JSON".
+void NewJsonPanel::addStatus(QVBoxLayout *column, QWidget *parent)
+{
+    m_errorContext = new ErrorContextPanel(parent);
     column->addWidget(m_errorContext);
-    m_validBadge = new Badge(QStringLiteral("check_circle"), QStringLiteral("Valid JSON"), kOkStyle, left, true);
+    m_validBadge = new Badge(QStringLiteral("check_circle"), QStringLiteral("Valid JSON"), kOkStyle, parent, true);
     m_validBadge->setProperty("editorRole", QStringLiteral("validBadge"));
     column->addWidget(m_validBadge);
-    m_errorBadge = new Badge(QStringLiteral("error_outline"), QString(), kErrorStyle, left, true);
+    m_errorBadge = new Badge(QStringLiteral("error_outline"), QString(), kErrorStyle, parent, true);
     m_errorBadge->setProperty("editorRole", QStringLiteral("errorBadge"));
     column->addWidget(m_errorBadge);
     m_convertedBadge =
-        new Badge(QStringLiteral("check_circle"), QStringLiteral("Converted to JSON"), kOkStyle, left, true);
+        new Badge(QStringLiteral("check_circle"), QStringLiteral("Converted to JSON"), kOkStyle, parent, true);
     m_convertedBadge->setProperty("editorRole", QStringLiteral("convertedBadge"));
     column->addWidget(m_convertedBadge);
-    return left;
 }
 
+// The output: its format (or the "JSON output" label), the output box, Copy and Save.
 QWidget *NewJsonPanel::buildRightColumn()
 {
     auto *right = new QWidget(this);
     auto *column = new QVBoxLayout(right);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
+    column->addWidget(buildOutputFormatRow(right));
+    column->addWidget(buildOutputLabel(right));
+    column->addWidget(buildOutputBox(right), 1);
+    column->addLayout(buildActions(right));
+    return right;
+}
 
-    auto *chips = new QWidget(right);
+// "Output format:" and a chip per format, for a JSON source.
+QWidget *NewJsonPanel::buildOutputFormatRow(QWidget *parent)
+{
+    auto *chips = new QWidget(parent);
     auto *chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(6);
@@ -285,21 +346,29 @@ QWidget *NewJsonPanel::buildRightColumn()
         m_outputChips.append(chip);
         chipRow->addWidget(chip);
     }
-    m_outputFormatRow = new TwoPartRow(caption(QStringLiteral("Output format:"), right), chips, Qt::AlignLeft, right);
-    column->addWidget(m_outputFormatRow);
+    m_outputFormatRow = new TwoPartRow(caption(QStringLiteral("Output format:"), parent), chips, Qt::AlignLeft, parent);
+    return m_outputFormatRow;
+}
 
-    auto *label = new Badge(QStringLiteral("data_object"), QStringLiteral("JSON output"), kBlueStyle, right);
+// "JSON output", for the other sources, as high as the format row it stands for.
+QWidget *NewJsonPanel::buildOutputLabel(QWidget *parent)
+{
+    auto *label = new Badge(QStringLiteral("data_object"), QStringLiteral("JSON output"), kBlueStyle, parent);
     label->setProperty("editorRole", QStringLiteral("outputLabel"));
-    m_outputLabel = new QWidget(right);
+    m_outputLabel = new QWidget(parent);
     auto *labelRow = new QHBoxLayout(m_outputLabel);
     labelRow->setContentsMargins(0, 0, 0, 0);
     labelRow->addWidget(label);
     labelRow->addStretch(1);
     label->setParent(m_outputLabel);
     m_outputLabel->setFixedHeight(m_outputFormatRow->sizeHint().height());
-    column->addWidget(m_outputLabel);
+    return m_outputLabel;
+}
 
-    m_outputBox = new QWidget(right);
+// The placeholder, the JSON view or the plain view, with the busy indicator over them.
+QWidget *NewJsonPanel::buildOutputBox(QWidget *parent)
+{
+    m_outputBox = new QWidget(parent);
     m_outputBox->setObjectName(QStringLiteral("outputBox"));
     m_outputBox->setAttribute(Qt::WA_StyledBackground);
     m_outputBox->setStyleSheet(
@@ -309,22 +378,7 @@ QWidget *NewJsonPanel::buildRightColumn()
     auto *grid = new QGridLayout(m_outputBox);
     grid->setContentsMargins(1, 1, 1, 1);
     m_outputPages = new QStackedWidget(m_outputBox);
-
-    auto *placeholder = new QWidget(m_outputPages);
-    auto *placeholderColumn = new QVBoxLayout(placeholder);
-    placeholderColumn->addStretch(1);
-    auto *placeholderIcon = new QLabel(placeholder);
-    placeholderIcon->setPixmap(icons::pixmap(QStringLiteral("preview"), theme::color::borderStrong, 40));
-    placeholderIcon->setAlignment(Qt::AlignCenter);
-    placeholderColumn->addWidget(placeholderIcon);
-    auto *placeholderText = new QLabel(QStringLiteral("Press the button above to convert"), placeholder);
-    placeholderText->setObjectName(QStringLiteral("outputPlaceholder"));
-    placeholderText->setAlignment(Qt::AlignCenter);
-    placeholderText->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::color::textFaint)));
-    placeholderColumn->addWidget(placeholderText);
-    placeholderColumn->addStretch(1);
-    m_outputPages->addWidget(placeholder);
-
+    m_outputPages->addWidget(outputPlaceholder(m_outputPages));
     m_jsonView = new JsonSyntaxView(m_outputPages);
     m_jsonView->setPadding(14, 12);
     m_outputPages->addWidget(m_jsonView);
@@ -336,26 +390,27 @@ QWidget *NewJsonPanel::buildRightColumn()
     m_spinner = new Spinner(m_outputBox);
     m_spinner->hide();
     grid->addWidget(m_spinner, 0, 0, Qt::AlignCenter);
-    column->addWidget(m_outputBox, 1);
+    return m_outputBox;
+}
 
+QHBoxLayout *NewJsonPanel::buildActions(QWidget *parent)
+{
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
-    m_copyButton = makeOutlinedButton(QStringLiteral("content_copy"), QStringLiteral("Copy to Clipboard"),
-                                      theme::color::primary, right);
+    m_copyButton = new CopyButton(
+        QStringLiteral("Copy to Clipboard"), {}, [this] { return m_output; }, parent);
     m_copyButton->setObjectName(QStringLiteral("copyButton"));
-    connect(m_copyButton, &QPushButton::clicked, this, &NewJsonPanel::copy);
     actions->addWidget(m_copyButton);
     actions->addStretch(1);
     m_saveButton =
-        makeFilledButton(QStringLiteral("save"), QStringLiteral("Save as JSON"), theme::color::primary, right);
+        makeFilledButton(QStringLiteral("save"), QStringLiteral("Save as JSON"), theme::color::primary, parent);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setToolTip(QStringLiteral("Ctrl+S"));
     m_saveButton->setStyleSheet(theme::filledButtonStyle(theme::color::primary) +
                                 QStringLiteral("QPushButton { font-weight: 700; }"));
     connect(m_saveButton, &QPushButton::clicked, this, &NewJsonPanel::save);
     actions->addWidget(m_saveButton);
-    column->addLayout(actions);
-    return right;
+    return actions;
 }
 
 void NewJsonPanel::render()
@@ -402,10 +457,6 @@ void NewJsonPanel::render()
     }
 
     m_copyButton->setEnabled(m_output.has_value());
-    m_copyButton->setText(m_copied ? QStringLiteral("Copied!") : QStringLiteral("Copy to Clipboard"));
-    const QColor copyColour = m_copied ? theme::color::confirmed : theme::color::primary;
-    m_copyButton->setStyleSheet(theme::outlinedButtonStyle(copyColour));
-    setButtonIcon(m_copyButton, m_copied ? QStringLiteral("check") : QStringLiteral("content_copy"), copyColour);
 
     updateBusy();
 }
@@ -432,7 +483,7 @@ void NewJsonPanel::renderErrorContext()
 
 void NewJsonPanel::setResult(Result result)
 {
-    ++m_generation;
+    m_jobs->supersede();
     m_output = std::move(result.output);
     m_preparedOutput = std::move(result.preparedOutput);
     m_outputIsJson = result.outputIsJson;
@@ -457,7 +508,7 @@ void NewJsonPanel::applyOutcome(const ProcessOutcome &outcome)
 
 bool NewJsonPanel::isBusy() const
 {
-    return m_jobsRunning > 0 || m_editor->filling();
+    return m_jobs->isRunning() || m_editor->filling();
 }
 
 void NewJsonPanel::updateBusy()
@@ -472,25 +523,6 @@ void NewJsonPanel::updateBusy()
 void NewJsonPanel::showSnack(const QString &message, int kind)
 {
     SnackBar::show(this, message, SnackKind(kind));
-}
-
-template <typename T>
-void NewJsonPanel::runJob(bool large, std::function<T()> work, std::function<void(T)> done)
-{
-    if (!large) {
-        done(work());
-        return;
-    }
-    auto *watcher = new QFutureWatcher<T>(this);
-    connect(watcher, &QFutureWatcher<T>::finished, this, [this, watcher, done] {
-        --m_jobsRunning;
-        updateBusy();
-        done(watcher->result());
-        watcher->deleteLater();
-    });
-    ++m_jobsRunning;
-    updateBusy();
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 // --- Actions --------------------------------------------------------------------------------
@@ -515,14 +547,10 @@ void NewJsonPanel::process()
     const QString text = m_editor->text();
     const OutputFormat source = m_source;
     const OutputFormat outputFormat = m_source == OutputFormat::json ? m_outputFormat : OutputFormat::json;
-    const quint64 generation = ++m_generation;
-    runJob<ProcessOutcome>(
-        text.size() >= kLargeText, [text, source, outputFormat] { return processText(text, source, outputFormat); },
-        [this, generation](ProcessOutcome outcome) {
-            // A later action or a switch of the source has replaced what this was for.
-            if (generation == m_generation)
-                applyOutcome(outcome);
-        });
+    // A later action or a switch of the source replaces what this is for, and drops its result.
+    m_jobs->runLatest<ProcessOutcome>(
+        text.size(), [text, source, outputFormat] { return processText(text, source, outputFormat); },
+        [this](ProcessOutcome outcome) { applyOutcome(outcome); });
 }
 
 void NewJsonPanel::autoFix()
@@ -530,8 +558,8 @@ void NewJsonPanel::autoFix()
     if (m_source != OutputFormat::json)
         return;
     const QString text = m_editor->text();
-    runJob<std::optional<QString>>(
-        text.size() >= kLargeText, [text] { return autoFixText(text); },
+    m_jobs->run<std::optional<QString>>(
+        text.size(), [text] { return autoFixText(text); },
         [this](std::optional<QString> fixed) {
             if (!fixed) {
                 showSnack(QStringLiteral("Could not auto-fix. Correct manually."), snackWarning);
@@ -577,20 +605,6 @@ void NewJsonPanel::applyImport(const ImportResult &result)
     showSnack(QStringLiteral("Imported ") + result.name, snackSuccess);
 }
 
-void NewJsonPanel::copy()
-{
-    if (!m_output)
-        return;
-    QApplication::clipboard()->setText(*m_output);
-    m_copied = true;
-    render();
-    // Every press starts its own wait; the first to end returns the button to rest.
-    QTimer::singleShot(m_copyConfirmationMs, this, [this] {
-        m_copied = false;
-        render();
-    });
-}
-
 void NewJsonPanel::save()
 {
     const QString name = trimmedText(m_nameField->text());
@@ -610,8 +624,8 @@ void NewJsonPanel::save()
         showSnack(QStringLiteral("Convert first."), snackError);
         return;
     }
-    runJob<SaveContent>(
-        text.size() >= kLargeText, [text, source] { return saveContentFor(text, source); },
+    m_jobs->run<SaveContent>(
+        text.size(), [text, source] { return saveContentFor(text, source); },
         [this, name, source](SaveContent content) {
             // A fresh conversion of a non-JSON source shows as the action button would show it,
             // its failure included; then only a success is saved.

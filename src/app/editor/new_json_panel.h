@@ -7,7 +7,7 @@
 // shows the welcome panel); the viewer's edit dialog edits its entry in place (entry and onClose
 // given: Cancel and a successful save call onClose, which closes the dialog).
 //
-// Everyday texts are handled at once; documents from kLargeText characters on are validated,
+// Everyday texts are handled at once; large documents (kLargeText characters on) are validated,
 // converted and prepared for display on a worker thread while a busy indicator turns, so the
 // window never freezes.
 
@@ -24,13 +24,17 @@
 class Badge;
 class Chip;
 class CodeEditor;
+class CopyButton;
 class ErrorContextPanel;
+class JobRunner;
 class JsonSyntaxView;
 class PlainTextView;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 class Spinner;
 struct ImportResult;
 struct ProcessOutcome;
@@ -38,10 +42,6 @@ struct ProcessOutcome;
 class NewJsonPanel : public QWidget {
     Q_OBJECT
 public:
-    // Texts of at least this many characters are worked on off the user-interface thread.
-    static constexpr int kLargeText = 256 * 1024;
-    static constexpr int kCopyConfirmationMs = 2000;
-
     NewJsonPanel(const AppContext &app, EntryPtr entry = {}, std::function<void()> onClose = {},
                  QWidget *parent = nullptr);
     ~NewJsonPanel() override;
@@ -72,10 +72,7 @@ public:
     }
 
     // Tests shorten the two seconds of "Copied!".
-    void setCopyConfirmationMs(int ms)
-    {
-        m_copyConfirmationMs = ms;
-    }
+    void setCopyConfirmationMs(int ms);
 
 public slots:
     void switchSource(quorvel::OutputFormat format);
@@ -84,7 +81,6 @@ public slots:
     void autoFix();
     void importFile();
     void importPath(const QString &path);
-    void copy();
     void save();
     void cancel();
 
@@ -102,11 +98,23 @@ private:
         std::optional<QString> error;
     };
 
+    // The panel's areas, top to bottom and left to right.
     void buildScreen();
+    void addShortcuts();
     QWidget *buildHeader();
     QWidget *buildSourceStrip();
     QWidget *buildLeftColumn();
+    void addNameField(QVBoxLayout *column, QWidget *parent);
+    QWidget *buildToolbar(QWidget *parent);
+    QWidget *buildEditor(QWidget *parent);
+    void addStatus(QVBoxLayout *column, QWidget *parent);
     QWidget *buildRightColumn();
+    QWidget *buildOutputFormatRow(QWidget *parent);
+    QWidget *buildOutputLabel(QWidget *parent);
+    QWidget *buildOutputBox(QWidget *parent);
+    QHBoxLayout *buildActions(QWidget *parent);
+    void loadEntry();
+
     void render();
     void renderErrorContext();
     void setResult(Result result);
@@ -115,10 +123,6 @@ private:
     void commitSave(const QString &name, const QString &content);
     void showSnack(const QString &message, int kind);
     void updateBusy();
-    // Runs `work` now for small texts, otherwise on a worker thread; `done` then runs on the
-    // user-interface thread while the panel exists.
-    template <typename T>
-    void runJob(bool large, std::function<T()> work, std::function<void(T)> done);
 
     AppContext m_app;
     EntryPtr m_entry;
@@ -134,11 +138,8 @@ private:
     bool m_outputIsJson = true;
     std::optional<quorvel::JsonValidationResult> m_validation;
     std::optional<QString> m_error;
-    bool m_copied = false;
-    int m_copyConfirmationMs = kCopyConfirmationMs;
-    // Bumped whenever the result is replaced, so that late work for an older state is dropped.
-    quint64 m_generation = 0;
-    int m_jobsRunning = 0;
+    // Runs the work on the text; replacing the result drops late work for an older state.
+    JobRunner *m_jobs = nullptr;
     bool m_busy = false;
 
     QLineEdit *m_nameField = nullptr;
@@ -160,6 +161,6 @@ private:
     PlainTextView *m_plainView = nullptr;
     Spinner *m_spinner = nullptr;
     QWidget *m_outputBox = nullptr;
-    QPushButton *m_copyButton = nullptr;
+    CopyButton *m_copyButton = nullptr;
     QPushButton *m_saveButton = nullptr;
 };

@@ -1,15 +1,11 @@
 #include "help/support_dialog.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -18,6 +14,7 @@
 #include "platform/platform_services.h"
 #include "theme.h"
 #include "widgets/buttons.h"
+#include "widgets/copy_button.h"
 #include "widgets/dialog_title_bar.h"
 #include "widgets/elided_label.h"
 #include "widgets/overlay_dialog.h"
@@ -61,7 +58,7 @@ private:
 class InfoRow : public QFrame {
 public:
     InfoRow(const QString &labelText, const QString &value, std::function<void()> open, QWidget *parent)
-        : QFrame(parent), m_value(value)
+        : QFrame(parent)
     {
         setObjectName(QStringLiteral("infoRow"));
         setAccessibleName(labelText);
@@ -85,37 +82,12 @@ public:
         shown->setColor(dynamic_cast<LinkValue *>(shown) ? theme::color::primary : theme::color::textStrong);
         row->addWidget(shown, 1);
 
-        m_copy = new QToolButton(this);
-        m_copy->setObjectName(QStringLiteral("copyButton"));
-        m_copy->setCursor(Qt::PointingHandCursor);
-        m_copy->setAutoRaise(true);
-        m_copy->setIconSize(QSize(16, 16));
-        m_copy->setStyleSheet(theme::iconButtonStyle());
-        row->addWidget(m_copy);
-        connect(m_copy, &QToolButton::clicked, this, [this] { copy(); });
-        setCopied(false);
+        auto *copy = new CopyButton(
+            QStringLiteral("Copy"), {CopyButton::Shape::icon, theme::color::textMuted}, [value] { return value; },
+            this);
+        copy->setObjectName(QStringLiteral("copyButton"));
+        row->addWidget(copy);
     }
-
-private:
-    void copy()
-    {
-        QApplication::clipboard()->setText(m_value);
-        setCopied(true);
-        // Each click starts its own wait; the first to end shows the resting look again. The
-        // timer belongs to the row, so it dies with the dialog.
-        QTimer::singleShot(SupportDialog::kCopiedMs, this, [this] { setCopied(false); });
-    }
-
-    void setCopied(bool copied)
-    {
-        m_copy->setIcon(copied ? icons::icon(QStringLiteral("check"), theme::color::confirmed)
-                               : icons::icon(QStringLiteral("content_copy"), theme::color::textMuted));
-        m_copy->setToolTip(copied ? QStringLiteral("Copied!") : QStringLiteral("Copy"));
-        m_copy->setProperty("copied", copied);
-    }
-
-    QString m_value;
-    QToolButton *m_copy = nullptr;
 };
 
 // A card with a header row (icon on a tinted square, bold title) above its content.

@@ -9,9 +9,6 @@
 class SupportDialog : public QWidget {
     Q_OBJECT
 public:
-    // How long a copy control shows its confirmation.
-    static constexpr int kCopiedMs = 2000;
-
     explicit SupportDialog(PlatformServices &platform, QWidget *parent = nullptr);
 
     // Opens the dialog over the window that holds `anchor`.

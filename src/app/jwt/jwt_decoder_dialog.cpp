@@ -16,11 +16,11 @@
 #include "core/text/text_utils.h"
 #include "icons.h"
 #include "jwt/jwt_claim_rows.h"
-#include "jwt/jwt_copy_button.h"
 #include "jwt/jwt_sections.h"
 #include "theme.h"
 #include "widgets/badge.h"
 #include "widgets/buttons.h"
+#include "widgets/copy_button.h"
 #include "widgets/dialog_title_bar.h"
 #include "widgets/overlay_dialog.h"
 
@@ -75,6 +75,12 @@ Badge *statusBadge(const QString &icon, const QString &label, const QColor &ink,
     badge->setProperty("kind", kind);
     badge->setTextFont(theme::interFont(12, QFont::DemiBold));
     return badge;
+}
+
+// The sections' copy controls: grey at rest, the confirmation in the section's colour.
+CopyButton::Look copyLook(const QColor &confirmColor)
+{
+    return {CopyButton::Shape::text, theme::color::textMuted, confirmColor};
 }
 
 QWidget *makeEmptyState(QWidget *parent)
@@ -212,8 +218,8 @@ QWidget *JwtDecoderDialog::buildSections(QWidget *parent)
     header->setContent(m_headerTable, true);
     sideBySide->addWidget(header, 4);
 
-    m_copyPayload =
-        new JwtCopyButton(QStringLiteral("Copy payload"), theme::color::success, [this] { return payloadText(); });
+    m_copyPayload = new CopyButton(QStringLiteral("Copy payload"), copyLook(theme::color::success),
+                                   [this] { return payloadText(); });
     m_copyPayload->setObjectName(QStringLiteral("copyPayloadButton"));
     m_payloadTable = new JwtKeyValueTable;
     auto *payload = new JwtSection(QStringLiteral("PAYLOAD"), theme::color::success, theme::color::successTint,
@@ -223,8 +229,8 @@ QWidget *JwtDecoderDialog::buildSections(QWidget *parent)
     sideBySide->addWidget(payload, 6);
     sectionsColumn->addLayout(sideBySide, 1);
 
-    m_copySignature =
-        new JwtCopyButton(QStringLiteral("Copy"), theme::color::accentViolet, [this] { return signatureText(); });
+    m_copySignature = new CopyButton(QStringLiteral("Copy"), copyLook(theme::color::accentViolet),
+                                     [this] { return signatureText(); });
     m_copySignature->setObjectName(QStringLiteral("copySignatureButton"));
     m_signature = new JwtSignatureText;
     auto *signature = new JwtSection(QStringLiteral("SIGNATURE"), theme::color::accentViolet,

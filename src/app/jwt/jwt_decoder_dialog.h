@@ -12,7 +12,7 @@
 #include "core/jwt/jwt_utils.h"
 
 class Badge;
-class JwtCopyButton;
+class CopyButton;
 class JwtKeyValueTable;
 class JwtSection;
 class JwtSignatureText;
@@ -74,6 +74,6 @@ private:
     JwtKeyValueTable *m_headerTable = nullptr;
     JwtKeyValueTable *m_payloadTable = nullptr;
     JwtSignatureText *m_signature = nullptr;
-    JwtCopyButton *m_copyPayload = nullptr;
-    JwtCopyButton *m_copySignature = nullptr;
+    CopyButton *m_copyPayload = nullptr;
+    CopyButton *m_copySignature = nullptr;
 };

@@ -35,26 +35,12 @@ FormatLook lookOf(OutputFormat format)
     return {"JSON", "data_object"};
 }
 
-// An outlined button in its resting look or in its confirmation look (check mark, green).
-void setConfirmation(QPushButton *button, bool confirmed, const QString &icon, const QString &label,
-                     const QColor &color, const QString &confirmedLabel)
-{
-    const QColor ink = confirmed ? theme::color::confirmed : color;
-    button->setText(confirmed ? confirmedLabel : label);
-    button->setStyleSheet(confirmed ? theme::outlinedButtonStyle(ink, ink) : theme::outlinedButtonStyle(ink));
-    setButtonIcon(button, confirmed ? QStringLiteral("check") : icon, ink);
-}
-
 const QString kExport = QStringLiteral("Export");
-const QString kSaved = QStringLiteral("Saved!");
-const QString kCopy = QStringLiteral("Copy");
-const QString kCopied = QStringLiteral("Copied!");
 const QString kExportIcon = QStringLiteral("download");
-const QString kCopyIcon = QStringLiteral("content_copy");
 
 } // namespace
 
-ViewEntryFormatBar::ViewEntryFormatBar(QWidget *parent) : QWidget(parent)
+ViewEntryFormatBar::ViewEntryFormatBar(CopyButton::TextSource copyText, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ViewEntryFormatBar"));
     auto *row = new QHBoxLayout(this);
@@ -87,9 +73,11 @@ ViewEntryFormatBar::ViewEntryFormatBar(QWidget *parent) : QWidget(parent)
     m_export->setObjectName(QStringLiteral("exportButton"));
     connect(m_export, &QPushButton::clicked, this, &ViewEntryFormatBar::exportClicked);
     row->addWidget(m_export);
-    m_copy = makeOutlinedButton(kCopyIcon, kCopy, theme::color::primary, this);
+    // Its confirmation turns the outline green too, as Export's does.
+    m_copy = new CopyButton(QStringLiteral("Copy"),
+                            {CopyButton::Shape::outlined, theme::color::primary, theme::color::confirmed, true},
+                            std::move(copyText), this);
     m_copy->setObjectName(QStringLiteral("copyButton"));
-    connect(m_copy, &QPushButton::clicked, this, &ViewEntryFormatBar::copyClicked);
     row->addWidget(m_copy);
 
     setFormat(OutputFormat::json);
@@ -109,12 +97,11 @@ void ViewEntryFormatBar::setActionsEnabled(bool enabled)
 
 void ViewEntryFormatBar::setSaved(bool saved)
 {
-    setConfirmation(m_export, saved, kExportIcon, kExport, theme::color::success, kSaved);
-}
-
-void ViewEntryFormatBar::setCopied(bool copied)
-{
-    setConfirmation(m_copy, copied, kCopyIcon, kCopy, theme::color::primary, kCopied);
+    // The confirmation colours label, icon and outline alike.
+    const QColor ink = saved ? theme::color::confirmed : theme::color::success;
+    m_export->setText(saved ? QStringLiteral("Saved!") : kExport);
+    m_export->setStyleSheet(saved ? theme::outlinedButtonStyle(ink, ink) : theme::outlinedButtonStyle(ink));
+    setButtonIcon(m_export, saved ? QStringLiteral("check") : kExportIcon, ink);
 }
 
 Chip *ViewEntryFormatBar::chip(OutputFormat format) const

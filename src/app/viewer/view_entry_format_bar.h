@@ -1,11 +1,13 @@
 #pragma once
 // The entry viewer's format bar: "View as", one chip per format, then Export and Copy, each of
-// which can show its two-second confirmation ("Saved!", "Copied!").
+// which can show its two-second confirmation ("Saved!", "Copied!"). Copy copies by itself; the
+// viewer shows Export's confirmation.
 
 #include <QWidget>
 #include <array>
 
 #include "core/formats/format_converter.h"
+#include "widgets/copy_button.h"
 
 class Chip;
 class QPushButton;
@@ -13,21 +15,21 @@ class QPushButton;
 class ViewEntryFormatBar : public QWidget {
     Q_OBJECT
 public:
-    explicit ViewEntryFormatBar(QWidget *parent = nullptr);
+    // `copyText` gives what Copy puts on the clipboard.
+    explicit ViewEntryFormatBar(CopyButton::TextSource copyText, QWidget *parent = nullptr);
 
     // Marks the chip of `format` as chosen.
     void setFormat(quorvel::OutputFormat format);
     // Export and Copy work only while there is a converted text.
     void setActionsEnabled(bool enabled);
     void setSaved(bool saved);
-    void setCopied(bool copied);
 
     [[nodiscard]] Chip *chip(quorvel::OutputFormat format) const;
     [[nodiscard]] QPushButton *exportButton() const
     {
         return m_export;
     }
-    [[nodiscard]] QPushButton *copyButton() const
+    [[nodiscard]] CopyButton *copyButton() const
     {
         return m_copy;
     }
@@ -36,10 +38,9 @@ signals:
     // A chip was clicked, also the one already chosen.
     void formatClicked(quorvel::OutputFormat format);
     void exportClicked();
-    void copyClicked();
 
 private:
     std::array<Chip *, quorvel::kAllOutputFormats.size()> m_chips{};
     QPushButton *m_export = nullptr;
-    QPushButton *m_copy = nullptr;
+    CopyButton *m_copy = nullptr;
 };

@@ -1,16 +1,15 @@
 #include "viewer/view_entry_panel.h"
 
 #include <QClipboard>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "editor/new_json_panel.h"
 #include "entries/delete_entry_dialog.h"
 #include "file_io.h"
+#include "jobs/job_runner.h"
 #include "viewer/view_entry_content.h"
 #include "viewer/view_entry_conversion.h"
 #include "viewer/view_entry_format_bar.h"
@@ -31,7 +30,8 @@ bool sameText(const std::shared_ptr<const std::string> &a, const std::shared_ptr
 } // namespace
 
 ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *parent, ViewEntryOptions options)
-    : QWidget(parent), m_app(app), m_entry(std::move(entry)), m_options(std::move(options))
+    : QWidget(parent), m_app(app), m_entry(std::move(entry)), m_options(std::move(options)),
+      m_jobs(new JobRunner(this, m_options.backgroundFromBytes))
 {
     setObjectName(QStringLiteral("ViewEntryPanel"));
     auto *column = new QVBoxLayout(this);
@@ -46,10 +46,10 @@ ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *p
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 16, 20, 20);
     body->setSpacing(14);
-    m_formatBar = new ViewEntryFormatBar(this);
+    m_formatBar = new ViewEntryFormatBar([this] { return output(); }, this);
+    m_formatBar->copyButton()->setConfirmationMs(m_options.confirmationMs);
     connect(m_formatBar, &ViewEntryFormatBar::formatClicked, this, &ViewEntryPanel::chooseFormat);
     connect(m_formatBar, &ViewEntryFormatBar::exportClicked, this, &ViewEntryPanel::exportOutput);
-    connect(m_formatBar, &ViewEntryFormatBar::copyClicked, this, &ViewEntryPanel::copyOutput);
     body->addWidget(m_formatBar);
     m_content = new ViewEntryContent(this);
     body->addWidget(m_content, 1);
@@ -96,30 +96,20 @@ void ViewEntryPanel::chooseFormat(quorvel::OutputFormat format)
 
 void ViewEntryPanel::convert()
 {
-    const quint64 generation = ++m_generation;
     m_convertedId = m_entry->id();
     m_convertedJson = m_entry->sharedRawJson();
+    // The worker holds only the immutable JSON text.
     const std::shared_ptr<const std::string> json = m_convertedJson;
     const quorvel::OutputFormat format = m_format;
-
-    if (json->size() < m_options.backgroundFromBytes) {
-        apply(convertForView(json, format));
-        return;
+    const bool later = m_jobs->runLatest<ViewConversion>(
+        qsizetype(json->size()), [json, format] { return convertForView(json, format); },
+        [this](ViewConversion result) { apply(std::move(result)); });
+    if (later) {
+        m_converting = true;
+        m_output.reset();
+        m_error.reset();
+        showState();
     }
-    m_converting = true;
-    m_output.reset();
-    m_error.reset();
-    showState();
-    // The worker holds only the immutable JSON text. Its result always comes back through the
-    // event loop (also when it is done before the watcher is set up), and is dropped when the
-    // panel has gone or a later conversion was started meanwhile.
-    auto *watcher = new QFutureWatcher<ViewConversion>(this);
-    connect(watcher, &QFutureWatcher<ViewConversion>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (generation == m_generation)
-            apply(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run([json, format] { return convertForView(json, format); }));
 }
 
 void ViewEntryPanel::apply(ViewConversion result)
@@ -135,7 +125,6 @@ void ViewEntryPanel::showState()
 {
     m_formatBar->setFormat(m_format);
     m_formatBar->setActionsEnabled(m_output != nullptr);
-    m_formatBar->setCopied(m_copied);
     m_formatBar->setSaved(m_saved);
     if (m_error)
         m_content->showError(*m_error);
@@ -143,20 +132,6 @@ void ViewEntryPanel::showState()
         m_content->showOutput(m_output);
     else
         m_content->showProgress();
-}
-
-void ViewEntryPanel::copyOutput()
-{
-    if (!m_output)
-        return;
-    QGuiApplication::clipboard()->setText(m_output->text);
-    m_copied = true;
-    m_formatBar->setCopied(true);
-    // Each press ends its own confirmation; the timer dies with the panel.
-    QTimer::singleShot(m_options.confirmationMs, this, [this] {
-        m_copied = false;
-        m_formatBar->setCopied(false);
-    });
 }
 
 void ViewEntryPanel::exportOutput()

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +18,10 @@
 #include "app_state.h"
 #include "core/entries/entry_time.h"
 #include "core/formats/format_converter.h"
+#include "jobs/large_text.h"
 #include "textview/prepared_text.h"
 
+class JobRunner;
 class OverlayDialog;
 class ViewEntryContent;
 class ViewEntryFormatBar;
@@ -34,7 +35,7 @@ struct ViewEntryOptions {
     int confirmationMs = 2000;
     // Entries whose JSON text has at least this many bytes are converted and highlighted off the
     // user-interface thread, with a progress indicator meanwhile; smaller ones at once.
-    std::size_t backgroundFromBytes = 256 * 1024;
+    qsizetype backgroundFromBytes = kLargeText;
 };
 
 class ViewEntryPanel : public QWidget {
@@ -69,10 +70,6 @@ public:
     {
         return m_converting;
     }
-    [[nodiscard]] bool isCopied() const
-    {
-        return m_copied;
-    }
     [[nodiscard]] bool isSaved() const
     {
         return m_saved;
@@ -95,7 +92,6 @@ public:
 
     // What the controls do (also called by them).
     void chooseFormat(quorvel::OutputFormat format);
-    void copyOutput();
     void exportOutput();
     void openEditor();
     void confirmDelete();
@@ -114,7 +110,6 @@ private:
     ViewEntryOptions m_options;
 
     quorvel::OutputFormat m_format = quorvel::OutputFormat::json;
-    bool m_copied = false;
     bool m_saved = false;
     PreparedTextPtr m_output;
     std::optional<QString> m_error;
@@ -122,8 +117,8 @@ private:
     // What was converted last: the entry's id and its JSON text.
     std::string m_convertedId;
     std::shared_ptr<const std::string> m_convertedJson;
-    // Counts conversions, so that only the latest one's result is shown when several ran.
-    quint64 m_generation = 0;
+    // Runs the conversions; only the latest one's result is shown when several ran.
+    JobRunner *m_jobs = nullptr;
 
     ViewEntryHeader *m_header = nullptr;
     ViewEntryFormatBar *m_formatBar = nullptr;

@@ -1,0 +1,25 @@
+#include "jobs/job_runner.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+JobRunner::JobRunner(QObject *owner, qsizetype largeFrom) : QObject(owner), m_largeFrom(largeFrom) {}
+
+void JobRunner::launch(std::function<void()> work, std::function<void()> finish, bool latest)
+{
+    // The watcher belongs to the runner, so a result that arrives after the owner is gone has no
+    // one to go to. Its signal always comes through the event loop, also when the work ended
+    // before the watcher was set up.
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this,
+            [this, watcher, finish = std::move(finish), latest, generation = m_generation] {
+                watcher->deleteLater();
+                if (--m_running == 0)
+                    emit runningChanged(false);
+                if (!latest || generation == m_generation)
+                    finish();
+            });
+    if (m_running++ == 0)
+        emit runningChanged(true);
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Runs a screen's work on a text: at once for an everyday text, on a worker thread for a large
+// one. Either way the result is handed to a callback on the user-interface thread, and only while
+// the runner's owner (its parent) exists: the runner dies with it and takes pending results along.
+//
+// A "latest" job stands for the newest request of its kind: starting another latest job, or
+// calling supersede(), drops the results of those still running.
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "jobs/large_text.h"
+
+class JobRunner : public QObject {
+    Q_OBJECT
+public:
+    // Texts of `largeFrom` units or more go to a worker thread.
+    explicit JobRunner(QObject *owner, qsizetype largeFrom = kLargeText);
+
+    // Runs `work` for a text of `size` units and hands its result to `done`. True when the work
+    // went to a worker thread, so that `done` comes later.
+    template <typename T>
+    bool run(qsizetype size, std::function<T()> work, std::function<void(T)> done)
+    {
+        return start(size, false, std::move(work), std::move(done));
+    }
+    // The same, but `done` is skipped when a later latest job or supersede() came first.
+    template <typename T>
+    bool runLatest(qsizetype size, std::function<T()> work, std::function<void(T)> done)
+    {
+        return start(size, true, std::move(work), std::move(done));
+    }
+    // Drops the results of the latest jobs still running.
+    void supersede()
+    {
+        ++m_generation;
+    }
+
+    // True while work runs on a worker thread, also work whose result will be dropped.
+    [[nodiscard]] bool isRunning() const
+    {
+        return m_running > 0;
+    }
+
+signals:
+    void runningChanged(bool running);
+
+private:
+    template <typename T>
+    bool start(qsizetype size, bool latest, std::function<T()> work, std::function<void(T)> done)
+    {
+        if (latest)
+            supersede();
+        if (size < m_largeFrom) {
+            done(work());
+            return false;
+        }
+        // The worker fills the slot; the user-interface thread reads it once the work has ended.
+        auto slot = std::make_shared<std::optional<T>>();
+        launch([slot, work = std::move(work)] { slot->emplace(work()); },
+               [slot, done = std::move(done)] { done(std::move(**slot)); }, latest);
+        return true;
+    }
+    void launch(std::function<void()> work, std::function<void()> finish, bool latest);
+
+    qsizetype m_largeFrom;
+    quint64 m_generation = 0;
+    int m_running = 0;
+};
