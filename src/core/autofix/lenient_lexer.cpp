@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/autofix/text_scan.h"
+#include "core/text/ascii.h"
 
 namespace quorvel::autofix {
 
@@ -73,11 +74,6 @@ constexpr auto kEndsBare = [] {
         ends[static_cast<unsigned char>(c)] = true;
     return ends;
 }();
-
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 bool hexDigitsAt(std::string_view text, std::size_t pos, std::size_t count)
 {
@@ -327,7 +323,7 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
                 i += 2;
                 continue;
             case '0':
-                if (i + 2 >= end || text[i + 2] < '0' || text[i + 2] > '9') {
+                if (i + 2 >= end || !isDigit(text[i + 2])) {
                     out += "\\u0000";
                     i += 2;
                     continue;

@@ -4,6 +4,7 @@
 #include "core/formats/code_points.h"
 #include "core/formats/json_events.h"
 #include "core/formats/xml_format.h"
+#include "core/text/ascii.h"
 
 namespace quorvel {
 
@@ -13,8 +14,7 @@ using formats::nextCodePoint;
 
 bool isNameByte(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return isAsciiAlphanumeric(static_cast<char>(c)) || c == '_' || c == '-' || c == '.';
 }
 
 // Every character outside [A-Za-z0-9_.-] becomes one "_" per UTF-16 code unit; a name that
@@ -26,7 +26,7 @@ void appendTag(std::string &out, std::string_view name)
         return;
     }
     const auto first = static_cast<unsigned char>(name.front());
-    if ((first >= '0' && first <= '9') || first == '-' || first == '.')
+    if (isDigit(static_cast<char>(first)) || first == '-' || first == '.')
         out += '_';
     for (std::size_t i = 0; i < name.size();) {
         const auto byte = static_cast<unsigned char>(name[i]);

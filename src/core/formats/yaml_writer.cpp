@@ -6,6 +6,7 @@
 #include "core/formats/json_events.h"
 #include "core/formats/yaml_format.h"
 #include "core/json/json_writer.h"
+#include "core/text/ascii.h"
 
 namespace quorvel {
 
@@ -20,11 +21,6 @@ using formats::nextCodePoint;
 constexpr std::size_t kMaxBlockIndent = 1000;
 // YAML limits an implicit key to 1024 characters; longer keys use the explicit "? key" form.
 constexpr std::size_t kMaxImplicitKey = 1000;
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool allOf(std::string_view text, bool (*accept)(char))
 {
@@ -76,9 +72,7 @@ bool resolvesToNonText(std::string_view s)
         if (body[1] == 'o')
             return allOf(rest, [](char c) { return (c >= '0' && c <= '7') || c == '_'; });
         if (body[1] == 'x')
-            return allOf(rest, [](char c) {
-                return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '_';
-            });
+            return allOf(rest, [](char c) { return isHexDigit(c) || c == '_'; });
     }
     if (!isDigit(body[0]) && body[0] != '.')
         return false;

@@ -124,7 +124,7 @@ public:
             m_handler.onNull();
             goto afterValue;
         default:
-            if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9')) {
+            if (*m_p == '-' || isDigit(*m_p)) {
                 scanNumber();
                 goto afterValue;
             }
@@ -206,11 +206,6 @@ private:
                 fail(m_p, jsonMessage::unexpectedCharacter);
             ++m_p;
         }
-    }
-
-    static bool isDigit(char c)
-    {
-        return c >= '0' && c <= '9';
     }
 
     void digits()

@@ -5,6 +5,7 @@
 
 #include <utf8proc.h>
 
+#include "core/text/ascii.h"
 #include "core/text/utf8.h"
 
 namespace quorvel {
@@ -169,8 +170,7 @@ std::string toLowerUnicode(std::string_view text)
     const unsigned char *const end = p + text.size();
     while (p < end) {
         if (*p < 0x80) {
-            const char c = static_cast<char>(*p);
-            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            out += toAsciiLower(static_cast<char>(*p));
             ++p;
             continue;
         }
