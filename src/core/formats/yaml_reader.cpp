@@ -660,7 +660,7 @@ NodeId parseInto(std::string_view text, std::string_view content, CompactTree &t
     try {
         // libfyaml stops quietly at a byte that is not UTF-8, so check before it sees the text.
         if (const auto bad = firstInvalidUtf8(content))
-            throw YamlFault{"the text is not valid UTF-8", formats::positionOfOffset(content, *bad)};
+            throw YamlFault{"the text is not valid UTF-8", textPositionOfByte(content, *bad, ColumnUnit::codePoint)};
         return buildTree(content, tree);
     } catch (const YamlFault &fault) {
         throw FormatError("Invalid YAML: " + formats::withPosition(fault.message, text, content, fault.position));

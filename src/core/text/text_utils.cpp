@@ -109,6 +109,14 @@ std::size_t utf16Length(std::string_view text)
     return units;
 }
 
+std::size_t codePointCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const unsigned char byte : text)
+        count += static_cast<std::size_t>(!isContinuation(byte));
+    return count;
+}
+
 std::size_t utf16OffsetOfByte(std::string_view text, std::size_t byteOffset)
 {
     return utf16Length(text.substr(0, byteOffset));

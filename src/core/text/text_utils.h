@@ -20,6 +20,8 @@ namespace quorvel {
 
 // Length of `text` in UTF-16 code units (a character outside the BMP counts two).
 [[nodiscard]] std::size_t utf16Length(std::string_view text);
+// Number of characters (code points) in `text`.
+[[nodiscard]] std::size_t codePointCount(std::string_view text);
 // The UTF-16 offset of byte offset `byteOffset` (which must be at a character boundary or the end).
 [[nodiscard]] std::size_t utf16OffsetOfByte(std::string_view text, std::size_t byteOffset);
 // The byte offset of UTF-16 offset `utf16Offset`, rounded down to a character boundary.
