@@ -30,7 +30,8 @@ JsonValidationResult validateJson(std::string_view text)
 std::string prettyPrintJson(std::string_view text)
 {
     std::string out;
-    writePrettyJson(trimmed(text), [&out](std::string_view piece) { out += piece; });
+    ChunkedOutput output(out);
+    writePrettyJson(trimmed(text), output);
     return out;
 }
 

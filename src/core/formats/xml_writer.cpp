@@ -2,9 +2,10 @@
 #include <vector>
 
 #include "core/formats/code_points.h"
-#include "core/formats/json_events.h"
 #include "core/formats/xml_format.h"
+#include "core/json/json_events.h"
 #include "core/text/ascii.h"
+#include "core/text/text_utils.h"
 
 namespace quorvel {
 
@@ -118,7 +119,7 @@ void appendText(std::string &out, std::string_view text)
 // start tag stays open until its first child or its end shows whether it is empty.
 class XmlEmitter {
 public:
-    XmlEmitter(std::string &out, const TextSink *sink) : m_out(out), m_sink(sink)
+    explicit XmlEmitter(ChunkedOutput &output) : m_output(output), m_out(output.text())
     {
         m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     }
@@ -164,14 +165,6 @@ public:
         close();
     }
 
-    void finish()
-    {
-        if (m_sink && !m_out.empty()) {
-            (*m_sink)(m_out);
-            m_out.clear();
-        }
-    }
-
 private:
     struct Element {
         bool array = false;
@@ -200,10 +193,7 @@ private:
             m_name.assign("root");
         }
         m_out += '\n';
-        if (m_sink && m_out.size() >= kChunkSize) {
-            (*m_sink)(m_out);
-            m_out.clear();
-        }
+        m_output.mayFlush();
         m_out.append(2 * m_open.size(), ' ');
         m_out += '<';
         m_out += m_name;
@@ -238,10 +228,8 @@ private:
         endTag();
     }
 
-    static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
-
-    std::string &m_out;
-    const TextSink *m_sink;
+    ChunkedOutput &m_output;
+    std::string &m_out; // the output's text
     std::vector<Element> m_open;
     std::vector<std::string> m_tags; // tags of the open elements, innermost last
     std::string m_name;              // tag of the next element in an object
@@ -252,8 +240,9 @@ private:
 std::string writeXml(const JsonValue &value)
 {
     std::string out;
-    XmlEmitter emitter(out, nullptr);
-    formats::walkJson(emitter, value);
+    ChunkedOutput output(out);
+    XmlEmitter emitter(output);
+    walkJson(emitter, value);
     return out;
 }
 
@@ -261,18 +250,18 @@ std::string jsonToXml(std::string_view jsonText)
 {
     std::string out;
     out.reserve(2 * jsonText.size() + 64);
-    XmlEmitter emitter(out, nullptr);
-    formats::emitJson(jsonText, emitter);
+    ChunkedOutput output(out);
+    XmlEmitter emitter(output);
+    emitJson(trimmed(jsonText), emitter);
     return out;
 }
 
 void jsonToXml(std::string_view jsonText, const TextSink &sink)
 {
-    std::string out;
-    out.reserve(std::size_t{1} << 20);
-    XmlEmitter emitter(out, &sink);
-    formats::emitJson(jsonText, emitter);
-    emitter.finish();
+    ChunkedOutput output(sink);
+    XmlEmitter emitter(output);
+    emitJson(trimmed(jsonText), emitter);
+    output.finish();
 }
 
 } // namespace quorvel

@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "core/formats/code_points.h"
-#include "core/formats/json_events.h"
 #include "core/formats/yaml_format.h"
+#include "core/json/json_events.h"
 #include "core/json/json_writer.h"
 #include "core/text/ascii.h"
+#include "core/text/text_utils.h"
 
 namespace quorvel {
 
@@ -195,7 +196,7 @@ void appendText(std::string &out, std::string_view s)
 // with their line feed, so the text never ends with one.
 class YamlEmitter {
 public:
-    YamlEmitter(std::string &out, const TextSink *sink) : m_out(out), m_sink(sink) {}
+    explicit YamlEmitter(ChunkedOutput &output) : m_output(output), m_out(output.text()) {}
 
     void onNull()
     {
@@ -256,14 +257,6 @@ public:
     void onEndArray()
     {
         close();
-    }
-
-    void finish()
-    {
-        if (m_sink && !m_out.empty()) {
-            (*m_sink)(m_out);
-            m_out.clear();
-        }
     }
 
 private:
@@ -359,17 +352,12 @@ private:
         if (m_started)
             m_out += '\n';
         m_started = true;
-        if (m_sink && m_out.size() >= kChunkSize) {
-            (*m_sink)(m_out);
-            m_out.clear();
-        }
+        m_output.mayFlush();
         m_out.append(indent, ' ');
     }
 
-    static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
-
-    std::string &m_out;
-    const TextSink *m_sink;
+    ChunkedOutput &m_output;
+    std::string &m_out; // the output's text
     std::vector<Level> m_levels;
     bool m_started = false;
 };
@@ -379,8 +367,9 @@ private:
 std::string writeYaml(const JsonValue &value)
 {
     std::string out;
-    YamlEmitter emitter(out, nullptr);
-    formats::walkJson(emitter, value);
+    ChunkedOutput output(out);
+    YamlEmitter emitter(output);
+    walkJson(emitter, value);
     return out;
 }
 
@@ -388,18 +377,18 @@ std::string jsonToYaml(std::string_view jsonText)
 {
     std::string out;
     out.reserve(jsonText.size() + jsonText.size() / 8);
-    YamlEmitter emitter(out, nullptr);
-    formats::emitJson(jsonText, emitter);
+    ChunkedOutput output(out);
+    YamlEmitter emitter(output);
+    emitJson(trimmed(jsonText), emitter);
     return out;
 }
 
 void jsonToYaml(std::string_view jsonText, const TextSink &sink)
 {
-    std::string out;
-    out.reserve(std::size_t{1} << 20);
-    YamlEmitter emitter(out, &sink);
-    formats::emitJson(jsonText, emitter);
-    emitter.finish();
+    ChunkedOutput output(sink);
+    YamlEmitter emitter(output);
+    emitJson(trimmed(jsonText), emitter);
+    output.finish();
 }
 
 } // namespace quorvel

@@ -1,18 +1,19 @@
 #pragma once
 // Pretty printing a JSON text without building its value, for documents of any size.
 
-#include <functional>
 #include <string_view>
 
-namespace quorvel {
+#include "core/text/chunked_output.h"
 
-// Receives the output in pieces of some tens of kilobytes; each view is valid during the call only.
-using TextSink = std::function<void(std::string_view)>;
+namespace quorvel {
 
 // Writes the pretty JSON text of `text` (one JSON text, as parseJson reads it) to `sink`: the
 // same text, byte for byte, as prettyJson(parseJson(text)). Throws JsonSyntaxError as parseJson
 // does, before anything reaches the sink. Memory stays small beside the input unless an object
 // repeats a key; such a text goes through the value.
 void writePrettyJson(std::string_view text, const TextSink &sink);
+// The same, to any output (ChunkedOutput(std::string &) collects the whole text); the caller
+// finishes the output.
+void writePrettyJson(std::string_view text, ChunkedOutput &output);
 
 } // namespace quorvel

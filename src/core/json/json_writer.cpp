@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/format_error.h"
+#include "core/json/json_events.h"
 #include "core/json/json_number.h"
+#include "core/json/pretty_json_emitter.h"
 
 namespace quorvel {
 
@@ -63,35 +65,6 @@ void appendEscaped(std::string &out, unsigned char c)
         const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
         out.append(escape, sizeof escape);
     }
-    }
-}
-
-void appendScalar(std::string &out, const JsonValue &value)
-{
-    switch (value.kind()) {
-    case JsonValue::Kind::null:
-        out += "null";
-        return;
-    case JsonValue::Kind::boolean:
-        out += value.asBool() ? "true" : "false";
-        return;
-    case JsonValue::Kind::integer:
-        detail::appendNumberText(out, value.asInteger());
-        return;
-    case JsonValue::Kind::bigInteger:
-        out += value.asBigInteger().digits;
-        return;
-    case JsonValue::Kind::floating:
-        if (!std::isfinite(value.asDouble()))
-            throw FormatError("Cannot write " + numberText(value.asDouble()) + " as JSON");
-        detail::appendNumberText(out, value.asDouble());
-        return;
-    case JsonValue::Kind::string:
-        appendJsonString(out, value.asString());
-        return;
-    case JsonValue::Kind::array:
-    case JsonValue::Kind::object:
-        break;
     }
 }
 
@@ -153,56 +126,18 @@ void appendJsonString(std::string &out, std::string_view text)
     out += '"';
 }
 
+void appendJsonNumber(std::string &out, double value)
+{
+    if (!std::isfinite(value))
+        throw FormatError("Cannot write " + numberText(value) + " as JSON");
+    detail::appendNumberText(out, value);
+}
+
 void appendPrettyJson(std::string &out, const JsonValue &value)
 {
-    std::vector<Open> open;
-    std::string indentation;
-    const auto newLine = [&] {
-        const std::size_t width = 2 * open.size();
-        if (indentation.size() < width)
-            indentation.resize(2 * width, ' ');
-        out += '\n';
-        out.append(indentation.data(), width);
-    };
-    // Writes a value; a non-empty container is only opened, its contents follow in the loop.
-    const auto begin = [&](const JsonValue &v) {
-        if (v.isArray()) {
-            out += v.asArray().empty() ? "[]" : "[";
-            if (!v.asArray().empty())
-                open.push_back({&v, 0});
-        } else if (v.isObject()) {
-            out += v.asObject().empty() ? "{}" : "{";
-            if (!v.asObject().empty())
-                open.push_back({&v, 0});
-        } else {
-            appendScalar(out, v);
-        }
-    };
-    begin(value);
-    while (!open.empty()) {
-        Open &top = open.back();
-        if (top.next == top.size()) {
-            const bool object = top.container->isObject();
-            open.pop_back();
-            newLine();
-            out += object ? '}' : ']';
-            continue;
-        }
-        if (top.next > 0)
-            out += ',';
-        const JsonValue *child = nullptr;
-        newLine();
-        if (top.container->isArray()) {
-            child = &top.container->asArray()[top.next];
-        } else {
-            const JsonMember &member = top.container->asObject().members()[top.next];
-            appendJsonString(out, member.key);
-            out += ": ";
-            child = &member.value;
-        }
-        ++top.next;
-        begin(*child);
-    }
+    ChunkedOutput output(out);
+    PrettyJsonEmitter emitter(output);
+    walkJson(emitter, value);
 }
 
 std::string prettyJson(const JsonValue &value)

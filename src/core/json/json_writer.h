@@ -27,5 +27,7 @@ void appendPrettyJson(std::string &out, const JsonValue &value);
 
 // Appends `text` as a JSON string literal with the program's escapes.
 void appendJsonString(std::string &out, std::string_view text);
+// Appends the number text of `value`; throws FormatError when it is not finite.
+void appendJsonNumber(std::string &out, double value);
 
 } // namespace quorvel
