@@ -1,8 +1,9 @@
 #include "core/json_utils.h"
 
 #include "core/format_error.h"
-#include "core/json/json_pretty_stream.h"
+#include "core/json/json_events.h"
 #include "core/json/json_reader.h"
+#include "core/json/pretty_json_emitter.h"
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
 
@@ -29,10 +30,9 @@ JsonValidationResult validateJson(std::string_view text)
 
 std::string prettyPrintJson(std::string_view text)
 {
-    std::string out;
-    ChunkedOutput output(out);
-    writePrettyJson(trimmed(text), output);
-    return out;
+    PrettyJsonEmitter emitter{ChunkedOutput()};
+    emitJson(trimmed(text), emitter);
+    return emitter.output().take();
 }
 
 } // namespace quorvel

@@ -69,18 +69,16 @@ void writeEntriesFile(std::span<const JsonEntry> entries, const TextSink &sink)
 
 std::string entriesFileText(std::span<const JsonEntry> entries)
 {
-    std::string text;
-    ChunkedOutput output(text);
+    ChunkedOutput output;
     writeText(entries, itself, output);
-    return text;
+    return output.take();
 }
 
 std::string entriesFileText(const EntryList &entries)
 {
-    std::string text;
-    ChunkedOutput output(text);
+    ChunkedOutput output;
     writeText(entries, pointee, output);
-    return text;
+    return output.take();
 }
 
 std::vector<JsonEntry> parseEntriesFile(std::string_view text)

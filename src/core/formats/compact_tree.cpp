@@ -241,19 +241,16 @@ void CompactTree::writePrettyJson(NodeId root, const TextSink &sink) const
     // Fail before the sink sees anything.
     if (m_hasNonFinite)
         checkFinite(root);
-    ChunkedOutput output(sink);
-    PrettyJsonEmitter emitter(output);
+    PrettyJsonEmitter emitter{ChunkedOutput(sink)};
     emitPretty(emitter, root);
-    output.finish();
+    emitter.output().finish();
 }
 
 std::string CompactTree::prettyJson(NodeId root) const
 {
-    std::string out;
-    ChunkedOutput output(out);
-    PrettyJsonEmitter emitter(output);
+    PrettyJsonEmitter emitter{ChunkedOutput()};
     emitPretty(emitter, root);
-    return out;
+    return emitter.output().take();
 }
 
 JsonValue CompactTree::toValue(NodeId id) const

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/formats/code_points.h"
@@ -119,9 +120,14 @@ void appendText(std::string &out, std::string_view text)
 // start tag stays open until its first child or its end shows whether it is empty.
 class XmlEmitter {
 public:
-    explicit XmlEmitter(ChunkedOutput &output) : m_output(output), m_out(output.text())
+    explicit XmlEmitter(ChunkedOutput output) : m_output(std::move(output))
     {
-        m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        out() += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    }
+
+    [[nodiscard]] ChunkedOutput &output()
+    {
+        return m_output;
     }
 
     void onNull()
@@ -139,8 +145,8 @@ public:
     void onString(std::string_view text)
     {
         startElement();
-        m_out += '>';
-        appendText(m_out, text);
+        out() += '>';
+        appendText(out(), text);
         endTag();
     }
     void onKey(std::string_view key)
@@ -171,11 +177,16 @@ private:
         std::size_t children = 0;
     };
 
+    std::string &out()
+    {
+        return m_output.text();
+    }
+
     void scalar(std::string_view text)
     {
         startElement();
-        m_out += '>';
-        m_out += text;
+        out() += '>';
+        out() += text;
         endTag();
     }
 
@@ -186,25 +197,25 @@ private:
         if (!m_open.empty()) {
             Element &parent = m_open.back();
             if (parent.children++ == 0)
-                m_out += '>';
+                out() += '>';
             if (parent.array)
                 m_name.assign("item");
         } else {
             m_name.assign("root");
         }
-        m_out += '\n';
+        out() += '\n';
         m_output.mayFlush();
-        m_out.append(2 * m_open.size(), ' ');
-        m_out += '<';
-        m_out += m_name;
+        out().append(2 * m_open.size(), ' ');
+        out() += '<';
+        out() += m_name;
         m_tags.push_back(m_name);
     }
 
     void endTag()
     {
-        m_out += "</";
-        m_out += m_tags.back();
-        m_out += '>';
+        out() += "</";
+        out() += m_tags.back();
+        out() += '>';
         m_tags.pop_back();
     }
 
@@ -219,17 +230,16 @@ private:
         const Element element = m_open.back();
         m_open.pop_back();
         if (element.children == 0) {
-            m_out += "/>";
+            out() += "/>";
             m_tags.pop_back();
             return;
         }
-        m_out += '\n';
-        m_out.append(2 * m_open.size(), ' ');
+        out() += '\n';
+        out().append(2 * m_open.size(), ' ');
         endTag();
     }
 
-    ChunkedOutput &m_output;
-    std::string &m_out; // the output's text
+    ChunkedOutput m_output;
     std::vector<Element> m_open;
     std::vector<std::string> m_tags; // tags of the open elements, innermost last
     std::string m_name;              // tag of the next element in an object
@@ -239,29 +249,25 @@ private:
 
 std::string writeXml(const JsonValue &value)
 {
-    std::string out;
-    ChunkedOutput output(out);
-    XmlEmitter emitter(output);
+    XmlEmitter emitter{ChunkedOutput()};
     walkJson(emitter, value);
-    return out;
+    return emitter.output().take();
 }
 
 std::string jsonToXml(std::string_view jsonText)
 {
     std::string out;
     out.reserve(2 * jsonText.size() + 64);
-    ChunkedOutput output(out);
-    XmlEmitter emitter(output);
+    XmlEmitter emitter{ChunkedOutput(std::move(out))};
     emitJson(trimmed(jsonText), emitter);
-    return out;
+    return emitter.output().take();
 }
 
 void jsonToXml(std::string_view jsonText, const TextSink &sink)
 {
-    ChunkedOutput output(sink);
-    XmlEmitter emitter(output);
+    XmlEmitter emitter{ChunkedOutput(sink)};
     emitJson(trimmed(jsonText), emitter);
-    output.finish();
+    emitter.output().finish();
 }
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/formats/code_points.h"
@@ -196,7 +197,12 @@ void appendText(std::string &out, std::string_view s)
 // with their line feed, so the text never ends with one.
 class YamlEmitter {
 public:
-    explicit YamlEmitter(ChunkedOutput &output) : m_output(output), m_out(output.text()) {}
+    explicit YamlEmitter(ChunkedOutput output) : m_output(std::move(output)) {}
+
+    [[nodiscard]] ChunkedOutput &output()
+    {
+        return m_output;
+    }
 
     void onNull()
     {
@@ -214,9 +220,9 @@ public:
     {
         beforeValue();
         if (!m_levels.empty() && m_levels.back().flow)
-            appendQuoted(m_out, text);
+            appendQuoted(out(), text);
         else
-            appendText(m_out, text);
+            appendText(out(), text);
     }
 
     void onKey(std::string_view key)
@@ -224,22 +230,22 @@ public:
         Level &level = m_levels.back();
         if (level.flow) {
             if (level.count++ > 0)
-                m_out += ", ";
+                out() += ", ";
             if (key.size() > kMaxImplicitKey)
-                m_out += "? ";
-            appendQuoted(m_out, key);
-            m_out += ':';
+                out() += "? ";
+            appendQuoted(out(), key);
+            out() += ':';
             return;
         }
         ++level.count;
         newLine(level.indent);
-        const std::size_t keyStart = m_out.size();
-        appendText(m_out, key);
-        if (m_out.size() - keyStart > kMaxImplicitKey) {
-            m_out.insert(keyStart, "? ");
+        const std::size_t keyStart = out().size();
+        appendText(out(), key);
+        if (out().size() - keyStart > kMaxImplicitKey) {
+            out().insert(keyStart, "? ");
             newLine(level.indent);
         }
-        m_out += ':';
+        out() += ':';
     }
 
     void onStartObject()
@@ -269,10 +275,15 @@ private:
         std::size_t shift = 0;  // how far the enclosing blocks have moved it to the right
     };
 
+    std::string &out()
+    {
+        return m_output.text();
+    }
+
     void scalar(std::string_view text)
     {
         beforeValue();
-        m_out += text;
+        out() += text;
     }
 
     // What comes between a value and what precedes it: "- " for an element of a block array,
@@ -284,17 +295,17 @@ private:
         Level &level = m_levels.back();
         if (level.flow) {
             if (level.array && level.count++ > 0)
-                m_out += ", ";
+                out() += ", ";
             else if (!level.array)
-                m_out += ' ';
+                out() += ' ';
             return;
         }
         if (level.array) {
             ++level.count;
             newLine(level.indent);
-            m_out += '-';
+            out() += '-';
         }
-        m_out += ' ';
+        out() += ' ';
     }
 
     void open(bool array)
@@ -309,14 +320,14 @@ private:
         if (parent.flow) {
             beforeValue();
             child.flow = true;
-            m_out += array ? '[' : '{';
+            out() += array ? '[' : '{';
             m_levels.push_back(child);
             return;
         }
         if (parent.array) {
             ++parent.count;
             newLine(parent.indent);
-            m_out += '-';
+            out() += '-';
         }
         // A nested block is produced at its own level and shifted right by two spaces plus its
         // parent's indentation, so its lines land deeper at each level.
@@ -326,7 +337,7 @@ private:
         if (child.indent > kMaxBlockIndent) {
             child.flow = true;
             newLine(child.shift);
-            m_out += array ? '[' : '{';
+            out() += array ? '[' : '{';
         }
         m_levels.push_back(child);
     }
@@ -336,28 +347,27 @@ private:
         const Level level = m_levels.back();
         m_levels.pop_back();
         if (level.flow) {
-            m_out += level.array ? ']' : '}';
+            out() += level.array ? ']' : '}';
             return;
         }
         if (level.count == 0) {
             // An empty container: "{}" or "[]" on a line of its own, or the whole text.
             if (!m_levels.empty())
                 newLine(level.shift);
-            m_out += level.array ? "[]" : "{}";
+            out() += level.array ? "[]" : "{}";
         }
     }
 
     void newLine(std::size_t indent)
     {
         if (m_started)
-            m_out += '\n';
+            out() += '\n';
         m_started = true;
         m_output.mayFlush();
-        m_out.append(indent, ' ');
+        out().append(indent, ' ');
     }
 
-    ChunkedOutput &m_output;
-    std::string &m_out; // the output's text
+    ChunkedOutput m_output;
     std::vector<Level> m_levels;
     bool m_started = false;
 };
@@ -366,29 +376,25 @@ private:
 
 std::string writeYaml(const JsonValue &value)
 {
-    std::string out;
-    ChunkedOutput output(out);
-    YamlEmitter emitter(output);
+    YamlEmitter emitter{ChunkedOutput()};
     walkJson(emitter, value);
-    return out;
+    return emitter.output().take();
 }
 
 std::string jsonToYaml(std::string_view jsonText)
 {
     std::string out;
     out.reserve(jsonText.size() + jsonText.size() / 8);
-    ChunkedOutput output(out);
-    YamlEmitter emitter(output);
+    YamlEmitter emitter{ChunkedOutput(std::move(out))};
     emitJson(trimmed(jsonText), emitter);
-    return out;
+    return emitter.output().take();
 }
 
 void jsonToYaml(std::string_view jsonText, const TextSink &sink)
 {
-    ChunkedOutput output(sink);
-    YamlEmitter emitter(output);
+    YamlEmitter emitter{ChunkedOutput(sink)};
     emitJson(trimmed(jsonText), emitter);
-    output.finish();
+    emitter.output().finish();
 }
 
 } // namespace quorvel

@@ -47,70 +47,70 @@ void walkJson(Emitter &emitter, const JsonValue &value)
     };
     std::vector<Open> open;
     std::string number;
-    const auto visit = [&](const JsonValue &v) {
-        switch (v.kind()) {
+    for (const JsonValue *v = &value; v;) {
+        switch (v->kind()) {
         case JsonValue::Kind::null:
             emitter.onNull();
-            return;
+            break;
         case JsonValue::Kind::boolean:
-            emitter.onBool(v.asBool());
-            return;
+            emitter.onBool(v->asBool());
+            break;
         case JsonValue::Kind::string:
-            emitter.onString(v.asString());
-            return;
+            emitter.onString(v->asString());
+            break;
         case JsonValue::Kind::array:
             emitter.onStartArray();
-            open.push_back({&v, 0});
-            return;
+            open.push_back({v, 0});
+            break;
         case JsonValue::Kind::object:
             emitter.onStartObject();
-            open.push_back({&v, 0});
-            return;
+            open.push_back({v, 0});
+            break;
         case JsonValue::Kind::bigInteger:
-            emitter.onNumberText(v.asBigInteger().digits);
-            return;
+            emitter.onNumberText(v->asBigInteger().digits);
+            break;
         case JsonValue::Kind::integer:
             if constexpr (TakesNumberValues<Emitter>) {
-                emitter.onInteger(v.asInteger());
+                emitter.onInteger(v->asInteger());
             } else {
                 number.clear();
-                detail::appendNumberText(number, v.asInteger());
+                detail::appendNumberText(number, v->asInteger());
                 emitter.onNumberText(number);
             }
-            return;
+            break;
         case JsonValue::Kind::floating:
             if constexpr (TakesNumberValues<Emitter>) {
-                emitter.onFloating(v.asDouble());
+                emitter.onFloating(v->asDouble());
             } else {
                 number.clear();
-                detail::appendNumberText(number, v.asDouble());
+                detail::appendNumberText(number, v->asDouble());
                 emitter.onNumberText(number);
             }
-            return;
+            break;
         }
-    };
-    visit(value);
-    while (!open.empty()) {
-        // `visit` may grow the stack, so take what it needs from the top first.
-        Open &top = open.back();
-        const std::size_t index = top.next++;
-        if (top.container->isArray()) {
-            const JsonArray &elements = top.container->asArray();
-            if (index == elements.size()) {
-                open.pop_back();
-                emitter.onEndArray();
-                continue;
+        // The next value: in the innermost open container, or after the containers it ends.
+        v = nullptr;
+        while (!v && !open.empty()) {
+            Open &top = open.back();
+            if (top.container->isArray()) {
+                const JsonArray &elements = top.container->asArray();
+                if (top.next < elements.size()) {
+                    v = &elements[top.next++];
+                } else {
+                    open.pop_back();
+                    emitter.onEndArray();
+                }
+            } else {
+                const std::vector<JsonMember> &members = top.container->asObject().members();
+                if (top.next < members.size()) {
+                    const JsonMember &member = members[top.next++];
+                    emitter.onKey(member.key);
+                    v = &member.value;
+                } else {
+                    open.pop_back();
+                    emitter.onEndObject();
+                }
             }
-            visit(elements[index]);
-        } else {
-            const std::vector<JsonMember> &members = top.container->asObject().members();
-            if (index == members.size()) {
-                open.pop_back();
-                emitter.onEndObject();
-                continue;
-            }
-            emitter.onKey(members[index].key);
-            visit(members[index].value);
         }
     }
 }

@@ -5,17 +5,11 @@
 
 namespace quorvel {
 
-void writePrettyJson(std::string_view text, ChunkedOutput &output)
-{
-    PrettyJsonEmitter emitter(output);
-    emitJson(text, emitter);
-}
-
 void writePrettyJson(std::string_view text, const TextSink &sink)
 {
-    ChunkedOutput output(sink);
-    writePrettyJson(text, output);
-    output.finish();
+    PrettyJsonEmitter emitter{ChunkedOutput(sink)};
+    emitJson(text, emitter);
+    emitter.output().finish();
 }
 
 } // namespace quorvel

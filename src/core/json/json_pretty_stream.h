@@ -12,8 +12,5 @@ namespace quorvel {
 // does, before anything reaches the sink. Memory stays small beside the input unless an object
 // repeats a key; such a text goes through the value.
 void writePrettyJson(std::string_view text, const TextSink &sink);
-// The same, to any output (ChunkedOutput(std::string &) collects the whole text); the caller
-// finishes the output.
-void writePrettyJson(std::string_view text, ChunkedOutput &output);
 
 } // namespace quorvel

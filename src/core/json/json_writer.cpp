@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "core/format_error.h"
@@ -135,16 +136,16 @@ void appendJsonNumber(std::string &out, double value)
 
 void appendPrettyJson(std::string &out, const JsonValue &value)
 {
-    ChunkedOutput output(out);
-    PrettyJsonEmitter emitter(output);
+    PrettyJsonEmitter emitter{ChunkedOutput(std::move(out))};
     walkJson(emitter, value);
+    out = emitter.output().take();
 }
 
 std::string prettyJson(const JsonValue &value)
 {
-    std::string out;
-    appendPrettyJson(out, value);
-    return out;
+    PrettyJsonEmitter emitter{ChunkedOutput()};
+    walkJson(emitter, value);
+    return emitter.output().take();
 }
 
 std::string plainText(const JsonValue &value)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/json/json_number.h"
@@ -18,9 +19,12 @@ namespace quorvel {
 
 class PrettyJsonEmitter {
 public:
-    explicit PrettyJsonEmitter(ChunkedOutput &output) : m_output(output), m_out(output.text()) {}
-    PrettyJsonEmitter(const PrettyJsonEmitter &) = delete;
-    PrettyJsonEmitter &operator=(const PrettyJsonEmitter &) = delete;
+    explicit PrettyJsonEmitter(ChunkedOutput output) : m_output(std::move(output)) {}
+
+    [[nodiscard]] ChunkedOutput &output()
+    {
+        return m_output;
+    }
 
     void onNull()
     {
@@ -39,29 +43,29 @@ public:
     void onNumberLiteral(std::string_view literal, bool integerSyntax)
     {
         beforeValue();
-        detail::appendNumberTextOfLiteral(m_out, literal, integerSyntax);
+        detail::appendNumberTextOfLiteral(out(), literal, integerSyntax);
     }
     void onInteger(std::int64_t value)
     {
         beforeValue();
-        detail::appendNumberText(m_out, value);
+        detail::appendNumberText(out(), value);
     }
     // Throws FormatError for a value JSON cannot hold (infinite or not a number).
     void onFloating(double value)
     {
         beforeValue();
-        appendJsonNumber(m_out, value);
+        appendJsonNumber(out(), value);
     }
     void onString(std::string_view value)
     {
         beforeValue();
-        appendJsonString(m_out, value);
+        appendJsonString(out(), value);
     }
     void onKey(std::string_view key)
     {
         nextLine();
-        appendJsonString(m_out, key);
-        m_out += ": ";
+        appendJsonString(out(), key);
+        out() += ": ";
         m_afterKey = true;
     }
     void onStartObject()
@@ -82,10 +86,15 @@ public:
     }
 
 private:
+    std::string &out()
+    {
+        return m_output.text();
+    }
+
     void scalar(std::string_view text)
     {
         beforeValue();
-        m_out += text;
+        out() += text;
     }
 
     // A value in an array starts a line of its own; a member's value follows its key.
@@ -99,25 +108,25 @@ private:
 
     void nextLine()
     {
-        if (m_counts.back()++ > 0)
-            m_out += ',';
+        const bool comma = m_counts.back()++ > 0;
         m_output.mayFlush();
-        m_out += '\n';
-        indent(m_counts.size());
+        lineBreak(m_counts.size(), comma);
     }
 
-    void indent(std::size_t level)
+    // A comma when asked, a line feed and the indentation of `level`, appended in one piece.
+    void lineBreak(std::size_t level, bool comma)
     {
         const std::size_t width = 2 * level;
-        if (m_indentation.size() < width)
-            m_indentation.resize(2 * width, ' ');
-        m_out.append(m_indentation.data(), width);
+        if (m_lineBreak.size() < width + 2)
+            m_lineBreak.resize(2 * width + 2, ' ');
+        const std::size_t skip = comma ? 0 : 1;
+        out().append(m_lineBreak.data() + skip, width + 2 - skip);
     }
 
     void open(char bracket)
     {
         beforeValue();
-        m_out += bracket;
+        out() += bracket;
         m_counts.push_back(0);
     }
 
@@ -125,16 +134,13 @@ private:
     {
         const bool empty = m_counts.back() == 0;
         m_counts.pop_back();
-        if (!empty) {
-            m_out += '\n';
-            indent(m_counts.size());
-        }
-        m_out += bracket;
+        if (!empty)
+            lineBreak(m_counts.size(), false);
+        out() += bracket;
     }
 
-    ChunkedOutput &m_output;
-    std::string &m_out; // the output's text, where every piece is appended
-    std::string m_indentation;
+    ChunkedOutput m_output;
+    std::string m_lineBreak = ",\n";   // then spaces enough for the deepest line so far
     std::vector<std::size_t> m_counts; // elements or members written so far, per open container
     bool m_afterKey = false;
 };

@@ -2,10 +2,10 @@
 
 namespace quorvel {
 
-ChunkedOutput::ChunkedOutput(const TextSink &sink) : m_text(m_buffer), m_sink(&sink)
+ChunkedOutput::ChunkedOutput(const TextSink &sink) : m_sink(&sink)
 {
     // Room for a chunk and the line that completes it, so that the buffer seldom grows.
-    m_buffer.reserve(kTextChunkSize + kTextChunkSize / 16);
+    m_text.reserve(kTextChunkSize + kTextChunkSize / 16);
 }
 
 void ChunkedOutput::flush()

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorvel {
 
@@ -18,15 +19,14 @@ inline constexpr std::size_t kTextChunkSize = std::size_t{1} << 16;
 
 // The output of a writer: it appends to text() and calls mayFlush() where the text may be cut.
 // With a sink, the text goes to it in pieces of about kTextChunkSize (larger when one value is);
-// without, the whole text gathers in the given string.
+// without, the whole text gathers here for take(). A writer holds its output by value: its
+// appends then reach the text without an indirection, which the hot loops notice.
 class ChunkedOutput {
 public:
-    // Collects everything in `text`, after what it holds already.
-    explicit ChunkedOutput(std::string &text) : m_text(text) {}
+    // Collects everything, after `start`.
+    explicit ChunkedOutput(std::string start = {}) : m_text(std::move(start)) {}
     // Hands everything to `sink`, which must outlive this object.
     explicit ChunkedOutput(const TextSink &sink);
-    ChunkedOutput(const ChunkedOutput &) = delete;
-    ChunkedOutput &operator=(const ChunkedOutput &) = delete;
 
     [[nodiscard]] std::string &text()
     {
@@ -46,11 +46,16 @@ public:
             flush();
     }
 
+    // The whole text, when there is no sink.
+    [[nodiscard]] std::string take()
+    {
+        return std::move(m_text);
+    }
+
 private:
     void flush();
 
-    std::string m_buffer; // the pieces on their way to the sink
-    std::string &m_text;
+    std::string m_text;
     const TextSink *m_sink = nullptr;
 };
 
