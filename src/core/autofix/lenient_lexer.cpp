@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/autofix/text_scan.h"
+#include "core/json/json_writer.h"
 #include "core/text/ascii.h"
 
 namespace quorvel::autofix {
@@ -84,33 +85,6 @@ bool hexDigitsAt(std::string_view text, std::size_t pos, std::size_t count)
             return false;
     }
     return true;
-}
-
-void appendControlEscape(std::string &out, unsigned char c)
-{
-    switch (c) {
-    case '\b':
-        out += "\\b";
-        return;
-    case '\t':
-        out += "\\t";
-        return;
-    case '\n':
-        out += "\\n";
-        return;
-    case '\f':
-        out += "\\f";
-        return;
-    case '\r':
-        out += "\\r";
-        return;
-    default:
-        break;
-    }
-    constexpr char kHex[] = "0123456789abcdef";
-    out += "\\u00";
-    out += kHex[c >> 4];
-    out += kHex[c & 0xF];
 }
 
 } // namespace
@@ -344,11 +318,8 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
             ++i;
             continue;
         }
-        if (c == '"') {
-            out += "\\\"";
-            ++i;
-        } else if (c < 0x20) {
-            appendControlEscape(out, c);
+        if (c == '"' || c < 0x20) {
+            appendJsonEscape(out, c);
             ++i;
         } else {
             std::size_t run = i + 1;

@@ -5,6 +5,7 @@
 #include "core/formats/code_points.h"
 #include "core/formats/xml_format.h"
 #include "core/json/json_events.h"
+#include "core/json/text_emitter.h"
 #include "core/text/ascii.h"
 #include "core/text/text_utils.h"
 
@@ -118,30 +119,13 @@ void appendText(std::string &out, std::string_view text)
 
 // Writes the pretty XML form from a stream of JSON events (see json_events.h). An element's
 // start tag stays open until its first child or its end shows whether it is empty.
-class XmlEmitter {
+class XmlEmitter : public TextEmitter<XmlEmitter> {
 public:
-    explicit XmlEmitter(ChunkedOutput output) : m_output(std::move(output))
+    explicit XmlEmitter(ChunkedOutput output) : TextEmitter(std::move(output))
     {
         out() += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     }
 
-    [[nodiscard]] ChunkedOutput &output()
-    {
-        return m_output;
-    }
-
-    void onNull()
-    {
-        scalar("null");
-    }
-    void onBool(bool value)
-    {
-        scalar(value ? "true" : "false");
-    }
-    void onNumberText(std::string_view text)
-    {
-        scalar(text);
-    }
     void onString(std::string_view text)
     {
         startElement();
@@ -154,33 +138,14 @@ public:
         m_name.clear();
         appendTag(m_name, key);
     }
-    void onStartObject()
-    {
-        open(false);
-    }
-    void onStartArray()
-    {
-        open(true);
-    }
-    void onEndObject()
-    {
-        close();
-    }
-    void onEndArray()
-    {
-        close();
-    }
 
 private:
+    friend TextEmitter;
+
     struct Element {
         bool array = false;
         std::size_t children = 0;
     };
-
-    std::string &out()
-    {
-        return m_output.text();
-    }
 
     void scalar(std::string_view text)
     {
@@ -225,7 +190,7 @@ private:
         m_open.push_back({array, 0});
     }
 
-    void close()
+    void close(bool)
     {
         const Element element = m_open.back();
         m_open.pop_back();
@@ -239,7 +204,6 @@ private:
         endTag();
     }
 
-    ChunkedOutput m_output;
     std::vector<Element> m_open;
     std::vector<std::string> m_tags; // tags of the open elements, innermost last
     std::string m_name;              // tag of the next element in an object

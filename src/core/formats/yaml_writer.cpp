@@ -7,6 +7,7 @@
 #include "core/formats/yaml_format.h"
 #include "core/json/json_events.h"
 #include "core/json/json_writer.h"
+#include "core/json/text_emitter.h"
 #include "core/text/ascii.h"
 #include "core/text/text_utils.h"
 
@@ -195,27 +196,10 @@ void appendText(std::string &out, std::string_view s)
 // Writes the block layout from a stream of JSON events: the events of the JSON parser when the
 // text has no repeated key, otherwise those of a walk over the parsed value. Lines are started
 // with their line feed, so the text never ends with one.
-class YamlEmitter {
+class YamlEmitter : public TextEmitter<YamlEmitter> {
 public:
-    explicit YamlEmitter(ChunkedOutput output) : m_output(std::move(output)) {}
+    using TextEmitter::TextEmitter;
 
-    [[nodiscard]] ChunkedOutput &output()
-    {
-        return m_output;
-    }
-
-    void onNull()
-    {
-        scalar("null");
-    }
-    void onBool(bool value)
-    {
-        scalar(value ? "true" : "false");
-    }
-    void onNumberText(std::string_view text)
-    {
-        scalar(text);
-    }
     void onString(std::string_view text)
     {
         beforeValue();
@@ -248,24 +232,9 @@ public:
         out() += ':';
     }
 
-    void onStartObject()
-    {
-        open(false);
-    }
-    void onStartArray()
-    {
-        open(true);
-    }
-    void onEndObject()
-    {
-        close();
-    }
-    void onEndArray()
-    {
-        close();
-    }
-
 private:
+    friend TextEmitter;
+
     struct Level {
         bool array = false;
         bool flow = false;
@@ -274,11 +243,6 @@ private:
         std::size_t indent = 0; // column of its lines
         std::size_t shift = 0;  // how far the enclosing blocks have moved it to the right
     };
-
-    std::string &out()
-    {
-        return m_output.text();
-    }
 
     void scalar(std::string_view text)
     {
@@ -342,7 +306,7 @@ private:
         m_levels.push_back(child);
     }
 
-    void close()
+    void close(bool)
     {
         const Level level = m_levels.back();
         m_levels.pop_back();
@@ -367,7 +331,6 @@ private:
         out().append(indent, ' ');
     }
 
-    ChunkedOutput m_output;
     std::vector<Level> m_levels;
     bool m_started = false;
 };

@@ -37,7 +37,9 @@ const char *findEscapable(const char *p, const char *end)
     return p;
 }
 
-void appendEscaped(std::string &out, unsigned char c)
+} // namespace
+
+void appendJsonEscape(std::string &out, unsigned char c)
 {
     switch (c) {
     case '"':
@@ -68,6 +70,8 @@ void appendEscaped(std::string &out, unsigned char c)
     }
     }
 }
+
+namespace {
 
 // A container being written and the index of its next element or member. Writing keeps its
 // own stack so that no depth of nesting can overflow the call stack.
@@ -121,7 +125,7 @@ void appendJsonString(std::string &out, std::string_view text)
         out.append(p, special);
         if (special == end)
             break;
-        appendEscaped(out, static_cast<unsigned char>(*special));
+        appendJsonEscape(out, static_cast<unsigned char>(*special));
         p = special + 1;
     }
     out += '"';

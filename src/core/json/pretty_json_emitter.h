@@ -8,37 +8,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/json/json_number.h"
 #include "core/json/json_writer.h"
+#include "core/json/text_emitter.h"
 #include "core/text/chunked_output.h"
 
 namespace quorvel {
 
-class PrettyJsonEmitter {
+class PrettyJsonEmitter : public TextEmitter<PrettyJsonEmitter> {
 public:
-    explicit PrettyJsonEmitter(ChunkedOutput output) : m_output(std::move(output)) {}
+    using TextEmitter::TextEmitter;
 
-    [[nodiscard]] ChunkedOutput &output()
-    {
-        return m_output;
-    }
-
-    void onNull()
-    {
-        scalar("null");
-    }
-    void onBool(bool value)
-    {
-        scalar(value ? "true" : "false");
-    }
-    // A number as its finished text (a big integer's digits).
-    void onNumberText(std::string_view text)
-    {
-        scalar(text);
-    }
     // A number as the JSON parser reads it.
     void onNumberLiteral(std::string_view literal, bool integerSyntax)
     {
@@ -68,28 +50,9 @@ public:
         out() += ": ";
         m_afterKey = true;
     }
-    void onStartObject()
-    {
-        open('{');
-    }
-    void onStartArray()
-    {
-        open('[');
-    }
-    void onEndObject()
-    {
-        close('}');
-    }
-    void onEndArray()
-    {
-        close(']');
-    }
 
 private:
-    std::string &out()
-    {
-        return m_output.text();
-    }
+    friend TextEmitter;
 
     void scalar(std::string_view text)
     {
@@ -123,23 +86,22 @@ private:
         out().append(m_lineBreak.data() + skip, width + 2 - skip);
     }
 
-    void open(char bracket)
+    void open(bool array)
     {
         beforeValue();
-        out() += bracket;
+        out() += array ? '[' : '{';
         m_counts.push_back(0);
     }
 
-    void close(char bracket)
+    void close(bool array)
     {
         const bool empty = m_counts.back() == 0;
         m_counts.pop_back();
         if (!empty)
             lineBreak(m_counts.size(), false);
-        out() += bracket;
+        out() += array ? ']' : '}';
     }
 
-    ChunkedOutput m_output;
     std::string m_lineBreak = ",\n";   // then spaces enough for the deepest line so far
     std::vector<std::size_t> m_counts; // elements or members written so far, per open container
     bool m_afterKey = false;
