@@ -1,7 +1,6 @@
 #include "core/json_utils.h"
 
 #include "core/format_error.h"
-#include "core/json/json_events.h"
 #include "core/json/json_reader.h"
 #include "core/json/pretty_json_emitter.h"
 #include "core/text/text_position.h"
@@ -30,9 +29,7 @@ JsonValidationResult validateJson(std::string_view text)
 
 std::string prettyPrintJson(std::string_view text)
 {
-    PrettyJsonEmitter emitter{ChunkedOutput()};
-    emitJson(trimmed(text), emitter);
-    return emitter.output().take();
+    return writeJson<PrettyJsonEmitter>(trimmed(text));
 }
 
 } // namespace quorvel

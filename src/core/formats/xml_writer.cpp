@@ -4,7 +4,6 @@
 
 #include "core/formats/code_points.h"
 #include "core/formats/xml_format.h"
-#include "core/json/json_events.h"
 #include "core/json/text_emitter.h"
 #include "core/text/ascii.h"
 #include "core/text/text_utils.h"
@@ -213,25 +212,17 @@ private:
 
 std::string writeXml(const JsonValue &value)
 {
-    XmlEmitter emitter{ChunkedOutput()};
-    walkJson(emitter, value);
-    return emitter.output().take();
+    return writeValue<XmlEmitter>(value);
 }
 
 std::string jsonToXml(std::string_view jsonText)
 {
-    std::string out;
-    out.reserve(2 * jsonText.size() + 64);
-    XmlEmitter emitter{ChunkedOutput(std::move(out))};
-    emitJson(trimmed(jsonText), emitter);
-    return emitter.output().take();
+    return writeJson<XmlEmitter>(trimmed(jsonText), 2 * jsonText.size() + 64);
 }
 
 void jsonToXml(std::string_view jsonText, const TextSink &sink)
 {
-    XmlEmitter emitter{ChunkedOutput(sink)};
-    emitJson(trimmed(jsonText), emitter);
-    emitter.output().finish();
+    writeJson<XmlEmitter>(trimmed(jsonText), sink);
 }
 
 } // namespace quorvel

@@ -1,11 +1,9 @@
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/formats/code_points.h"
 #include "core/formats/yaml_format.h"
-#include "core/json/json_events.h"
 #include "core/json/json_writer.h"
 #include "core/json/text_emitter.h"
 #include "core/text/ascii.h"
@@ -339,25 +337,17 @@ private:
 
 std::string writeYaml(const JsonValue &value)
 {
-    YamlEmitter emitter{ChunkedOutput()};
-    walkJson(emitter, value);
-    return emitter.output().take();
+    return writeValue<YamlEmitter>(value);
 }
 
 std::string jsonToYaml(std::string_view jsonText)
 {
-    std::string out;
-    out.reserve(jsonText.size() + jsonText.size() / 8);
-    YamlEmitter emitter{ChunkedOutput(std::move(out))};
-    emitJson(trimmed(jsonText), emitter);
-    return emitter.output().take();
+    return writeJson<YamlEmitter>(trimmed(jsonText), jsonText.size() + jsonText.size() / 8);
 }
 
 void jsonToYaml(std::string_view jsonText, const TextSink &sink)
 {
-    YamlEmitter emitter{ChunkedOutput(sink)};
-    emitJson(trimmed(jsonText), emitter);
-    emitter.output().finish();
+    writeJson<YamlEmitter>(trimmed(jsonText), sink);
 }
 
 } // namespace quorvel

@@ -147,9 +147,7 @@ void appendPrettyJson(std::string &out, const JsonValue &value)
 
 std::string prettyJson(const JsonValue &value)
 {
-    PrettyJsonEmitter emitter{ChunkedOutput()};
-    walkJson(emitter, value);
-    return emitter.output().take();
+    return writeValue<PrettyJsonEmitter>(value);
 }
 
 std::string plainText(const JsonValue &value)

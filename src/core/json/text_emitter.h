@@ -1,11 +1,14 @@
 #pragma once
-// What the writers fed by JSON events (json_events.h) share: the chunked output they own, and
-// the events that only hand on to the writer's own scalar(text), open(array) and close(array).
+// What the writers fed by JSON events (json_events.h) share: the chunked output they own, the
+// events that only hand on to the writer's own scalar(text), open(array) and close(array), and
+// the ways to run one over a value or a JSON text.
 
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "core/json/json_events.h"
+#include "core/json/json_value.h"
 #include "core/text/chunked_output.h"
 
 namespace quorvel {
@@ -68,5 +71,35 @@ private:
         return static_cast<Derived &>(*this);
     }
 };
+
+// The whole text `Emitter` writes for `value`.
+template <class Emitter>
+[[nodiscard]] std::string writeValue(const JsonValue &value)
+{
+    Emitter emitter{ChunkedOutput()};
+    walkJson(emitter, value);
+    return emitter.output().take();
+}
+
+// The whole text `Emitter` writes for the JSON text `jsonText` (see emitJson); `expectedSize`
+// is room to reserve for it.
+template <class Emitter>
+[[nodiscard]] std::string writeJson(std::string_view jsonText, std::size_t expectedSize = 0)
+{
+    std::string text;
+    text.reserve(expectedSize);
+    Emitter emitter{ChunkedOutput(std::move(text))};
+    emitJson(jsonText, emitter);
+    return emitter.output().take();
+}
+
+// The same text handed to `sink` in pieces; nothing reaches it when `jsonText` is not JSON.
+template <class Emitter>
+void writeJson(std::string_view jsonText, const TextSink &sink)
+{
+    Emitter emitter{ChunkedOutput(sink)};
+    emitJson(jsonText, emitter);
+    emitter.output().finish();
+}
 
 } // namespace quorvel
