@@ -42,14 +42,11 @@ void appendTag(std::string &out, std::string_view name)
     }
 }
 
-// White space trimmed from the ends of a text; runs inside use the same set without U+0085.
-bool isEndSpace(char32_t cp)
-{
-    return formats::isWhiteSpace(cp);
-}
+// Runs of white space inside a text, which become one space: the set trimming removes from its
+// ends, without U+0085.
 bool isInnerSpace(char32_t cp)
 {
-    return cp != 0x85 && formats::isWhiteSpace(cp);
+    return cp != 0x85 && isWhiteSpace(cp);
 }
 
 // XML 1.0 cannot carry these at all, not even as character references.
@@ -62,24 +59,7 @@ bool isForbidden(char32_t cp)
 // Text content, white space normalized, then escaped.
 void appendText(std::string &out, std::string_view text)
 {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t next = begin;
-        if (!isEndSpace(nextCodePoint(text, next)))
-            break;
-        begin = next;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-            --start;
-        std::size_t probe = start;
-        if (!isEndSpace(nextCodePoint(text, probe)))
-            break;
-        end = start;
-    }
-    const std::string_view body = text.substr(begin, end - begin);
+    const std::string_view body = trimmed(text);
     for (std::size_t i = 0; i < body.size();) {
         const auto byte = static_cast<unsigned char>(body[i]);
         if (byte > 0x20 && byte < 0x7F) {

@@ -14,7 +14,6 @@ namespace quorvel {
 namespace {
 
 using formats::appendHex;
-using formats::isWhiteSpace;
 using formats::nextCodePoint;
 
 // Past this column a nested block continues in flow style: block indentation grows with the

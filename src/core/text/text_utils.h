@@ -8,7 +8,16 @@
 
 namespace quorvel {
 
-// The text without leading and trailing Unicode White_Space characters and U+FEFF.
+// Unicode White_Space plus U+FEFF: the program's notion of white space when it trims.
+[[nodiscard]] constexpr bool isWhiteSpace(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 ||
+           c == 0xFEFF;
+}
+
+// The text without leading and trailing white space as isWhiteSpace defines it. Stops at a
+// byte that is not UTF-8.
 [[nodiscard]] std::string_view trimmed(std::string_view text);
 
 // The byte offset of the first byte that is not part of valid UTF-8, or none when all is valid.
