@@ -1,8 +1,6 @@
 #include "core/json/json_writer.h"
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -11,33 +9,9 @@
 #include "core/json/json_events.h"
 #include "core/json/json_number.h"
 #include "core/json/pretty_json_emitter.h"
+#include "core/json/string_scan.h"
 
 namespace quorvel {
-
-namespace {
-
-// The first byte from `p` that a JSON string must escape: '"', '\\' or a control character.
-const char *findEscapable(const char *p, const char *end)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    while (end - p >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, 8);
-        const std::uint64_t quote = word ^ (ones * '"');
-        const std::uint64_t backslash = word ^ (ones * '\\');
-        const std::uint64_t mask =
-            ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((word - ones * 0x20) & ~word);
-        if (const std::uint64_t hits = mask & highs)
-            return p + (std::countr_zero(hits) >> 3);
-        p += 8;
-    }
-    while (p < end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
-        ++p;
-    return p;
-}
-
-} // namespace
 
 void appendJsonEscape(std::string &out, unsigned char c)
 {
@@ -121,7 +95,7 @@ void appendJsonString(std::string &out, std::string_view text)
     const char *p = text.data();
     const char *const end = p + text.size();
     while (p < end) {
-        const char *special = findEscapable(p, end);
+        const char *special = detail::findStringSpecial<false>(p, end);
         out.append(p, special);
         if (special == end)
             break;
