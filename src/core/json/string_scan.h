@@ -32,11 +32,17 @@ inline const char *findStringSpecial(const char *p, const char *end)
             return p + (std::countr_zero(hits) >> 3);
         p += 8;
     }
-    while (p < end) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c == '"' || c == '\\' || c < 0x20 || (NonAscii && c >= 0x80))
-            return p;
-        ++p;
+    // The last few bytes one by one, each form as its caller's loop compiles best.
+    if constexpr (NonAscii) {
+        while (p < end) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                return p;
+            ++p;
+        }
+    } else {
+        while (p < end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+            ++p;
     }
     return p;
 }
