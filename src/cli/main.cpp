@@ -21,6 +21,10 @@ constexpr std::string_view kUsage =
     "                                     convert between json, yaml, xml, toml and properties\n"
     "  jwt [TOKEN]                        decode a JSON Web Token (without verifying it)\n"
     "\n"
+    "Options:\n"
+    "  -h, --help                         print this text\n"
+    "  -V, --version                      print the version\n"
+    "\n"
     "Exit status: 0 success, 1 invalid input, 2 unreadable input or usage error.\n";
 
 } // namespace
@@ -37,6 +41,10 @@ int main(int argc, char *argv[])
     const std::span<const std::string_view> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsage;
+        return 0;
+    }
+    if (command == "--version" || command == "-V") {
+        std::cout << "quorvel-cli " << QUORVEL_VERSION << '\n';
         return 0;
     }
     if (command == "format")
