@@ -4,7 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/input.h"
-#include "cli/json_error_report.h"
+#include "cli/json_command.h"
 #include "cli/output.h"
 #include "core/format_error.h"
 #include "core/formats/format_converter.h"
@@ -147,9 +147,10 @@ int runConvert(std::span<const std::string_view> args)
     bool written = true;
     try {
         bool anyPiece = false;
-        const TextSink sink = [&written, &anyPiece](std::string_view piece) {
+        const TextSink toOutput = outputSink(written);
+        const TextSink sink = [&toOutput, &anyPiece](std::string_view piece) {
             anyPiece = anyPiece || !piece.empty();
-            written = written && writeOutput(piece);
+            toOutput(piece);
         };
         if (convertInPieces(input->text, from, parsed->to, sink)) {
             if (anyPiece)
@@ -158,7 +159,7 @@ int runConvert(std::span<const std::string_view> args)
             output = convert(input->text, from, parsed->to);
         }
     } catch (const JsonSyntaxError &error) {
-        reportJsonError(input->name, input->text, trimmed(input->text), error.message(), error.offset());
+        reportJsonSyntaxError(*input, trimmed(input->text), error);
         return 1;
     } catch (const FormatError &error) {
         std::cerr << input->name << ": " << error.message() << '\n';

@@ -1,8 +1,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "cli/input.h"
-#include "cli/json_input.h"
+#include "cli/json_command.h"
 #include "cli/output.h"
 #include "core/auto_fix.h"
 
@@ -10,10 +9,7 @@ namespace quorvel::cli {
 
 int runFix(std::span<const std::string_view> args)
 {
-    const auto path = jsonCommandPath("fix", args);
-    if (!path)
-        return 2;
-    const auto input = readInput(*path);
+    const auto input = readCommandInput("fix", args);
     if (!input)
         return 2;
     const auto repaired = tryAutoFixJson(input->text);

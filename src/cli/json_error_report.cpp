@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/text/text_position.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel::cli {
@@ -51,10 +52,8 @@ void reportJsonError(std::string_view name, std::string_view fileText, std::stri
     const auto readStart = static_cast<std::size_t>(readText.data() - fileText.data());
     const std::size_t at = readStart + byteOffsetOfUtf16(readText, *offset);
     const std::size_t lineStart = at == 0 ? 0 : fileText.rfind('\n', at - 1) + 1; // npos + 1 == 0
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(
-                                     fileText.begin(), fileText.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-    const std::size_t column = utf16Length(fileText.substr(lineStart, at - lineStart)) + 1;
-    report.append(":").append(std::to_string(line)).append(":").append(std::to_string(column));
+    const TextPosition position = textPositionOfByte(fileText, at);
+    report.append(":").append(std::to_string(position.line)).append(":").append(std::to_string(position.column));
     report.append(": ").append(message).append("\n");
 
     std::size_t lineEnd = fileText.find('\n', at);

@@ -10,6 +10,11 @@ bool writeOutput(std::string_view text)
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
+TextSink outputSink(bool &written)
+{
+    return [&written](std::string_view piece) { written = written && writeOutput(piece); };
+}
+
 int finishOutput(bool written)
 {
     if (written && std::fflush(stdout) == 0)

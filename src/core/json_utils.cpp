@@ -1,8 +1,9 @@
 #include "core/json_utils.h"
 
 #include "core/format_error.h"
-#include "core/json/json_pretty_stream.h"
 #include "core/json/json_reader.h"
+#include "core/json/pretty_json_emitter.h"
+#include "core/text/text_position.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel {
@@ -19,24 +20,16 @@ JsonValidationResult validateJson(std::string_view text)
         JsonValidationResult result{false, error.message(), error.offset(), std::nullopt, std::nullopt};
         if (!error.offset() || *error.offset() > utf16Length(t))
             return result;
-        const std::string_view prefix = utf16Prefix(t, *error.offset());
-        const std::size_t lastLineFeed = prefix.rfind('\n');
-        std::size_t lineFeeds = 0;
-        for (const char c : prefix)
-            lineFeeds += c == '\n';
-        result.line = 1 + lineFeeds;
-        // The column counts the code units after the last line feed, plus one.
-        result.column = lastLineFeed == std::string_view::npos ? *error.offset() + 1
-                                                               : utf16Length(prefix.substr(lastLineFeed + 1)) + 1;
+        const TextPosition position = textPositionOfByte(t, byteOffsetOfUtf16(t, *error.offset()));
+        result.line = position.line;
+        result.column = position.column;
         return result;
     }
 }
 
 std::string prettyPrintJson(std::string_view text)
 {
-    std::string out;
-    writePrettyJson(trimmed(text), [&out](std::string_view piece) { out += piece; });
-    return out;
+    return writeJson<PrettyJsonEmitter>(trimmed(text));
 }
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/text/text_position.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel {
@@ -75,6 +76,28 @@ TEST(TextUtils, Utf16PositionsCountAstralCharactersTwice)
         // A prefix never cuts the surrogate pair of 😀 in half.
         EXPECT_EQ(utf16Prefix(text, units), text.substr(0, bytes)) << units;
     }
+}
+
+TEST(TextUtils, TextPositionCountsLineFeedsAndColumnUnits)
+{
+    const std::string text = "ab\r\n\xF0\x9F\x98\x80\xC3\xA9x\n\ny"; // ab CR LF 😀 é x LF LF y
+    const struct {
+        std::size_t byte;
+        TextPosition utf16;
+        TextPosition codePoints;
+    } cases[] = {
+        {0, {1, 1}, {1, 1}},  {2, {1, 3}, {1, 3}},  // the carriage return ends line 1
+        {3, {1, 4}, {1, 4}},                        // the line feed too
+        {4, {2, 1}, {2, 1}},  {8, {2, 3}, {2, 2}},  // after 😀: two UTF-16 units, one code point
+        {11, {2, 5}, {2, 4}}, {12, {3, 1}, {3, 1}}, // an empty line
+        {13, {4, 1}, {4, 1}}, {14, {4, 2}, {4, 2}}, // the end of the text
+        {99, {4, 2}, {4, 2}},
+    };
+    for (const auto &[byte, utf16, codePoints] : cases) {
+        EXPECT_EQ(textPositionOfByte(text, byte), utf16) << byte;
+        EXPECT_EQ(textPositionOfByte(text, byte, ColumnUnit::codePoint), codePoints) << byte;
+    }
+    EXPECT_EQ(codePointCount(text), 10u);
 }
 
 TEST(TextUtils, ToLowerUnicodeMapsEveryScript)

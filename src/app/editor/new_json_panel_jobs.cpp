@@ -1,6 +1,7 @@
 #include "editor/new_json_panel_jobs.h"
 
 #include "core/auto_fix.h"
+#include "core/text/text_position.h"
 #include "core/text/text_utils.h"
 
 namespace {
@@ -28,21 +29,16 @@ TrimmedUtf8 trimUtf8(const QString &text)
     return result;
 }
 
-// Moves a position reported in the trimmed text to the untrimmed one.
-void shiftPosition(quorvel::JsonValidationResult &result, std::string_view leading)
+// Line and column of the fault in the untrimmed text, where the editor counts its lines.
+void positionInEditorText(quorvel::JsonValidationResult &result, const TrimmedUtf8 &input)
 {
-    if (!result.line || leading.empty())
+    if (!result.line || !result.offset)
         return;
-    std::size_t lineFeeds = 0;
-    for (const char c : leading)
-        lineFeeds += c == '\n';
-    if (*result.line == 1 && result.column) {
-        const std::size_t lastLineFeed = leading.rfind('\n');
-        const std::string_view lastLine =
-            lastLineFeed == std::string_view::npos ? leading : leading.substr(lastLineFeed + 1);
-        *result.column += quorvel::utf16Length(lastLine);
-    }
-    *result.line += lineFeeds;
+    const std::size_t byte = input.leading.size() + quorvel::byteOffsetOfUtf16(input.trimmed, *result.offset);
+    const quorvel::TextPosition position =
+        quorvel::textPositionOfByte(std::string_view(input.utf8.constData(), std::size_t(input.utf8.size())), byte);
+    result.line = position.line;
+    result.column = position.column;
 }
 
 // A converter's failure with its first "FormatException: " removed.
@@ -103,7 +99,7 @@ ProcessOutcome processText(const QString &text, OutputFormat source, OutputForma
     ProcessOutcome outcome;
     quorvel::JsonValidationResult validation = quorvel::validateJson(input.trimmed);
     if (!validation.isValid) {
-        shiftPosition(validation, input.leading);
+        positionInEditorText(validation, input);
         outcome.validation = validation;
         return outcome;
     }

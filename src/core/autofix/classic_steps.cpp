@@ -34,13 +34,9 @@ constexpr std::array kLiteralReplacements{
     LiteralReplacement{"undefined", "null"},
 };
 
-bool isNameStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-}
 bool isNameChar(char c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9');
+    return isNameStart(c) || isDigit(c);
 }
 
 } // namespace

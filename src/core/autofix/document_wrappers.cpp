@@ -9,13 +9,10 @@ namespace {
 
 constexpr std::string_view kFence = "```";
 
-bool isIdentifierStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-}
+// A character of a dotted name such as "window.callback".
 bool isIdentifierChar(char c)
 {
-    return isIdentifierStart(c) || (c >= '0' && c <= '9') || c == '.';
+    return isNameStart(c) || isDigit(c) || c == '.';
 }
 
 bool isInfoStringChar(char c)
@@ -48,7 +45,7 @@ std::optional<std::string_view> unwrapCodeFence(std::string_view text)
 
 std::optional<std::string_view> unwrapJsonp(std::string_view text)
 {
-    if (text.empty() || !isIdentifierStart(text[0]))
+    if (text.empty() || !isNameStart(text[0]))
         return std::nullopt;
     std::size_t i = 1;
     while (i < text.size() && isIdentifierChar(text[i]))
@@ -81,7 +78,7 @@ std::optional<std::string_view> unwrapAssignment(std::string_view text)
             break;
         }
     }
-    if (i >= text.size() || !isIdentifierStart(text[i]))
+    if (i >= text.size() || !isNameStart(text[i]))
         return std::nullopt;
     while (i < text.size() && isIdentifierChar(text[i]))
         ++i;

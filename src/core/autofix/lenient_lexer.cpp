@@ -3,6 +3,8 @@
 #include <array>
 
 #include "core/autofix/text_scan.h"
+#include "core/json/json_writer.h"
+#include "core/text/ascii.h"
 
 namespace quorvel::autofix {
 
@@ -74,11 +76,6 @@ constexpr auto kEndsBare = [] {
     return ends;
 }();
 
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 bool hexDigitsAt(std::string_view text, std::size_t pos, std::size_t count)
 {
     if (pos + count > text.size())
@@ -88,33 +85,6 @@ bool hexDigitsAt(std::string_view text, std::size_t pos, std::size_t count)
             return false;
     }
     return true;
-}
-
-void appendControlEscape(std::string &out, unsigned char c)
-{
-    switch (c) {
-    case '\b':
-        out += "\\b";
-        return;
-    case '\t':
-        out += "\\t";
-        return;
-    case '\n':
-        out += "\\n";
-        return;
-    case '\f':
-        out += "\\f";
-        return;
-    case '\r':
-        out += "\\r";
-        return;
-    default:
-        break;
-    }
-    constexpr char kHex[] = "0123456789abcdef";
-    out += "\\u00";
-    out += kHex[c >> 4];
-    out += kHex[c & 0xF];
 }
 
 } // namespace
@@ -327,7 +297,7 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
                 i += 2;
                 continue;
             case '0':
-                if (i + 2 >= end || text[i + 2] < '0' || text[i + 2] > '9') {
+                if (i + 2 >= end || !isDigit(text[i + 2])) {
                     out += "\\u0000";
                     i += 2;
                     continue;
@@ -348,11 +318,8 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
             ++i;
             continue;
         }
-        if (c == '"') {
-            out += "\\\"";
-            ++i;
-        } else if (c < 0x20) {
-            appendControlEscape(out, c);
+        if (c == '"' || c < 0x20) {
+            appendJsonEscape(out, c);
             ++i;
         } else {
             std::size_t run = i + 1;

@@ -7,6 +7,7 @@
 #include "core/autofix/lenient_lexer.h"
 #include "core/json/json_writer.h"
 #include "core/limits.h"
+#include "core/text/ascii.h"
 
 namespace quorvel::autofix {
 
@@ -26,11 +27,6 @@ struct Frame {
     Want want;
     std::size_t count = 0; // members, elements or top-level values written so far
 };
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // RFC 8259's number grammar.
 bool isJsonNumber(std::string_view s)

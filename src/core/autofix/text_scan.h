@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/ascii.h"
+
 namespace quorvel::autofix {
 
 // A set of bytes, for copying the runs of text between the characters a step acts on in bulk.
@@ -46,7 +48,13 @@ private:
 // An ASCII letter, an ASCII digit or "_".
 [[nodiscard]] constexpr bool isWordChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return isAsciiAlphanumeric(c) || c == '_';
+}
+
+// A letter, "_" or "$": what starts a name in JavaScript and in unquoted keys.
+[[nodiscard]] constexpr bool isNameStart(char c)
+{
+    return isAsciiLetter(c) || c == '_' || c == '$';
 }
 
 [[nodiscard]] constexpr bool isQuote(char c)

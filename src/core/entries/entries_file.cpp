@@ -20,17 +20,15 @@ void appendMember(std::string &out, std::string_view key, std::string_view value
 }
 
 // Writes the pretty layout directly rather than through a JsonValue, which would copy every
-// text. Hands the text to `sink` in pieces of about kPieceBytes.
+// text.
 template <typename Range, typename Get>
-void writeText(const Range &entries, Get get, const TextSink &sink)
+void writeText(const Range &entries, Get get, ChunkedOutput &output)
 {
+    std::string &out = output.text();
     if (std::ranges::empty(entries)) {
-        sink("[]");
+        out += "[]";
         return;
     }
-    constexpr std::size_t kPieceBytes = 1 << 20;
-    std::string out;
-    out.reserve(kPieceBytes + (kPieceBytes >> 2));
     out += "[\n";
     bool first = true;
     for (const auto &item : entries) {
@@ -45,13 +43,9 @@ void writeText(const Range &entries, Get get, const TextSink &sink)
         appendMember(out, "createdAt", entry.createdAt().toString(), false);
         appendMember(out, "updatedAt", entry.updatedAt().toString(), true);
         out += "  }";
-        if (out.size() >= kPieceBytes) {
-            sink(out);
-            out.clear();
-        }
+        output.mayFlush();
     }
     out += "\n]";
-    sink(out);
 }
 
 const JsonEntry &itself(const JsonEntry &entry)
@@ -64,28 +58,27 @@ const JsonEntry &pointee(const std::shared_ptr<JsonEntry> &entry)
     return *entry;
 }
 
-std::string collect(auto write)
-{
-    std::string text;
-    write([&text](std::string_view piece) { text += piece; });
-    return text;
-}
-
 } // namespace
 
 void writeEntriesFile(std::span<const JsonEntry> entries, const TextSink &sink)
 {
-    writeText(entries, itself, sink);
+    ChunkedOutput output(sink);
+    writeText(entries, itself, output);
+    output.finish();
 }
 
 std::string entriesFileText(std::span<const JsonEntry> entries)
 {
-    return collect([&](const TextSink &sink) { writeText(entries, itself, sink); });
+    ChunkedOutput output;
+    writeText(entries, itself, output);
+    return output.take();
 }
 
 std::string entriesFileText(const EntryList &entries)
 {
-    return collect([&](const TextSink &sink) { writeText(entries, pointee, sink); });
+    ChunkedOutput output;
+    writeText(entries, pointee, output);
+    return output.take();
 }
 
 std::vector<JsonEntry> parseEntriesFile(std::string_view text)

@@ -1,13 +1,13 @@
 #pragma once
 // The text of the entries file: a JSON array of entry objects, in the program's pretty layout.
 
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/entries/json_entry.h"
+#include "core/text/chunked_output.h"
 
 namespace quorvel {
 
@@ -15,10 +15,8 @@ namespace quorvel {
 [[nodiscard]] std::string entriesFileText(std::span<const JsonEntry> entries);
 [[nodiscard]] std::string entriesFileText(const EntryList &entries);
 
-// Receives a text in pieces, in order.
-using TextSink = std::function<void(std::string_view)>;
-// The same text handed to `sink` in pieces of about a megabyte, so that a large list is written
-// without holding all of its text at once.
+// The same text handed to `sink` in pieces, so that a large list is written without holding all
+// of its text at once.
 void writeEntriesFile(std::span<const JsonEntry> entries, const TextSink &sink);
 
 // Reads the text of an entries file into entries in file order. A leading byte-order mark is

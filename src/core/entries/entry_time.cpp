@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/text/ascii.h"
+
 namespace quorvel {
 
 namespace {
@@ -62,7 +64,7 @@ std::optional<int> digits(std::string_view text, std::size_t &pos, std::size_t c
     int value = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const char c = text[pos + i];
-        if (c < '0' || c > '9')
+        if (!isDigit(c))
             return std::nullopt;
         value = value * 10 + (c - '0');
     }
@@ -136,7 +138,7 @@ std::optional<EntryDateTime> EntryDateTime::parse(std::string_view text)
             second = *s;
             if (take(text, pos, '.') || take(text, pos, ',')) {
                 std::size_t count = 0;
-                while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+                while (pos < text.size() && isDigit(text[pos])) {
                     if (count < 6)
                         micros = micros * 10 + (text[pos] - '0');
                     ++count;

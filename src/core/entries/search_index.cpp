@@ -8,6 +8,7 @@
 #include "core/entries/byte_search.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
+#include "core/text/ascii.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel {
@@ -35,8 +36,7 @@ std::string lowerForSearch(std::string_view text)
             return toLowerUnicode(text);
     std::string lowered(text);
     for (char &c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = toAsciiLower(c);
     return lowered;
 }
 

@@ -29,14 +29,6 @@ inline void appendCodePoint(std::string &out, char32_t cp)
     utf8::append(out, cp);
 }
 
-// Unicode White_Space plus U+FEFF: the program's notion of white space when it trims.
-[[nodiscard]] constexpr bool isWhiteSpace(char32_t cp)
-{
-    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-           cp == 0x3000 || cp == 0xFEFF;
-}
-
 // Appends `value` as `digits` upper-case hexadecimal digits (at least; more when it needs them).
 inline void appendHex(std::string &out, unsigned long value, int digits)
 {

@@ -5,15 +5,14 @@
 #include <limits>
 
 #include "core/format_error.h"
-#include "core/json/json_number.h"
 #include "core/json/json_writer.h"
+#include "core/json/pretty_json_emitter.h"
 
 namespace quorvel::formats {
 
 namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 // Objects up to this many members are searched member by member.
 constexpr std::uint32_t kIndexFrom = 16;
 
@@ -184,66 +183,53 @@ void CompactTree::finishObject(NodeId object)
         m_indexes.erase(object);
 }
 
-void CompactTree::appendPretty(std::string &out, NodeId id, std::size_t depth, const TextSink *sink) const
+void CompactTree::emitPretty(PrettyJsonEmitter &emitter, NodeId id) const
 {
     const Node &node = m_nodes[id];
     switch (node.kind) {
     case Kind::null:
-        out += "null";
+        emitter.onNull();
         return;
     case Kind::boolean:
-        out += node.flag ? "true" : "false";
+        emitter.onBool(node.flag);
         return;
     case Kind::integer:
-        detail::appendNumberText(out, node.value.integer);
+        emitter.onInteger(node.value.integer);
         return;
     case Kind::bigInteger:
-        out.append(node.value.text, node.length);
+        emitter.onNumberText(std::string_view(node.value.text, node.length));
         return;
     case Kind::floating:
-        if (!std::isfinite(node.value.floating))
-            (void)quorvel::prettyJson(JsonValue(node.value.floating)); // the JSON writer's own error
-        detail::appendNumberText(out, node.value.floating);
+        emitter.onFloating(node.value.floating);
         return;
     case Kind::string:
-        appendJsonString(out, std::string_view(node.value.text, node.length));
+        emitter.onString(std::string_view(node.value.text, node.length));
         return;
     case Kind::array:
+        emitter.onStartArray();
+        for (NodeId child = node.length ? node.value.children.first : 0; child; child = m_nodes[child].next)
+            emitPretty(emitter, child);
+        emitter.onEndArray();
+        return;
     case Kind::object:
-        break;
-    }
-    const bool isObject = node.kind == Kind::object;
-    if (node.length == 0) {
-        out += isObject ? "{}" : "[]";
+        emitter.onStartObject();
+        for (NodeId child = node.length ? node.value.children.first : 0; child; child = m_nodes[child].next) {
+            emitter.onKey(std::string_view(m_nodes[child].key, m_nodes[child].keyLength));
+            emitPretty(emitter, child);
+        }
+        emitter.onEndObject();
         return;
     }
-    out += isObject ? '{' : '[';
-    for (NodeId child = node.value.children.first; child; child = m_nodes[child].next) {
-        if (child != node.value.children.first)
-            out += ',';
-        out += '\n';
-        out.append(2 * (depth + 1), ' ');
-        if (isObject) {
-            appendJsonString(out, std::string_view(m_nodes[child].key, m_nodes[child].keyLength));
-            out += ": ";
-        }
-        appendPretty(out, child, depth + 1, sink);
-        if (sink && out.size() >= kChunkSize) {
-            (*sink)(out);
-            out.clear();
-        }
-    }
-    out += '\n';
-    out.append(2 * depth, ' ');
-    out += isObject ? '}' : ']';
 }
 
 // Throws the JSON writer's error for the first number JSON cannot hold.
 void CompactTree::checkFinite(NodeId id) const
 {
     const Node &node = m_nodes[id];
-    if (node.kind == Kind::floating && !std::isfinite(node.value.floating))
-        (void)quorvel::prettyJson(JsonValue(node.value.floating));
+    if (node.kind == Kind::floating && !std::isfinite(node.value.floating)) {
+        std::string unwritable;
+        appendJsonNumber(unwritable, node.value.floating);
+    }
     if ((node.kind == Kind::array || node.kind == Kind::object) && node.length > 0) {
         for (NodeId child = node.value.children.first; child; child = m_nodes[child].next)
             checkFinite(child);
@@ -255,18 +241,16 @@ void CompactTree::writePrettyJson(NodeId root, const TextSink &sink) const
     // Fail before the sink sees anything.
     if (m_hasNonFinite)
         checkFinite(root);
-    std::string out;
-    out.reserve(kChunkSize + 4096);
-    appendPretty(out, root, 0, &sink);
-    if (!out.empty())
-        sink(out);
+    PrettyJsonEmitter emitter{ChunkedOutput(sink)};
+    emitPretty(emitter, root);
+    emitter.output().finish();
 }
 
 std::string CompactTree::prettyJson(NodeId root) const
 {
-    std::string out;
-    appendPretty(out, root, 0, nullptr);
-    return out;
+    PrettyJsonEmitter emitter{ChunkedOutput()};
+    emitPretty(emitter, root);
+    return emitter.output().take();
 }
 
 JsonValue CompactTree::toValue(NodeId id) const

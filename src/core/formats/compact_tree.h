@@ -11,8 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/json/json_pretty_stream.h"
 #include "core/json/json_value.h"
+#include "core/text/chunked_output.h"
+
+namespace quorvel {
+class PrettyJsonEmitter;
+}
 
 namespace quorvel::formats {
 
@@ -88,7 +92,7 @@ private:
     NodeId push(Node node);
     const char *store(std::string_view text);
     static std::uint32_t checkedLength(std::size_t length);
-    void appendPretty(std::string &out, NodeId node, std::size_t depth, const TextSink *sink) const;
+    void emitPretty(PrettyJsonEmitter &emitter, NodeId node) const;
     void checkFinite(NodeId node) const;
 
     std::vector<Node> m_nodes;

@@ -8,6 +8,7 @@
 #include "core/formats/yaml_format.h"
 #include "core/json/json_reader.h"
 #include "core/json_utils.h"
+#include "core/text/ascii.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel {
@@ -32,10 +33,8 @@ std::string_view fileExtension(OutputFormat format)
 OutputFormat formatForExtension(std::string_view extension)
 {
     const auto is = [extension](std::string_view name) {
-        return extension.size() == name.size() &&
-               std::equal(name.begin(), name.end(), extension.begin(), [](char a, char b) {
-                   return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
-               });
+        return extension.size() == name.size() && std::equal(name.begin(), name.end(), extension.begin(),
+                                                             [](char a, char b) { return a == toAsciiLower(b); });
     };
     if (is("yaml") || is("yml"))
         return OutputFormat::yaml;

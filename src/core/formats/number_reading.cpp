@@ -12,11 +12,6 @@ namespace quorvel {
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::optional<JsonValue> readHex(std::string_view digits, bool negative)
 {
     if (digits.empty() || digits.size() > 64)

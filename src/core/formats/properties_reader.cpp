@@ -14,7 +14,6 @@ namespace quorvel {
 
 namespace {
 
-using formats::isWhiteSpace;
 using formats::nextCodePoint;
 
 // Separating white space between a key and its value, as java.util.Properties has it.

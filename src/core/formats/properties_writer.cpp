@@ -11,7 +11,6 @@ namespace quorvel {
 
 namespace {
 
-using formats::isWhiteSpace;
 using formats::nextCodePoint;
 
 void appendUnicodeEscape(std::string &out, char32_t cp)
@@ -32,23 +31,9 @@ void appendUnicodeEscape(std::string &out, char32_t cp)
 // which line trimming would drop.
 void appendEscaped(std::string &out, std::string_view text, bool isKey)
 {
-    std::size_t leadingEnd = 0; // end of the leading white space run
-    while (leadingEnd < text.size()) {
-        std::size_t next = leadingEnd;
-        if (!isWhiteSpace(nextCodePoint(text, next)))
-            break;
-        leadingEnd = next;
-    }
-    std::size_t trailingStart = text.size();
-    while (trailingStart > leadingEnd) {
-        std::size_t start = trailingStart - 1;
-        while (start > leadingEnd && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-            --start;
-        std::size_t probe = start;
-        if (!isWhiteSpace(nextCodePoint(text, probe)))
-            break;
-        trailingStart = start;
-    }
+    const std::string_view body = trimmed(text);
+    const auto leadingEnd = static_cast<std::size_t>(body.data() - text.data()); // after the leading white space
+    const std::size_t trailingStart = leadingEnd + body.size();
 
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t at = i;

@@ -4,6 +4,7 @@
 #include "core/formats/code_points.h"
 #include "core/formats/toml_format.h"
 #include "core/json/json_writer.h"
+#include "core/text/ascii.h"
 
 namespace quorvel {
 
@@ -14,8 +15,7 @@ bool isBareKey(std::string_view key)
     if (key.empty())
         return false;
     for (const char c : key) {
-        const bool ok =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        const bool ok = isAsciiAlphanumeric(c) || c == '_' || c == '-';
         if (!ok)
             return false;
     }

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/json/json_pretty_stream.h"
 #include "core/json/json_value.h"
+#include "core/text/chunked_output.h"
 
 namespace quorvel {
 

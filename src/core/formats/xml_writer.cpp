@@ -1,9 +1,12 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/formats/code_points.h"
-#include "core/formats/json_events.h"
 #include "core/formats/xml_format.h"
+#include "core/json/text_emitter.h"
+#include "core/text/ascii.h"
+#include "core/text/text_utils.h"
 
 namespace quorvel {
 
@@ -13,8 +16,7 @@ using formats::nextCodePoint;
 
 bool isNameByte(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return isAsciiAlphanumeric(static_cast<char>(c)) || c == '_' || c == '-' || c == '.';
 }
 
 // Every character outside [A-Za-z0-9_.-] becomes one "_" per UTF-16 code unit; a name that
@@ -26,7 +28,7 @@ void appendTag(std::string &out, std::string_view name)
         return;
     }
     const auto first = static_cast<unsigned char>(name.front());
-    if ((first >= '0' && first <= '9') || first == '-' || first == '.')
+    if (isDigit(static_cast<char>(first)) || first == '-' || first == '.')
         out += '_';
     for (std::size_t i = 0; i < name.size();) {
         const auto byte = static_cast<unsigned char>(name[i]);
@@ -40,14 +42,11 @@ void appendTag(std::string &out, std::string_view name)
     }
 }
 
-// White space trimmed from the ends of a text; runs inside use the same set without U+0085.
-bool isEndSpace(char32_t cp)
-{
-    return formats::isWhiteSpace(cp);
-}
+// Runs of white space inside a text, which become one space: the set trimming removes from its
+// ends, without U+0085.
 bool isInnerSpace(char32_t cp)
 {
-    return cp != 0x85 && formats::isWhiteSpace(cp);
+    return cp != 0x85 && isWhiteSpace(cp);
 }
 
 // XML 1.0 cannot carry these at all, not even as character references.
@@ -60,24 +59,7 @@ bool isForbidden(char32_t cp)
 // Text content, white space normalized, then escaped.
 void appendText(std::string &out, std::string_view text)
 {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t next = begin;
-        if (!isEndSpace(nextCodePoint(text, next)))
-            break;
-        begin = next;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-            --start;
-        std::size_t probe = start;
-        if (!isEndSpace(nextCodePoint(text, probe)))
-            break;
-        end = start;
-    }
-    const std::string_view body = text.substr(begin, end - begin);
+    const std::string_view body = trimmed(text);
     for (std::size_t i = 0; i < body.size();) {
         const auto byte = static_cast<unsigned char>(body[i]);
         if (byte > 0x20 && byte < 0x7F) {
@@ -116,30 +98,18 @@ void appendText(std::string &out, std::string_view text)
 
 // Writes the pretty XML form from a stream of JSON events (see json_events.h). An element's
 // start tag stays open until its first child or its end shows whether it is empty.
-class XmlEmitter {
+class XmlEmitter : public TextEmitter<XmlEmitter> {
 public:
-    XmlEmitter(std::string &out, const TextSink *sink) : m_out(out), m_sink(sink)
+    explicit XmlEmitter(ChunkedOutput output) : TextEmitter(std::move(output))
     {
-        m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        out() += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     }
 
-    void onNull()
-    {
-        scalar("null");
-    }
-    void onBool(bool value)
-    {
-        scalar(value ? "true" : "false");
-    }
-    void onNumberText(std::string_view text)
-    {
-        scalar(text);
-    }
     void onString(std::string_view text)
     {
         startElement();
-        m_out += '>';
-        appendText(m_out, text);
+        out() += '>';
+        appendText(out(), text);
         endTag();
     }
     void onKey(std::string_view key)
@@ -147,32 +117,10 @@ public:
         m_name.clear();
         appendTag(m_name, key);
     }
-    void onStartObject()
-    {
-        open(false);
-    }
-    void onStartArray()
-    {
-        open(true);
-    }
-    void onEndObject()
-    {
-        close();
-    }
-    void onEndArray()
-    {
-        close();
-    }
-
-    void finish()
-    {
-        if (m_sink && !m_out.empty()) {
-            (*m_sink)(m_out);
-            m_out.clear();
-        }
-    }
 
 private:
+    friend TextEmitter;
+
     struct Element {
         bool array = false;
         std::size_t children = 0;
@@ -181,8 +129,8 @@ private:
     void scalar(std::string_view text)
     {
         startElement();
-        m_out += '>';
-        m_out += text;
+        out() += '>';
+        out() += text;
         endTag();
     }
 
@@ -193,28 +141,25 @@ private:
         if (!m_open.empty()) {
             Element &parent = m_open.back();
             if (parent.children++ == 0)
-                m_out += '>';
+                out() += '>';
             if (parent.array)
                 m_name.assign("item");
         } else {
             m_name.assign("root");
         }
-        m_out += '\n';
-        if (m_sink && m_out.size() >= kChunkSize) {
-            (*m_sink)(m_out);
-            m_out.clear();
-        }
-        m_out.append(2 * m_open.size(), ' ');
-        m_out += '<';
-        m_out += m_name;
+        out() += '\n';
+        m_output.mayFlush();
+        out().append(2 * m_open.size(), ' ');
+        out() += '<';
+        out() += m_name;
         m_tags.push_back(m_name);
     }
 
     void endTag()
     {
-        m_out += "</";
-        m_out += m_tags.back();
-        m_out += '>';
+        out() += "</";
+        out() += m_tags.back();
+        out() += '>';
         m_tags.pop_back();
     }
 
@@ -224,24 +169,20 @@ private:
         m_open.push_back({array, 0});
     }
 
-    void close()
+    void close(bool)
     {
         const Element element = m_open.back();
         m_open.pop_back();
         if (element.children == 0) {
-            m_out += "/>";
+            out() += "/>";
             m_tags.pop_back();
             return;
         }
-        m_out += '\n';
-        m_out.append(2 * m_open.size(), ' ');
+        out() += '\n';
+        out().append(2 * m_open.size(), ' ');
         endTag();
     }
 
-    static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
-
-    std::string &m_out;
-    const TextSink *m_sink;
     std::vector<Element> m_open;
     std::vector<std::string> m_tags; // tags of the open elements, innermost last
     std::string m_name;              // tag of the next element in an object
@@ -251,28 +192,17 @@ private:
 
 std::string writeXml(const JsonValue &value)
 {
-    std::string out;
-    XmlEmitter emitter(out, nullptr);
-    formats::walkJson(emitter, value);
-    return out;
+    return writeValue<XmlEmitter>(value);
 }
 
 std::string jsonToXml(std::string_view jsonText)
 {
-    std::string out;
-    out.reserve(2 * jsonText.size() + 64);
-    XmlEmitter emitter(out, nullptr);
-    formats::emitJson(jsonText, emitter);
-    return out;
+    return writeJson<XmlEmitter>(trimmed(jsonText), 2 * jsonText.size() + 64);
 }
 
 void jsonToXml(std::string_view jsonText, const TextSink &sink)
 {
-    std::string out;
-    out.reserve(std::size_t{1} << 20);
-    XmlEmitter emitter(out, &sink);
-    formats::emitJson(jsonText, emitter);
-    emitter.finish();
+    writeJson<XmlEmitter>(trimmed(jsonText), sink);
 }
 
 } // namespace quorvel

@@ -18,6 +18,7 @@
 #include "core/formats/yaml_format.h"
 #include "core/json/json_writer.h"
 #include "core/limits.h"
+#include "core/text/ascii.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel {
@@ -34,11 +35,6 @@ struct YamlFault {
 };
 
 // ---- Scalars: the YAML 1.2 core schema ------------------------------------------------------
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 std::string digitsOf(std::uint64_t value, bool negative)
 {
@@ -69,7 +65,7 @@ std::optional<JsonValue> radixInteger(std::string_view digits, int radix)
     if (error == std::errc::result_out_of_range) {
         double approx = 0;
         for (const char c : digits)
-            approx = approx * radix + (isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+            approx = approx * radix + hexDigitValue(c);
         return JsonValue(approx);
     }
     return integerValue(value, false);
@@ -664,7 +660,7 @@ NodeId parseInto(std::string_view text, std::string_view content, CompactTree &t
     try {
         // libfyaml stops quietly at a byte that is not UTF-8, so check before it sees the text.
         if (const auto bad = firstInvalidUtf8(content))
-            throw YamlFault{"the text is not valid UTF-8", formats::positionOfOffset(content, *bad)};
+            throw YamlFault{"the text is not valid UTF-8", textPositionOfByte(content, *bad, ColumnUnit::codePoint)};
         return buildTree(content, tree);
     } catch (const YamlFault &fault) {
         throw FormatError("Invalid YAML: " + formats::withPosition(fault.message, text, content, fault.position));

@@ -3,16 +3,17 @@
 #include <vector>
 
 #include "core/formats/code_points.h"
-#include "core/formats/json_events.h"
 #include "core/formats/yaml_format.h"
 #include "core/json/json_writer.h"
+#include "core/json/text_emitter.h"
+#include "core/text/ascii.h"
+#include "core/text/text_utils.h"
 
 namespace quorvel {
 
 namespace {
 
 using formats::appendHex;
-using formats::isWhiteSpace;
 using formats::nextCodePoint;
 
 // Past this column a nested block continues in flow style: block indentation grows with the
@@ -20,11 +21,6 @@ using formats::nextCodePoint;
 constexpr std::size_t kMaxBlockIndent = 1000;
 // YAML limits an implicit key to 1024 characters; longer keys use the explicit "? key" form.
 constexpr std::size_t kMaxImplicitKey = 1000;
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool allOf(std::string_view text, bool (*accept)(char))
 {
@@ -76,9 +72,7 @@ bool resolvesToNonText(std::string_view s)
         if (body[1] == 'o')
             return allOf(rest, [](char c) { return (c >= '0' && c <= '7') || c == '_'; });
         if (body[1] == 'x')
-            return allOf(rest, [](char c) {
-                return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '_';
-            });
+            return allOf(rest, [](char c) { return isHexDigit(c) || c == '_'; });
     }
     if (!isDigit(body[0]) && body[0] != '.')
         return false;
@@ -199,29 +193,17 @@ void appendText(std::string &out, std::string_view s)
 // Writes the block layout from a stream of JSON events: the events of the JSON parser when the
 // text has no repeated key, otherwise those of a walk over the parsed value. Lines are started
 // with their line feed, so the text never ends with one.
-class YamlEmitter {
+class YamlEmitter : public TextEmitter<YamlEmitter> {
 public:
-    YamlEmitter(std::string &out, const TextSink *sink) : m_out(out), m_sink(sink) {}
+    using TextEmitter::TextEmitter;
 
-    void onNull()
-    {
-        scalar("null");
-    }
-    void onBool(bool value)
-    {
-        scalar(value ? "true" : "false");
-    }
-    void onNumberText(std::string_view text)
-    {
-        scalar(text);
-    }
     void onString(std::string_view text)
     {
         beforeValue();
         if (!m_levels.empty() && m_levels.back().flow)
-            appendQuoted(m_out, text);
+            appendQuoted(out(), text);
         else
-            appendText(m_out, text);
+            appendText(out(), text);
     }
 
     void onKey(std::string_view key)
@@ -229,50 +211,27 @@ public:
         Level &level = m_levels.back();
         if (level.flow) {
             if (level.count++ > 0)
-                m_out += ", ";
+                out() += ", ";
             if (key.size() > kMaxImplicitKey)
-                m_out += "? ";
-            appendQuoted(m_out, key);
-            m_out += ':';
+                out() += "? ";
+            appendQuoted(out(), key);
+            out() += ':';
             return;
         }
         ++level.count;
         newLine(level.indent);
-        const std::size_t keyStart = m_out.size();
-        appendText(m_out, key);
-        if (m_out.size() - keyStart > kMaxImplicitKey) {
-            m_out.insert(keyStart, "? ");
+        const std::size_t keyStart = out().size();
+        appendText(out(), key);
+        if (out().size() - keyStart > kMaxImplicitKey) {
+            out().insert(keyStart, "? ");
             newLine(level.indent);
         }
-        m_out += ':';
-    }
-
-    void onStartObject()
-    {
-        open(false);
-    }
-    void onStartArray()
-    {
-        open(true);
-    }
-    void onEndObject()
-    {
-        close();
-    }
-    void onEndArray()
-    {
-        close();
-    }
-
-    void finish()
-    {
-        if (m_sink && !m_out.empty()) {
-            (*m_sink)(m_out);
-            m_out.clear();
-        }
+        out() += ':';
     }
 
 private:
+    friend TextEmitter;
+
     struct Level {
         bool array = false;
         bool flow = false;
@@ -285,7 +244,7 @@ private:
     void scalar(std::string_view text)
     {
         beforeValue();
-        m_out += text;
+        out() += text;
     }
 
     // What comes between a value and what precedes it: "- " for an element of a block array,
@@ -297,17 +256,17 @@ private:
         Level &level = m_levels.back();
         if (level.flow) {
             if (level.array && level.count++ > 0)
-                m_out += ", ";
+                out() += ", ";
             else if (!level.array)
-                m_out += ' ';
+                out() += ' ';
             return;
         }
         if (level.array) {
             ++level.count;
             newLine(level.indent);
-            m_out += '-';
+            out() += '-';
         }
-        m_out += ' ';
+        out() += ' ';
     }
 
     void open(bool array)
@@ -322,14 +281,14 @@ private:
         if (parent.flow) {
             beforeValue();
             child.flow = true;
-            m_out += array ? '[' : '{';
+            out() += array ? '[' : '{';
             m_levels.push_back(child);
             return;
         }
         if (parent.array) {
             ++parent.count;
             newLine(parent.indent);
-            m_out += '-';
+            out() += '-';
         }
         // A nested block is produced at its own level and shifted right by two spaces plus its
         // parent's indentation, so its lines land deeper at each level.
@@ -339,43 +298,36 @@ private:
         if (child.indent > kMaxBlockIndent) {
             child.flow = true;
             newLine(child.shift);
-            m_out += array ? '[' : '{';
+            out() += array ? '[' : '{';
         }
         m_levels.push_back(child);
     }
 
-    void close()
+    void close(bool)
     {
         const Level level = m_levels.back();
         m_levels.pop_back();
         if (level.flow) {
-            m_out += level.array ? ']' : '}';
+            out() += level.array ? ']' : '}';
             return;
         }
         if (level.count == 0) {
             // An empty container: "{}" or "[]" on a line of its own, or the whole text.
             if (!m_levels.empty())
                 newLine(level.shift);
-            m_out += level.array ? "[]" : "{}";
+            out() += level.array ? "[]" : "{}";
         }
     }
 
     void newLine(std::size_t indent)
     {
         if (m_started)
-            m_out += '\n';
+            out() += '\n';
         m_started = true;
-        if (m_sink && m_out.size() >= kChunkSize) {
-            (*m_sink)(m_out);
-            m_out.clear();
-        }
-        m_out.append(indent, ' ');
+        m_output.mayFlush();
+        out().append(indent, ' ');
     }
 
-    static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
-
-    std::string &m_out;
-    const TextSink *m_sink;
     std::vector<Level> m_levels;
     bool m_started = false;
 };
@@ -384,28 +336,17 @@ private:
 
 std::string writeYaml(const JsonValue &value)
 {
-    std::string out;
-    YamlEmitter emitter(out, nullptr);
-    formats::walkJson(emitter, value);
-    return out;
+    return writeValue<YamlEmitter>(value);
 }
 
 std::string jsonToYaml(std::string_view jsonText)
 {
-    std::string out;
-    out.reserve(jsonText.size() + jsonText.size() / 8);
-    YamlEmitter emitter(out, nullptr);
-    formats::emitJson(jsonText, emitter);
-    return out;
+    return writeJson<YamlEmitter>(trimmed(jsonText), jsonText.size() + jsonText.size() / 8);
 }
 
 void jsonToYaml(std::string_view jsonText, const TextSink &sink)
 {
-    std::string out;
-    out.reserve(std::size_t{1} << 20);
-    YamlEmitter emitter(out, &sink);
-    formats::emitJson(jsonText, emitter);
-    emitter.finish();
+    writeJson<YamlEmitter>(trimmed(jsonText), sink);
 }
 
 } // namespace quorvel

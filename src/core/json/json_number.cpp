@@ -5,14 +5,11 @@
 #include <optional>
 #include <system_error>
 
+#include "core/text/ascii.h"
+
 namespace quorvel::detail {
 
 namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // The decimal exponent of the literal's leading significant digit (as in d.ddd × 10^e), or
 // none for a literal whose digits are all zero. Saturates on absurd exponents.

@@ -11,14 +11,13 @@
 //   void onKey(std::string_view key);       // always decoded; valid until the next call
 //   void onStartObject(); void onEndObject(); void onStartArray(); void onEndArray();
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/json/json_number.h"
+#include "core/json/string_scan.h"
 #include "core/limits.h"
 #include "core/text/ascii.h"
 #include "core/text/utf8.h"
@@ -41,33 +40,6 @@ inline constexpr std::string_view nestingTooDeep = "Nesting too deep";
 
 // Throws JsonSyntaxError with `message` at byte `byteOffset` of `text`, converted to UTF-16 units.
 [[noreturn]] void throwJsonSyntaxError(std::string_view text, std::size_t byteOffset, std::string_view message);
-
-// The first byte from `p` that needs attention inside a string: a quotation mark, a backslash,
-// a control character or a non-ASCII byte; `end` when there is none.
-inline const char *findStringSpecial(const char *p, const char *end)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = utf8::kHighBits;
-    while (end - p >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, 8);
-        const std::uint64_t quote = word ^ (ones * '"');
-        const std::uint64_t backslash = word ^ (ones * '\\');
-        // Each term flags its lowest matching byte exactly; borrows only disturb bytes above it.
-        const std::uint64_t mask =
-            ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((word - ones * 0x20) & ~word) | word;
-        if (const std::uint64_t hits = mask & highs)
-            return p + (std::countr_zero(hits) >> 3);
-        p += 8;
-    }
-    while (p < end) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
-            return p;
-        ++p;
-    }
-    return p;
-}
 
 template <class Handler>
 class JsonParser {
@@ -124,7 +96,7 @@ public:
             m_handler.onNull();
             goto afterValue;
         default:
-            if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9')) {
+            if (*m_p == '-' || isDigit(*m_p)) {
                 scanNumber();
                 goto afterValue;
             }
@@ -206,11 +178,6 @@ private:
                 fail(m_p, jsonMessage::unexpectedCharacter);
             ++m_p;
         }
-    }
-
-    static bool isDigit(char c)
-    {
-        return c >= '0' && c <= '9';
     }
 
     void digits()
@@ -351,7 +318,7 @@ private:
         const char *run = start; // start of the bytes not yet copied to m_scratch
         bool escaped = false;
         for (;;) {
-            m_p = findStringSpecial(m_p, m_end);
+            m_p = findStringSpecial<true>(m_p, m_end);
             if (m_p == m_end)
                 fail(m_p, jsonMessage::unterminatedString);
             const auto c = static_cast<unsigned char>(*m_p);

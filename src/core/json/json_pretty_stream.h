@@ -1,13 +1,11 @@
 #pragma once
 // Pretty printing a JSON text without building its value, for documents of any size.
 
-#include <functional>
 #include <string_view>
 
-namespace quorvel {
+#include "core/text/chunked_output.h"
 
-// Receives the output in pieces of some tens of kilobytes; each view is valid during the call only.
-using TextSink = std::function<void(std::string_view)>;
+namespace quorvel {
 
 // Writes the pretty JSON text of `text` (one JSON text, as parseJson reads it) to `sink`: the
 // same text, byte for byte, as prettyJson(parseJson(text)). Throws JsonSyntaxError as parseJson

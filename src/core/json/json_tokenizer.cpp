@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "core/text/ascii.h"
+
 namespace quorvel {
 
 namespace {
@@ -13,7 +15,7 @@ bool isWhitespace(char c)
 
 bool isNumberPart(char c)
 {
-    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+    return isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
 }
 
 // Answers "is the innermost container still open an object?" for the tokens so far, exactly as
@@ -107,7 +109,7 @@ std::vector<JsonToken> tokenizePrettyJson(std::string_view text)
             }
             if (i > size)
                 i = size; // a backslash as the very last character
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
+        } else if (c == '-' || isDigit(c)) {
             type = JsonTokenType::numberValue;
             ++i;
             while (i < size && isNumberPart(text[i]))

@@ -1,40 +1,19 @@
 #include "core/json/json_writer.h"
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "core/format_error.h"
+#include "core/json/json_events.h"
 #include "core/json/json_number.h"
+#include "core/json/pretty_json_emitter.h"
+#include "core/json/string_scan.h"
 
 namespace quorvel {
 
-namespace {
-
-// The first byte from `p` that a JSON string must escape: '"', '\\' or a control character.
-const char *findEscapable(const char *p, const char *end)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    while (end - p >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, 8);
-        const std::uint64_t quote = word ^ (ones * '"');
-        const std::uint64_t backslash = word ^ (ones * '\\');
-        const std::uint64_t mask =
-            ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((word - ones * 0x20) & ~word);
-        if (const std::uint64_t hits = mask & highs)
-            return p + (std::countr_zero(hits) >> 3);
-        p += 8;
-    }
-    while (p < end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
-        ++p;
-    return p;
-}
-
-void appendEscaped(std::string &out, unsigned char c)
+void appendJsonEscape(std::string &out, unsigned char c)
 {
     switch (c) {
     case '"':
@@ -66,34 +45,7 @@ void appendEscaped(std::string &out, unsigned char c)
     }
 }
 
-void appendScalar(std::string &out, const JsonValue &value)
-{
-    switch (value.kind()) {
-    case JsonValue::Kind::null:
-        out += "null";
-        return;
-    case JsonValue::Kind::boolean:
-        out += value.asBool() ? "true" : "false";
-        return;
-    case JsonValue::Kind::integer:
-        detail::appendNumberText(out, value.asInteger());
-        return;
-    case JsonValue::Kind::bigInteger:
-        out += value.asBigInteger().digits;
-        return;
-    case JsonValue::Kind::floating:
-        if (!std::isfinite(value.asDouble()))
-            throw FormatError("Cannot write " + numberText(value.asDouble()) + " as JSON");
-        detail::appendNumberText(out, value.asDouble());
-        return;
-    case JsonValue::Kind::string:
-        appendJsonString(out, value.asString());
-        return;
-    case JsonValue::Kind::array:
-    case JsonValue::Kind::object:
-        break;
-    }
-}
+namespace {
 
 // A container being written and the index of its next element or member. Writing keeps its
 // own stack so that no depth of nesting can overflow the call stack.
@@ -143,73 +95,33 @@ void appendJsonString(std::string &out, std::string_view text)
     const char *p = text.data();
     const char *const end = p + text.size();
     while (p < end) {
-        const char *special = findEscapable(p, end);
+        const char *special = detail::findStringSpecial<false>(p, end);
         out.append(p, special);
         if (special == end)
             break;
-        appendEscaped(out, static_cast<unsigned char>(*special));
+        appendJsonEscape(out, static_cast<unsigned char>(*special));
         p = special + 1;
     }
     out += '"';
 }
 
+void appendJsonNumber(std::string &out, double value)
+{
+    if (!std::isfinite(value))
+        throw FormatError("Cannot write " + numberText(value) + " as JSON");
+    detail::appendNumberText(out, value);
+}
+
 void appendPrettyJson(std::string &out, const JsonValue &value)
 {
-    std::vector<Open> open;
-    std::string indentation;
-    const auto newLine = [&] {
-        const std::size_t width = 2 * open.size();
-        if (indentation.size() < width)
-            indentation.resize(2 * width, ' ');
-        out += '\n';
-        out.append(indentation.data(), width);
-    };
-    // Writes a value; a non-empty container is only opened, its contents follow in the loop.
-    const auto begin = [&](const JsonValue &v) {
-        if (v.isArray()) {
-            out += v.asArray().empty() ? "[]" : "[";
-            if (!v.asArray().empty())
-                open.push_back({&v, 0});
-        } else if (v.isObject()) {
-            out += v.asObject().empty() ? "{}" : "{";
-            if (!v.asObject().empty())
-                open.push_back({&v, 0});
-        } else {
-            appendScalar(out, v);
-        }
-    };
-    begin(value);
-    while (!open.empty()) {
-        Open &top = open.back();
-        if (top.next == top.size()) {
-            const bool object = top.container->isObject();
-            open.pop_back();
-            newLine();
-            out += object ? '}' : ']';
-            continue;
-        }
-        if (top.next > 0)
-            out += ',';
-        const JsonValue *child = nullptr;
-        newLine();
-        if (top.container->isArray()) {
-            child = &top.container->asArray()[top.next];
-        } else {
-            const JsonMember &member = top.container->asObject().members()[top.next];
-            appendJsonString(out, member.key);
-            out += ": ";
-            child = &member.value;
-        }
-        ++top.next;
-        begin(*child);
-    }
+    PrettyJsonEmitter emitter{ChunkedOutput(std::move(out))};
+    walkJson(emitter, value);
+    out = emitter.output().take();
 }
 
 std::string prettyJson(const JsonValue &value)
 {
-    std::string out;
-    appendPrettyJson(out, value);
-    return out;
+    return writeValue<PrettyJsonEmitter>(value);
 }
 
 std::string plainText(const JsonValue &value)

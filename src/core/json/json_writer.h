@@ -27,5 +27,10 @@ void appendPrettyJson(std::string &out, const JsonValue &value);
 
 // Appends `text` as a JSON string literal with the program's escapes.
 void appendJsonString(std::string &out, std::string_view text);
+// Appends the program's escape of a byte that a JSON string cannot hold as it is: a quotation
+// mark, a backslash or a control character.
+void appendJsonEscape(std::string &out, unsigned char c);
+// Appends the number text of `value`; throws FormatError when it is not finite.
+void appendJsonNumber(std::string &out, double value);
 
 } // namespace quorvel

@@ -9,6 +9,7 @@
 
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
+#include "core/text/ascii.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel {
@@ -25,11 +26,11 @@ public:
 
 int base64Digit(char c)
 {
-    if (c >= 'A' && c <= 'Z')
+    if (isAsciiUpper(c))
         return c - 'A';
-    if (c >= 'a' && c <= 'z')
+    if (isAsciiLower(c))
         return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
+    if (isDigit(c))
         return c - '0' + 52;
     if (c == '+')
         return 62;

@@ -5,6 +5,7 @@
 
 #include <utf8proc.h>
 
+#include "core/text/ascii.h"
 #include "core/text/utf8.h"
 
 namespace quorvel {
@@ -14,30 +15,6 @@ namespace {
 const unsigned char *bytes(std::string_view text)
 {
     return reinterpret_cast<const unsigned char *>(text.data());
-}
-
-bool isWhiteSpace(char32_t c)
-{
-    switch (c) {
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x20:
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-    case 0xFEFF:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200A;
-    }
 }
 
 bool isContinuation(unsigned char byte)
@@ -108,6 +85,14 @@ std::size_t utf16Length(std::string_view text)
     return units;
 }
 
+std::size_t codePointCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const unsigned char byte : text)
+        count += static_cast<std::size_t>(!isContinuation(byte));
+    return count;
+}
+
 std::size_t utf16OffsetOfByte(std::string_view text, std::size_t byteOffset)
 {
     return utf16Length(text.substr(0, byteOffset));
@@ -169,8 +154,7 @@ std::string toLowerUnicode(std::string_view text)
     const unsigned char *const end = p + text.size();
     while (p < end) {
         if (*p < 0x80) {
-            const char c = static_cast<char>(*p);
-            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            out += toAsciiLower(static_cast<char>(*p));
             ++p;
             continue;
         }

@@ -8,7 +8,16 @@
 
 namespace quorvel {
 
-// The text without leading and trailing Unicode White_Space characters and U+FEFF.
+// Unicode White_Space plus U+FEFF: the program's notion of white space when it trims.
+[[nodiscard]] constexpr bool isWhiteSpace(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 ||
+           c == 0xFEFF;
+}
+
+// The text without leading and trailing white space as isWhiteSpace defines it. Stops at a
+// byte that is not UTF-8.
 [[nodiscard]] std::string_view trimmed(std::string_view text);
 
 // The byte offset of the first byte that is not part of valid UTF-8, or none when all is valid.
@@ -20,6 +29,8 @@ namespace quorvel {
 
 // Length of `text` in UTF-16 code units (a character outside the BMP counts two).
 [[nodiscard]] std::size_t utf16Length(std::string_view text);
+// Number of characters (code points) in `text`.
+[[nodiscard]] std::size_t codePointCount(std::string_view text);
 // The UTF-16 offset of byte offset `byteOffset` (which must be at a character boundary or the end).
 [[nodiscard]] std::size_t utf16OffsetOfByte(std::string_view text, std::size_t byteOffset);
 // The byte offset of UTF-16 offset `utf16Offset`, rounded down to a character boundary.

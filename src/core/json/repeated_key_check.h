@@ -4,9 +4,10 @@
 
 #include <string_view>
 
-namespace quorvel::formats {
+namespace quorvel {
 
-// Reads the whole text; throws JsonSyntaxError as parseJson does.
+// Reads the whole text (white space around it allowed); throws JsonSyntaxError as parseJson
+// does, so a caller that checks first knows the text is JSON before it writes anything.
 [[nodiscard]] bool hasRepeatedKey(std::string_view jsonText);
 
-} // namespace quorvel::formats
+} // namespace quorvel

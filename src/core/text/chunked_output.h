@@ -1,0 +1,62 @@
+#pragma once
+// Text written in pieces: a writer builds its output in a buffer that is handed to a sink each
+// time a chunk has gathered, so that a large document is never held whole beside its source.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quorvel {
+
+// Receives a text in pieces, in order; each view is valid during the call only.
+using TextSink = std::function<void(std::string_view)>;
+
+// How much text gathers before it goes to the sink: small enough to stay in cache and cost few
+// page faults, large enough to make few writes.
+inline constexpr std::size_t kTextChunkSize = std::size_t{1} << 16;
+
+// The output of a writer: it appends to text() and calls mayFlush() where the text may be cut.
+// With a sink, the text goes to it in pieces of about kTextChunkSize (larger when one value is);
+// without, the whole text gathers here for take(). A writer holds its output by value: its
+// appends then reach the text without an indirection, which the hot loops notice.
+class ChunkedOutput {
+public:
+    // Collects everything, after `start`.
+    explicit ChunkedOutput(std::string start = {}) : m_text(std::move(start)) {}
+    // Hands everything to `sink`, which must outlive this object.
+    explicit ChunkedOutput(const TextSink &sink);
+
+    [[nodiscard]] std::string &text()
+    {
+        return m_text;
+    }
+
+    void mayFlush()
+    {
+        if (m_sink && m_text.size() >= kTextChunkSize)
+            flush();
+    }
+
+    // Hands the rest to the sink; call once, after the last piece of text.
+    void finish()
+    {
+        if (m_sink && !m_text.empty())
+            flush();
+    }
+
+    // The whole text, when there is no sink.
+    [[nodiscard]] std::string take()
+    {
+        return std::move(m_text);
+    }
+
+private:
+    void flush();
+
+    std::string m_text;
+    const TextSink *m_sink = nullptr;
+};
+
+} // namespace quorvel
