@@ -1,4 +1,4 @@
-#include <libfyaml.h>
+#include <libfyaml/libfyaml-core.h>
 
 #include <algorithm>
 #include <charconv>
