@@ -593,26 +593,27 @@ public:
     std::string_view scalarText(fy_token *token, formats::SourcePosition position)
     {
         m_scratch.clear();
-        std::optional<std::string_view> whole;
+        std::string_view whole; // the text so far, while it is one run of the input
+        bool copied = false;
         int error = 0;
         fy_token_iter_start(token, m_iter.get());
         for (const fy_iter_chunk *chunk = fy_token_iter_chunk_next(m_iter.get(), nullptr, &error); chunk;
              chunk = fy_token_iter_chunk_next(m_iter.get(), chunk, &error)) {
             const std::string_view piece(chunk->str, chunk->len);
-            if (!whole && m_scratch.empty() && withinInput(piece)) {
+            if (!copied && whole.empty() && withinInput(piece)) {
                 whole = piece;
                 continue;
             }
-            if (whole) {
-                m_scratch.assign(*whole);
-                whole.reset();
+            if (!copied) {
+                m_scratch.assign(whole);
+                copied = true;
             }
             m_scratch.append(piece);
         }
         fy_token_iter_finish(m_iter.get());
         if (error != 0)
             throw YamlFault{"the scalar cannot be read", position};
-        return whole ? *whole : std::string_view(m_scratch);
+        return copied ? std::string_view(m_scratch) : whole;
     }
 
 private:
