@@ -4,6 +4,7 @@
 #include "cli/input.h"
 #include "cli/json_error_report.h"
 #include "cli/json_input.h"
+#include "cli/output.h"
 #include "core/format_error.h"
 #include "core/json/json_reader.h"
 #include "core/text/text_utils.h"
@@ -30,8 +31,7 @@ int runValidate(std::span<const std::string_view> args)
         reportJsonError(input->name, input->text, text, error.message(), error.offset());
         return 1;
     }
-    std::cout << input->name << ": valid JSON\n";
-    return 0;
+    return finishOutput(writeOutput(input->name + ": valid JSON\n"));
 }
 
 } // namespace quorvel::cli

@@ -10,7 +10,8 @@ namespace quorvel::cli {
 [[nodiscard]] bool writeOutput(std::string_view text);
 
 // Flushes standard output. When that, or an earlier write (`written` false), failed, prints
-// the message on standard error and returns 2; otherwise 0.
+// the message (with the reason) on standard error and returns 2; otherwise 0. Every command
+// ends through here, so a full disk or a closed pipe never passes for success.
 [[nodiscard]] int finishOutput(bool written);
 
 } // namespace quorvel::cli
