@@ -1,5 +1,6 @@
 #include "core/formats/compact_tree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -50,9 +51,13 @@ const char *CompactTree::store(std::string_view text)
             std::memcpy(block.get(), text.data(), text.size());
             return block.get();
         }
-        m_blocks.emplace_back(new char[kBlockSize]);
+        // Blocks double from a small first one, so a small document does not pay for a
+        // megabyte it never fills.
+        m_nextBlockSize = std::max(m_nextBlockSize, text.size());
+        m_blocks.emplace_back(new char[m_nextBlockSize]);
         m_free = m_blocks.back().get();
-        m_freeSize = kBlockSize;
+        m_freeSize = m_nextBlockSize;
+        m_nextBlockSize = std::min(kBlockSize, m_nextBlockSize * 2);
     }
     char *stored = m_free;
     std::memcpy(stored, text.data(), text.size());
@@ -256,7 +261,6 @@ void CompactTree::writePrettyJson(NodeId root, const TextSink &sink) const
     if (m_hasNonFinite)
         checkFinite(root);
     std::string out;
-    out.reserve(kChunkSize + 4096);
     appendPretty(out, root, 0, &sink);
     if (!out.empty())
         sink(out);
