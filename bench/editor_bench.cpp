@@ -22,11 +22,11 @@
 #include "bench_data.h"
 #include "core/formats/format_converter.h"
 #include "core/json_utils.h"
+#include "editor/code_editor.h"
+#include "editor/new_json_panel.h"
 #include "platform/platform_services.h"
+#include "textview/json_syntax_view.h"
 #include "theme.h"
-#include "views/code_editor.h"
-#include "views/json_syntax_view.h"
-#include "views/new_json_panel.h"
 
 namespace {
 

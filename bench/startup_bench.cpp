@@ -16,13 +16,13 @@
 #include "app_context.h"
 #include "app_state.h"
 #include "core/entries/storage_service.h"
+#include "entries/entry_list_model.h"
+#include "entries/entry_list_view.h"
+#include "entries/left_pane.h"
 #include "entries_bench_data.h"
 #include "platform/platform_services.h"
-#include "screens/main_screen.h"
+#include "shell/main_screen.h"
 #include "theme.h"
-#include "views/entry_list_model.h"
-#include "views/entry_list_view.h"
-#include "views/left_pane.h"
 
 namespace {
 

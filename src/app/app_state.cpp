@@ -74,6 +74,8 @@ void AppState::finishLoad(quorvel::LoadResult result, std::shared_ptr<quorvel::S
     m_entries = std::move(result.entries);
     m_searchIndex = std::move(index);
     m_loading = false;
+    if (result.problem)
+        emit loadFailed(QString::fromStdString(*result.problem));
     // Saves and deletes made during the load apply to the loaded list, in the order they were
     // made, and are written once.
     auto replay = std::move(m_afterLoad);

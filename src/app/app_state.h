@@ -95,6 +95,9 @@ signals:
     void changed();
     // A write of the entries file failed; `reason` is meant for the user.
     void writeFailed(const QString &reason);
+    // The entries file exists but could not be read at start (`problem` says why); it stays
+    // untouched until the first write sets it aside.
+    void loadFailed(const QString &problem);
     // The entries file could not be read at start and was kept under `path` before it was
     // replaced. Sent once.
     void unreadableFileKept(const QString &path);

@@ -22,6 +22,10 @@ constexpr std::string_view kUsage =
     "                                     convert between json, yaml, xml, toml and properties\n"
     "  jwt [TOKEN]                        decode a JSON Web Token (without verifying it)\n"
     "\n"
+    "Options:\n"
+    "  -h, --help                         print this text\n"
+    "  -V, --version                      print the version\n"
+    "\n"
     "Exit status: 0 success, 1 invalid input, 2 unreadable input or usage error.\n";
 
 } // namespace
@@ -38,6 +42,10 @@ int main(int argc, char *argv[])
     const std::span<const std::string_view> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
         return quorvel::cli::finishOutput(quorvel::cli::writeOutput(kUsage));
+    }
+    if (command == "--version" || command == "-V") {
+        std::cout << "quorvel-cli " << QUORVEL_VERSION << '\n';
+        return 0;
     }
     if (command == "format")
         return quorvel::cli::runFormat(rest);

@@ -17,7 +17,7 @@
 #include "app_state.h"
 #include "core/entries/entries_file.h"
 #include "core/entries/json_entry.h"
-#include "platform/platform_services.h"
+#include "fake_platform_services.h"
 #include "theme.h"
 
 namespace testing_support {
@@ -80,31 +80,5 @@ inline bool waitForWrites(const AppState &state)
 {
     return QTest::qWaitFor([&] { return !state.isWriting(); }, 5000);
 }
-
-// Records what the program asked of the desktop.
-class FakePlatform final : public PlatformServices {
-public:
-    std::optional<QString> chooseFileToOpen(const QStringList &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToSave(const QString &, const QString &, const QStringList &) override
-    {
-        return std::nullopt;
-    }
-    bool openUrl(const QUrl &url) override
-    {
-        openedUrls.append(url);
-        return canOpen;
-    }
-    QString documentsFolder() override
-    {
-        return documents;
-    }
-
-    QList<QUrl> openedUrls;
-    bool canOpen = true;
-    QString documents;
-};
 
 } // namespace testing_support

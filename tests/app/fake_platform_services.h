@@ -3,6 +3,7 @@
 // asked; nothing opens a real window or browser.
 
 #include <QDir>
+#include <QUrl>
 #include <optional>
 
 #include "platform/platform_services.h"
@@ -22,6 +23,7 @@ public:
     QString lastSuggestedName;
     QStringList lastSaveExtensions;
     QList<QUrl> openedUrls;
+    bool canOpen = true; // what openUrl answers
 
     std::optional<QString> chooseFileToOpen(const QStringList &extensions) override
     {
@@ -43,7 +45,7 @@ public:
     bool openUrl(const QUrl &url) override
     {
         openedUrls << url;
-        return true;
+        return canOpen;
     }
 
     QString documentsFolder() override

@@ -8,8 +8,8 @@
 
 #include "app_test_support.h"
 
+#include "editor/code_editor.h"
 #include "theme.h"
-#include "views/code_editor.h"
 
 namespace {
 
@@ -42,6 +42,30 @@ QString documentText(const CodeEditor &editor)
     return editor.document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
+// Clipboard data whose owner serves it once and goes away, as a short-lived program that owns
+// the clipboard does: every later read finds nothing.
+class ServedOnce : public QMimeData {
+public:
+    explicit ServedOnce(QString text) : m_text(std::move(text)) {}
+    mutable int reads = 0;
+
+    QStringList formats() const override
+    {
+        return {QStringLiteral("text/plain")};
+    }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType) const override
+    {
+        if (mimeType != u"text/plain")
+            return {};
+        return ++reads == 1 ? QVariant(m_text) : QVariant();
+    }
+
+private:
+    QString m_text;
+};
+
 } // namespace
 
 class TestCodeEditor : public QObject {
@@ -51,6 +75,29 @@ private slots:
     void initTestCase()
     {
         testing_support::setUpProgramTest(m_home);
+    }
+
+    void pasteReadsAClipboardServedOnlyOnce_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("small") << QStringLiteral("{\"a\": 1}");
+        QTest::newRow("large") << lines(40000);
+    }
+
+    void pasteReadsAClipboardServedOnlyOnce()
+    {
+        QFETCH(QString, pasted);
+        CodeEditor editor;
+        editor.replaceText(QStringLiteral("[]"));
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(1);
+        editor.setTextCursor(cursor);
+        auto *data = new ServedOnce(pasted);
+        QApplication::clipboard()->setMimeData(data); // the clipboard owns it
+        editor.paste();
+        QTRY_VERIFY(!editor.filling());
+        QCOMPARE(editor.text(), u'[' + pasted + u']');
+        QCOMPARE(data->reads, 1);
     }
 
     void emptyEditorShowsThePlaceholderAndOneNumber()

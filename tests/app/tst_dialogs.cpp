@@ -10,8 +10,8 @@
 #include <QtTest>
 
 #include "app_test_support.h"
-#include "views/help_dialog.h"
-#include "views/support_dialog.h"
+#include "help/help_dialog.h"
+#include "help/support_dialog.h"
 #include "widgets/elided_label.h"
 #include "widgets/overlay_dialog.h"
 
@@ -60,7 +60,7 @@ private slots:
     void helpOpensOnGettingStartedEveryTime()
     {
         auto host = window();
-        openHelpDialog(host.get());
+        HelpDialog::open(host.get());
         auto *help = qobject_cast<HelpDialog *>(OverlayDialog::topmost(host.get())->content());
         QVERIFY(help);
         QCOMPARE(help->tabs()->count(), 3);
@@ -77,7 +77,7 @@ private slots:
         OverlayDialog::topmost(host.get())->closeDialog();
         QVERIFY(!OverlayDialog::topmost(host.get()));
 
-        openHelpDialog(host.get());
+        HelpDialog::open(host.get());
         auto *again = qobject_cast<HelpDialog *>(OverlayDialog::topmost(host.get())->content());
         QCOMPARE(again->tabs()->currentIndex(), 0);
     }
@@ -85,7 +85,7 @@ private slots:
     void helpShowsTheTipsWithDashes()
     {
         auto host = window();
-        openHelpDialog(host.get());
+        HelpDialog::open(host.get());
         auto *help = qobject_cast<HelpDialog *>(OverlayDialog::topmost(host.get())->content());
         help->tabs()->setCurrentIndex(2);
         const QStringList texts = labelTexts(help->currentPage());
@@ -110,7 +110,7 @@ private slots:
     {
         QFETCH(int, windowWidth);
         auto host = window({windowWidth, 780});
-        openHelpDialog(host.get());
+        HelpDialog::open(host.get());
         OverlayDialog *dialog = OverlayDialog::topmost(host.get());
         QVERIFY(dialog->cardGeometry().width() <= 720);
         QVERIFY(dialog->cardGeometry().height() <= 660);
@@ -128,8 +128,8 @@ private slots:
     void supportRowsCopyTheirValues()
     {
         auto host = window();
-        FakePlatform platform;
-        openSupportDialog(AppContext{*m_state, platform}, host.get());
+        FakePlatformServices platform;
+        SupportDialog::open(AppContext{*m_state, platform}, host.get());
         QWidget *support = OverlayDialog::topmost(host.get())->content();
         QToolButton *email = copyControl(support, QStringLiteral("Email"));
         QToolButton *link = copyControl(support, QStringLiteral("Link"));
@@ -148,7 +148,7 @@ private slots:
 
         // A fresh opening starts with nothing copied.
         OverlayDialog::topmost(host.get())->closeDialog();
-        openSupportDialog(AppContext{*m_state, platform}, host.get());
+        SupportDialog::open(AppContext{*m_state, platform}, host.get());
         QCOMPARE(copyControl(OverlayDialog::topmost(host.get())->content(), QStringLiteral("Link"))->toolTip(),
                  QStringLiteral("Copy"));
     }
@@ -156,9 +156,9 @@ private slots:
     void donationPageOpensOverHttps()
     {
         auto host = window();
-        FakePlatform platform;
+        FakePlatformServices platform;
         platform.canOpen = false; // a page that cannot be opened is ignored without a message
-        openSupportDialog(AppContext{*m_state, platform}, host.get());
+        SupportDialog::open(AppContext{*m_state, platform}, host.get());
         QWidget *support = OverlayDialog::topmost(host.get())->content();
         QTest::mouseClick(support->findChild<QPushButton *>(QStringLiteral("donateButton")), Qt::LeftButton);
         auto *value = support->findChildren<ElidedLabel *>(QStringLiteral("infoValue")).at(1);
@@ -172,8 +172,8 @@ private slots:
     void missingQrImageShowsThePlaceholder()
     {
         auto host = window();
-        FakePlatform platform;
-        openSupportDialog(AppContext{*m_state, platform}, host.get());
+        FakePlatformServices platform;
+        SupportDialog::open(AppContext{*m_state, platform}, host.get());
         auto *qr = OverlayDialog::topmost(host.get())->content()->findChild<QLabel *>(QStringLiteral("upiQr"));
         QVERIFY(qr);
         QCOMPARE(qr->size(), QSize(260, 260));

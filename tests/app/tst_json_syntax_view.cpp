@@ -6,7 +6,8 @@
 
 #include "app_test_support.h"
 
-#include "views/json_syntax_view.h"
+#include "textview/json_syntax_view.h"
+#include "textview/plain_text_view.h"
 
 using quorvel::JsonTokenType;
 

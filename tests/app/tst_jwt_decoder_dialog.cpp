@@ -15,13 +15,13 @@
 #include <memory>
 
 #include "../common/jwt_token.h"
+#include "jwt/jwt_copy_button.h"
+#include "jwt/jwt_decoder_dialog.h"
+#include "jwt/jwt_sections.h"
 #include "theme.h"
-#include "views/jwt_copy_button.h"
-#include "views/jwt_decoder_dialog.h"
-#include "views/jwt_sections.h"
-#include "views/wrap_anywhere_label.h"
 #include "widgets/badge.h"
 #include "widgets/overlay_dialog.h"
+#include "widgets/wrap_anywhere_label.h"
 
 Q_DECLARE_METATYPE(theme::Accent)
 

@@ -13,10 +13,10 @@
 
 #include "app_context.h"
 #include "app_test_support.h"
-#include "views/entry_list_model.h"
-#include "views/entry_list_view.h"
-#include "views/left_pane.h"
-#include "views/relative_date.h"
+#include "entries/entry_list_model.h"
+#include "entries/entry_list_view.h"
+#include "entries/left_pane.h"
+#include "entries/relative_date.h"
 #include "widgets/badge.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/spinner.h"
@@ -30,7 +30,7 @@ const quorvel::Instant kNow = instantAt(2024, 3, 12, 10);
 
 // A window holding the pane, over a state loaded from a file with the given entries.
 struct PaneFixture {
-    FakePlatform platform;
+    FakePlatformServices platform;
     std::unique_ptr<AppState> state;
     std::unique_ptr<QWidget> window;
     LeftPane *pane = nullptr;

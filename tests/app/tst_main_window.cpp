@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -11,10 +12,12 @@
 #include "app_context.h"
 #include "app_test_support.h"
 #include "assets.h"
-#include "screens/main_screen.h"
-#include "views/entry_list_model.h"
-#include "views/left_pane.h"
-#include "views/welcome_panel.h"
+#include "editor/code_editor.h"
+#include "editor/new_json_panel.h"
+#include "entries/entry_list_model.h"
+#include "entries/left_pane.h"
+#include "shell/main_screen.h"
+#include "shell/welcome_panel.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
 
@@ -23,7 +26,7 @@ using namespace testing_support;
 namespace {
 
 struct WindowFixture {
-    FakePlatform platform;
+    FakePlatformServices platform;
     std::unique_ptr<AppState> state;
     std::unique_ptr<MainScreen> window;
 
@@ -86,7 +89,7 @@ private slots:
     void startsAtItsSizeWithWelcomeAndEmptyPane()
     {
         AppState state(m_file);
-        FakePlatform platform;
+        FakePlatformServices platform;
         MainScreen window(AppContext{state, platform});
         window.setWindowState(Qt::WindowMaximized);
         window.setUpWindow();
@@ -288,6 +291,38 @@ private slots:
         QVERIFY(!f.dialog());
     }
 
+    void filesGivenToTheWindowOpenInTheEditor()
+    {
+        WindowFixture f(m_file);
+        const QString yaml = QDir(m_home.path()).filePath(QStringLiteral("compose.yaml"));
+        const QString json = QDir(m_home.path()).filePath(QStringLiteral("other.json"));
+        writeFile(yaml, "services:\n  web: {}\n");
+        writeFile(json, "{}");
+
+        // From the command line or a later start: the first file goes into the editor.
+        f.window->openFiles({yaml, json});
+        QCOMPARE(f.rightPanelName(), QStringLiteral("NewJsonPanel"));
+        auto *editor = qobject_cast<NewJsonPanel *>(f.window->rightPanel());
+        QCOMPARE(editor->source(), quorvel::OutputFormat::yaml);
+        QCOMPARE(editor->editor()->text(), QStringLiteral("services:\n  web: {}\n"));
+        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), QStringLiteral("compose"));
+        QVERIFY(SnackBar::current(f.window.get())->text().endsWith(QStringLiteral("not opened: other.json")));
+
+        // Dropped anywhere on the window.
+        f.state->showWelcome();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(json)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &drop);
+        editor = qobject_cast<NewJsonPanel *>(f.window->rightPanel());
+        QVERIFY(editor);
+        QCOMPARE(editor->source(), quorvel::OutputFormat::json);
+        QCOMPARE(editor->editor()->text(), QStringLiteral("{}"));
+    }
+
     void failedWriteShowsARedMessage()
     {
         const QString blocker = QDir(m_home.path()).filePath(QStringLiteral("blocker"));
@@ -298,6 +333,24 @@ private slots:
         SnackBar *bar = SnackBar::current(f.window.get());
         QCOMPARE(bar->kind(), SnackKind::error);
         QVERIFY(!bar->text().isEmpty());
+    }
+
+    void unreadableFileIsToldAtOnce()
+    {
+        writeFile(m_file, "[1, 2");
+        WindowFixture f(m_file);
+        QTRY_VERIFY(f.dialog());
+        auto *notice = f.window->findChild<QWidget *>(QStringLiteral("unreadableFileNotice"));
+        QVERIFY(notice);
+        const QString body = notice->findChild<QLabel *>(QStringLiteral("dialogBody"))->text();
+        QVERIFY2(body.contains(QDir::toNativeSeparators(m_file)), qPrintable(body));
+        QVERIFY2(body.contains(QStringLiteral("quorvel_entries.json.unreadable-")), qPrintable(body));
+
+        notice->findChild<QPushButton *>(QStringLiteral("Open folder"))->click();
+        QCOMPARE(f.platform.openedUrls, QList<QUrl>({QUrl::fromLocalFile(QFileInfo(m_file).absolutePath())}));
+        notice->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        QTRY_VERIFY(!f.dialog());
+        QCOMPARE(readFile(m_file), QByteArray("[1, 2")); // left untouched
     }
 
     void keptUnreadableFileIsNamedOnce()

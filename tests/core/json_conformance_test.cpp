@@ -28,8 +28,7 @@ std::string readBytes(const fs::path &path)
 TEST(JsonConformance, ParsingSuite)
 {
     const fs::path folder = fs::path(QUORVEL_TESTDATA_DIR) / "JSONTestSuite" / "test_parsing";
-    if (!fs::is_directory(folder))
-        GTEST_SKIP() << "no conformance suite at " << folder;
+    ASSERT_TRUE(fs::is_directory(folder)) << "the JSON conformance suite is missing at " << folder;
     std::size_t accepted = 0;
     std::size_t refused = 0;
     for (const auto &entry : fs::directory_iterator(folder)) {

@@ -90,8 +90,7 @@ bool matches(const JsonValue &ours, const JsonValue &expected)
 TEST(TomlTestSuite, ReadsTheValidCasesAndRejectsTheInvalidOnes)
 {
     const fs::path root = fs::path(QUORVEL_TESTDATA_DIR) / "toml-test" / "tests";
-    if (!fs::exists(root / "files-toml-1.0.0"))
-        GTEST_SKIP() << "no toml-test under " << root;
+    ASSERT_TRUE(fs::exists(root / "files-toml-1.0.0")) << "the TOML conformance suite is missing under " << root;
     std::istringstream list(readFile(root / "files-toml-1.0.0"));
     int valid = 0;
     int invalid = 0;

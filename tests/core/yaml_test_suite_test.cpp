@@ -71,8 +71,7 @@ std::vector<fs::path> caseFolders(const fs::path &root)
 TEST(YamlTestSuite, RejectsEveryInvalidCaseAndReadsEveryValidOne)
 {
     const fs::path root = fs::path(QUORVEL_TESTDATA_DIR) / "yaml-test-suite";
-    if (!fs::exists(root))
-        GTEST_SKIP() << "no yaml-test-suite under " << root;
+    ASSERT_TRUE(fs::exists(root)) << "the YAML conformance suite is missing under " << root;
     // Valid YAML with a repeated key in one mapping, which the program refuses on purpose.
     const std::set<std::string> repeatedKeys = {"2JQS", "X38W"};
 

@@ -36,7 +36,11 @@ DialogTitleBar::DialogTitleBar(const QString &icon, const QColor &iconColor, con
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, theme::color::textStrong);
     label->setPalette(p);
-    row->addWidget(label, 1);
+    row->addWidget(label);
+    m_besideTitle = new QHBoxLayout;
+    m_besideTitle->setSpacing(10);
+    row->addLayout(m_besideTitle);
+    row->addStretch(1);
 
     m_trailing = new QHBoxLayout;
     m_trailing->setSpacing(8);
@@ -46,6 +50,12 @@ DialogTitleBar::DialogTitleBar(const QString &icon, const QColor &iconColor, con
                              theme::color::surfaceHover, this, 20);
     connect(m_close, &QToolButton::clicked, this, [this] { OverlayDialog::closeDialogOf(this); });
     row->addWidget(m_close);
+}
+
+void DialogTitleBar::addBesideTitle(QWidget *widget)
+{
+    widget->setParent(this);
+    m_besideTitle->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
 void DialogTitleBar::paintEvent(QPaintEvent *)

@@ -17,6 +17,8 @@ public:
     {
         return m_close;
     }
+    // Puts `widget` right after the title (the title bar takes it over).
+    void addBesideTitle(QWidget *widget);
     // Room between the title and the close button for extra controls.
     [[nodiscard]] QHBoxLayout *trailing() const
     {
@@ -28,5 +30,6 @@ protected:
 
 private:
     QToolButton *m_close = nullptr;
+    QHBoxLayout *m_besideTitle = nullptr;
     QHBoxLayout *m_trailing = nullptr;
 };

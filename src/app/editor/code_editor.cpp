@@ -1,0 +1,450 @@
+#include "editor/code_editor.h"
+
+#include <QFontDatabase>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
+#include <optional>
+
+#include "theme.h"
+
+namespace {
+
+constexpr qreal kFontSize = 13.5;
+constexpr qreal kLineHeight = 1.55;
+constexpr int kPadX = 14;
+constexpr int kPadY = 12;
+constexpr int kBorderSpace = 2; // room for the widest border
+constexpr int kDividerWidth = 1;
+constexpr qreal kNumberSize = 11.5;
+constexpr int kNumberRightInset = 10;
+constexpr int kNumberLeftInset = 4;
+constexpr int kCornerRadius = theme::radius::medium;
+// Larger changes are read back from the document in one go, which is faster than a selection.
+constexpr int kResyncThreshold = 1 << 18;
+// A large text goes into the document in slices of about this many characters, ended at a line
+// feed: some 3,000 lines, about 10 ms each.
+constexpr qsizetype kSliceLength = 1 << 16;
+
+// The text as the document will hold it: it turns CR LF, CR and paragraph separators into
+// line feeds (the block separators it reads back as line feeds).
+QString asDocumentText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+const QString kPlaceholder = QStringLiteral("{\n  \"paste\": \"your JSON here\"\n}");
+
+// Lays the text out like the plain-text layout but with a taller line box: every line of a block
+// gets the same box height and its glyphs sit in the middle of it. The plain-text editor asks
+// blockBoundingRect() before it uses a block's lines (painting, hit testing, cursor rectangles),
+// so this is where the lines are moved.
+class SpacedPlainTextLayout final : public QPlainTextDocumentLayout {
+public:
+    SpacedPlainTextLayout(QTextDocument *document, qreal lineBox)
+        : QPlainTextDocumentLayout(document), m_lineBox(lineBox)
+    {}
+
+    QRectF blockBoundingRect(const QTextBlock &block) const override
+    {
+        QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+        if (!block.isValid() || !block.isVisible())
+            return rect;
+        QTextLayout *layout = block.layout();
+        const int rows = layout->lineCount();
+        if (rows == 0)
+            return rect;
+        // A fresh layout has its first line at the very top; a spaced one never does.
+        if (layout->lineAt(0).y() == 0) {
+            for (int i = 0; i < rows; ++i) {
+                QTextLine line = layout->lineAt(i);
+                line.setPosition(QPointF(line.x(), i * m_lineBox + (m_lineBox - line.height()) / 2));
+            }
+        }
+        rect.setHeight(rows * m_lineBox);
+        return rect;
+    }
+
+private:
+    qreal m_lineBox;
+};
+
+// The local file a drag carries first, if any. The addresses are read once: each read may ask
+// the program the drag comes from again.
+std::optional<QString> droppedFile(const QMimeData *data)
+{
+    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return std::nullopt;
+    return urls.first().toLocalFile();
+}
+
+} // namespace
+
+// The line numbers beside the text. It scrolls only with the text: wheel and drag do nothing.
+class CodeEditorGutter final : public QWidget {
+public:
+    explicit CodeEditorGutter(CodeEditor *editor) : QWidget(editor), m_editor(editor)
+    {
+        m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        m_font.setPointSizeF(kNumberSize * 72.0 / 96.0);
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {m_editor->m_gutterWidth, 0};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The editor's rounded corners also cut the gutter's background.
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()).adjusted(0, 0, kCornerRadius, 0), kCornerRadius - 1, kCornerRadius - 1);
+        painter.setClipPath(clip);
+        painter.fillRect(rect(), theme::color::surfaceMuted);
+        painter.setClipping(false);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setFont(m_font);
+
+        const int lines = m_editor->lineCount();
+        const std::optional<int> errorLine = m_editor->m_errorLine;
+        const qreal box = m_editor->m_lineBox;
+        const qreal top = m_editor->viewport()->geometry().top() - geometry().top();
+        const QPointF offset = m_editor->contentOffset();
+        painter.setClipRect(QRectF(0, top, width(), m_editor->viewport()->height()));
+
+        for (QTextBlock block = m_editor->firstVisibleBlock(); block.isValid(); block = block.next()) {
+            if (!block.isVisible())
+                continue;
+            const QRectF bounds = m_editor->blockBoundingGeometry(block).translated(offset);
+            const qreal y = top + bounds.top();
+            if (y > event->rect().bottom())
+                break;
+            const int number = block.blockNumber() + 1;
+            const bool marked = errorLine && *errorLine == number && number <= lines;
+            if (marked)
+                painter.fillRect(QRectF(0, y, width(), bounds.height()), theme::color::errorLineTint);
+            QFont font = m_font;
+            font.setWeight(marked ? QFont::Bold : QFont::Normal);
+            painter.setFont(font);
+            painter.setPen(marked ? theme::color::error : theme::color::textFaint);
+            painter.drawText(QRectF(kNumberLeftInset, y, width() - kNumberLeftInset - kNumberRightInset, box),
+                             Qt::AlignRight | Qt::AlignVCenter, QString::number(number));
+        }
+    }
+
+    void wheelEvent(QWheelEvent *event) override
+    {
+        event->accept();
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+    }
+
+private:
+    CodeEditor *m_editor;
+    QFont m_font;
+};
+
+CodeEditor::CodeEditor(QWidget *parent) : QPlainTextEdit(parent)
+{
+    const QFont font = theme::monoFont(kFontSize);
+    m_lineBox = kFontSize * kLineHeight;
+
+    auto *document = new QTextDocument(this);
+    document->setDocumentLayout(new SpacedPlainTextLayout(document, m_lineBox));
+    document->setDocumentMargin(0);
+    document->setDefaultFont(font);
+    setDocument(document);
+    setFont(font);
+
+    // The frame only reserves room for the border, which event() paints itself.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(kBorderSpace);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 4);
+    setAcceptDrops(true);
+    viewport()->setAutoFillBackground(false);
+
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, theme::color::textStrong);
+    colors.setColor(QPalette::Base, Qt::transparent);
+    setPalette(colors);
+
+    m_gutter = new CodeEditorGutter(this);
+    connect(document, &QTextDocument::contentsChange, this, &CodeEditor::onContentsChange);
+    connect(document, &QTextDocument::blockCountChanged, this, &CodeEditor::updateGutterWidth);
+    connect(this, &QPlainTextEdit::updateRequest, m_gutter, [this](const QRect &rect, int dy) {
+        if (dy != 0)
+            m_gutter->update();
+        else
+            m_gutter->update(0, rect.y() + viewport()->geometry().top() - m_gutter->y(), m_gutter->width(),
+                             rect.height());
+    });
+    updateGutterWidth();
+}
+
+CodeEditor::~CodeEditor() = default;
+
+QWidget *CodeEditor::gutter() const
+{
+    return m_gutter;
+}
+
+int CodeEditor::lineCount() const
+{
+    return document()->blockCount();
+}
+
+void CodeEditor::replaceText(const QString &text)
+{
+    if (text.size() < kLargeText) {
+        if (m_filling)
+            finishFill();
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+        cursor.endEditBlock();
+        cursor.movePosition(QTextCursor::End);
+        setTextCursor(cursor);
+        return;
+    }
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    m_text = asDocumentText(text);
+    m_filled = 0;
+    m_fillCaret = int(m_text.size());
+    setReadOnly(true);
+    document()->setUndoRedoEnabled(false); // also drops the undo history of the old text
+    document()->clear();
+    if (!wasFilling) {
+        emit fillingChanged(true);
+        QTimer::singleShot(0, this, &CodeEditor::fillSlice);
+    }
+}
+
+void CodeEditor::fillSlice()
+{
+    if (!m_filling)
+        return;
+    qsizetype end = std::min(m_text.size(), m_filled + kSliceLength);
+    if (end < m_text.size()) {
+        const qsizetype lineFeed = m_text.indexOf(QLatin1Char('\n'), end);
+        end = lineFeed < 0 ? m_text.size() : lineFeed + 1;
+    }
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(m_text.mid(m_filled, end - m_filled));
+    m_filled = end;
+    if (m_filled < m_text.size())
+        QTimer::singleShot(0, this, &CodeEditor::fillSlice);
+    else
+        finishFill();
+}
+
+void CodeEditor::finishFill()
+{
+    m_filling = false;
+    document()->setUndoRedoEnabled(true);
+    setReadOnly(false);
+    if (m_filled < m_text.size()) // cut short by a small replacement: keep what is in
+        m_text.truncate(m_filled);
+    if (m_text.size() != document()->characterCount() - 1)
+        resyncText();
+    QTextCursor cursor(document());
+    cursor.setPosition(std::min(m_fillCaret, document()->characterCount() - 1));
+    setTextCursor(cursor);
+    emit fillingChanged(false);
+}
+
+void CodeEditor::insertFromMimeData(const QMimeData *source)
+{
+    // The text is read once and only that copy is used: a clipboard owner that serves its data
+    // a single time and exits takes the mime data object with it.
+    const QString text = source ? source->text() : QString();
+    if (text.isEmpty())
+        return;
+    if (text.size() < kLargeText) {
+        QTextCursor cursor = textCursor();
+        cursor.insertText(text);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
+    }
+    // A large paste goes in slices too: the text around the selection and the pasted text.
+    const QTextCursor cursor = textCursor();
+    const QString pasted = asDocumentText(text);
+    const QString before = m_text.left(cursor.selectionStart());
+    replaceText(before + pasted + m_text.mid(cursor.selectionEnd()));
+    m_fillCaret = int(before.size() + pasted.size());
+}
+
+void CodeEditor::onContentsChange(int position, int removed, int added)
+{
+    if (m_filling)
+        return;                                          // m_text already holds the whole new text
+    const int length = document()->characterCount() - 1; // without the closing paragraph mark
+    if (position < 0 || position > m_text.size() || added > kResyncThreshold) {
+        resyncText();
+        return;
+    }
+    // Replacing the whole document reports counts that include the closing paragraph mark.
+    removed = qMin(removed, int(m_text.size()) - position);
+    added = qBound(0, qMin(added, length - position), length);
+    QString inserted;
+    if (added > 0) {
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+        inserted = cursor.selectedText();
+        inserted.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    }
+    m_text.replace(position, removed, inserted);
+    if (m_text.size() != length)
+        resyncText();
+}
+
+void CodeEditor::resyncText()
+{
+    m_text = document()->toRawText();
+    m_text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+void CodeEditor::setHasError(bool hasError)
+{
+    if (m_hasError == hasError)
+        return;
+    m_hasError = hasError;
+    update();
+}
+
+void CodeEditor::setErrorLine(std::optional<int> line)
+{
+    if (m_errorLine == line)
+        return;
+    m_errorLine = line;
+    m_gutter->update();
+}
+
+void CodeEditor::updateGutterWidth()
+{
+    const int lines = lineCount();
+    int width = lines < 100 ? 40 : lines < 1000 ? 48 : 56;
+    // Beyond five digits the numbers need more room than the last step gives.
+    QFont numberFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    numberFont.setPointSizeF(kNumberSize * 72.0 / 96.0);
+    numberFont.setBold(true);
+    if (lines >= 100000)
+        width = qMax(width, QFontMetrics(numberFont).horizontalAdvance(QString::number(lines)) + kNumberLeftInset +
+                                kNumberRightInset);
+    if (width == m_gutterWidth)
+        return;
+    m_gutterWidth = width;
+    setViewportMargins(m_gutterWidth + kDividerWidth + kPadX, kPadY, kPadX, kPadY);
+    placeGutter();
+}
+
+void CodeEditor::placeGutter()
+{
+    const QRect area = contentsRect();
+    m_gutter->setGeometry(area.left(), area.top(), m_gutterWidth, area.height());
+    m_gutter->update();
+}
+
+std::optional<qreal> CodeEditor::gutterRowTop(int line) const
+{
+    const QTextBlock block = document()->findBlockByNumber(line - 1);
+    if (!block.isValid())
+        return std::nullopt;
+    const qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    if (top + m_lineBox <= 0 || top >= viewport()->height())
+        return std::nullopt;
+    return top + viewport()->geometry().top() - m_gutter->geometry().top();
+}
+
+void CodeEditor::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    placeGutter();
+}
+
+bool CodeEditor::event(QEvent *event)
+{
+    if (event->type() != QEvent::Paint)
+        return QPlainTextEdit::event(event);
+    // The box: rounded, no fill of its own, a divider after the gutter and the state's border.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect area = contentsRect();
+    const qreal dividerX = area.left() + m_gutterWidth + kDividerWidth / 2.0;
+    painter.setPen(QPen(theme::color::border, kDividerWidth));
+    painter.drawLine(QPointF(dividerX, area.top()), QPointF(dividerX, area.bottom() + 1));
+
+    const qreal borderWidth = m_hasError ? 1.5 : 1.0;
+    painter.setPen(QPen(m_hasError ? theme::color::errorBorderStrong : theme::color::divider, borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = kBorderSpace - borderWidth / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
+    return true;
+}
+
+void CodeEditor::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (!document()->isEmpty())
+        return;
+    // The placeholder, laid out like the text itself.
+    QPainter painter(viewport());
+    painter.setFont(font());
+    painter.setPen(theme::color::textFaint);
+    const QStringList lines = kPlaceholder.split(QLatin1Char('\n'));
+    const QFontMetricsF metrics(font());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qreal top = contentOffset().y() + qreal(i) * m_lineBox;
+        painter.drawText(QPointF(0, top + (m_lineBox - metrics.height()) / 2 + metrics.ascent()), lines[i]);
+    }
+}
+
+void CodeEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void CodeEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(event);
+}
+
+void CodeEditor::dropEvent(QDropEvent *event)
+{
+    if (const std::optional<QString> file = droppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        emit fileDropped(*file);
+        return;
+    }
+    QPlainTextEdit::dropEvent(event);
+}

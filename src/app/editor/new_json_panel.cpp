@@ -1,0 +1,657 @@
+#include "editor/new_json_panel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+#include <array>
+
+#include "editor/code_editor.h"
+#include "editor/error_context_panel.h"
+#include "editor/new_json_panel_jobs.h"
+#include "file_io.h"
+#include "icons.h"
+#include "platform/platform_services.h"
+#include "textview/json_syntax_view.h"
+#include "textview/plain_text_view.h"
+#include "theme.h"
+#include "widgets/badge.h"
+#include "widgets/buttons.h"
+#include "widgets/chip.h"
+#include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
+#include "widgets/two_part_row.h"
+
+namespace {
+
+using quorvel::OutputFormat;
+
+// The source formats, in chip order: label and icon of each.
+struct FormatRow {
+    OutputFormat format;
+    QString label;
+    QString icon;
+};
+
+const std::array<FormatRow, 5> &formatRows()
+{
+    static const std::array<FormatRow, 5> rows = {{
+        {OutputFormat::json, QStringLiteral("JSON"), QStringLiteral("data_object")},
+        {OutputFormat::yaml, QStringLiteral("YAML"), QStringLiteral("format_align_left")},
+        {OutputFormat::xml, QStringLiteral("XML"), QStringLiteral("code")},
+        {OutputFormat::toml, QStringLiteral("TOML"), QStringLiteral("settings")},
+        {OutputFormat::properties, QStringLiteral("Props"), QStringLiteral("list_alt")},
+    }};
+    return rows;
+}
+
+const FormatRow &fmtOf(OutputFormat format)
+{
+    return formatRows()[std::size_t(format)];
+}
+
+enum SnackColour {
+    snackError = int(SnackKind::error),
+    snackWarning = int(SnackKind::warning),
+    snackSuccess = int(SnackKind::success)
+};
+
+const Badge::Style kOkStyle{theme::color::successText, theme::color::successTint, theme::color::success};
+const Badge::Style kErrorStyle{theme::color::errorText, theme::color::errorTint, theme::color::error};
+const Badge::Style kVioletStyle{theme::color::accentViolet, theme::color::violetTint, theme::color::accentViolet};
+const Badge::Style kBlueStyle{theme::color::primaryStrong, theme::color::primaryTint, theme::color::primary};
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(theme::uiFont(13, QFont::DemiBold));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::color::textMuted)));
+    return label;
+}
+
+// The compact buttons of the editor's toolbar.
+QString compactButtonStyle(const QString &style)
+{
+    return style + QStringLiteral("QPushButton { padding: 6px 10px; font-size: 13px; }");
+}
+
+// A toolbar button tinted in its own colour: the label and icon in `colour` on a pale fill.
+QPushButton *makeTintedButton(const QString &icon, const QString &label, const QColor &colour, const QColor &tint,
+                              QWidget *parent)
+{
+    QPushButton *button = makeFilledButton(icon, label, tint, parent);
+    button->setStyleSheet(compactButtonStyle(theme::filledButtonStyle(tint, colour)));
+    button->setIconSize(QSize(16, 16));
+    setButtonIcon(button, icon, colour);
+    return button;
+}
+
+QWidget *band(QWidget *parent, const QString &name)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(name);
+    widget->setAttribute(Qt::WA_StyledBackground);
+    widget->setStyleSheet(QStringLiteral("#%1 { background: %2; border-bottom: 1px solid %3; }")
+                              .arg(name, theme::css(theme::color::surfaceMuted), theme::css(theme::color::border)));
+    return widget;
+}
+
+} // namespace
+
+NewJsonPanel::NewJsonPanel(const AppContext &app, EntryPtr entry, std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent), m_app(app), m_entry(std::move(entry)), m_onClose(std::move(onClose))
+{
+    setObjectName(QStringLiteral("NewJsonPanel"));
+    buildScreen();
+
+    auto *runAction = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this, this, &NewJsonPanel::process);
+    runAction->setContext(Qt::WidgetWithChildrenShortcut);
+    auto *runActionKeypad = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this, this, &NewJsonPanel::process);
+    runActionKeypad->setContext(Qt::WidgetWithChildrenShortcut);
+    auto *saveShortcut = new QShortcut(QKeySequence::Save, this, this, &NewJsonPanel::save);
+    saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+
+    if (m_entry) {
+        m_nameField->setText(QString::fromStdString(m_entry->name()));
+        const QString rawJson = QString::fromStdString(m_entry->rawJson());
+        if (rawJson.size() >= CodeEditor::kLargeText)
+            m_editor->replaceText(rawJson);
+        else
+            m_editor->setPlainText(rawJson); // nothing to undo back to
+        render();
+        // A saved entry holds pretty JSON: the editor opens with "Valid JSON" and its preview.
+        process();
+    } else {
+        render();
+    }
+}
+
+NewJsonPanel::~NewJsonPanel() = default;
+
+// --- Screen ---------------------------------------------------------------------------------
+
+void NewJsonPanel::buildScreen()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(buildSourceStrip());
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(20, 16, 20, 16);
+    body->setSpacing(20);
+    body->addWidget(buildLeftColumn(), 5);
+    body->addWidget(buildRightColumn(), 6);
+    column->addLayout(body, 1);
+}
+
+QWidget *NewJsonPanel::buildHeader()
+{
+    QWidget *header = band(this, QStringLiteral("editorHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 12, 16, 12);
+    row->setSpacing(10);
+    auto *icon = new QLabel(header);
+    icon->setPixmap(icons::pixmap(m_entry ? QStringLiteral("edit") : QStringLiteral("add_circle_outline"),
+                                  theme::color::primary, 22));
+    icon->setObjectName(QStringLiteral("headerIcon"));
+    icon->setProperty("iconName", m_entry ? QStringLiteral("edit") : QStringLiteral("add_circle_outline"));
+    row->addWidget(icon);
+    auto *title = new QLabel(m_entry ? QStringLiteral("Edit Entry") : QStringLiteral("New Entry"), header);
+    title->setObjectName(QStringLiteral("headerTitle"));
+    title->setFont(theme::uiFont(17, QFont::Bold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::color::textStrong)));
+    row->addWidget(title);
+    row->addStretch(1);
+    QPushButton *cancel =
+        makeTextButton(QStringLiteral("Cancel"), theme::color::textMuted, header, QStringLiteral("close"));
+    connect(cancel, &QPushButton::clicked, this, &NewJsonPanel::cancel);
+    row->addWidget(cancel);
+    return header;
+}
+
+QWidget *NewJsonPanel::buildSourceStrip()
+{
+    QWidget *strip = band(this, QStringLiteral("sourceStrip"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(20, 10, 20, 10);
+    row->setSpacing(8);
+    row->addWidget(caption(QStringLiteral("Paste format:"), strip));
+    for (const FormatRow &format : formatRows()) {
+        const QColor accent = format.format == OutputFormat::json ? theme::color::primary : theme::color::accentViolet;
+        auto *chip = new Chip(format.icon, format.label, accent, strip);
+        chip->setObjectName(QStringLiteral("sourceChip:") + format.label);
+        connect(chip, &Chip::clicked, this, [this, f = format.format] { switchSource(f); });
+        m_sourceChips.append(chip);
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    m_conversionPill = new Badge(QStringLiteral("swap_horiz"), QString(), kVioletStyle, strip);
+    // Badges keep their own object name (their style sheet uses it); a role names them instead.
+    m_conversionPill->setProperty("editorRole", QStringLiteral("conversionPill"));
+    row->addWidget(m_conversionPill);
+    return strip;
+}
+
+QWidget *NewJsonPanel::buildLeftColumn()
+{
+    auto *left = new QWidget(this);
+    auto *column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto *nameLabel = caption(QStringLiteral("Name"), left);
+    column->addWidget(nameLabel);
+    m_nameField = new QLineEdit(left);
+    m_nameField->setObjectName(QStringLiteral("nameField"));
+    m_nameField->setPlaceholderText(QStringLiteral("e.g. User Profile Response"));
+    m_nameField->addAction(icons::icon(QStringLiteral("label_outline"), theme::color::textMuted),
+                           QLineEdit::LeadingPosition);
+    m_nameField->setStyleSheet(theme::textFieldStyle());
+    m_nameField->setAccessibleName(QStringLiteral("Name"));
+    nameLabel->setBuddy(m_nameField);
+    column->addWidget(m_nameField);
+
+    m_toolbarCaption = caption(QString(), left);
+    m_toolbarCaption->setObjectName(QStringLiteral("toolbarCaption"));
+    auto *buttons = new QWidget(left);
+    auto *buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(6);
+    QPushButton *import = makeTintedButton(QStringLiteral("upload_file"), QStringLiteral("Import file"),
+                                           theme::color::success, theme::color::successTint, buttons);
+    connect(import, &QPushButton::clicked, this, &NewJsonPanel::importFile);
+    buttonRow->addWidget(import);
+    m_autoFixButton = makeTintedButton(QStringLiteral("auto_fix_high"), QStringLiteral("Auto-fix"),
+                                       theme::color::accentViolet, theme::color::violetTint, buttons);
+    connect(m_autoFixButton, &QPushButton::clicked, this, &NewJsonPanel::autoFix);
+    buttonRow->addWidget(m_autoFixButton);
+    m_actionButton = makeFilledButton(QString(), QString(), theme::color::primary, buttons);
+    m_actionButton->setStyleSheet(compactButtonStyle(theme::filledButtonStyle(theme::color::primary)));
+    m_actionButton->setIconSize(QSize(16, 16));
+    m_actionButton->setObjectName(QStringLiteral("actionButton"));
+    m_actionButton->setToolTip(QStringLiteral("Ctrl+Enter"));
+    connect(m_actionButton, &QPushButton::clicked, this, &NewJsonPanel::process);
+    buttonRow->addWidget(m_actionButton);
+    column->addWidget(new TwoPartRow(m_toolbarCaption, buttons, Qt::AlignRight, left));
+
+    m_editor = new CodeEditor(left);
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &NewJsonPanel::renderErrorContext);
+    connect(m_editor, &CodeEditor::fileDropped, this, &NewJsonPanel::importPath);
+    connect(m_editor, &CodeEditor::fillingChanged, this, &NewJsonPanel::updateBusy);
+    column->addWidget(m_editor, 1);
+
+    m_errorContext = new ErrorContextPanel(left);
+    column->addWidget(m_errorContext);
+    m_validBadge = new Badge(QStringLiteral("check_circle"), QStringLiteral("Valid JSON"), kOkStyle, left, true);
+    m_validBadge->setProperty("editorRole", QStringLiteral("validBadge"));
+    column->addWidget(m_validBadge);
+    m_errorBadge = new Badge(QStringLiteral("error_outline"), QString(), kErrorStyle, left, true);
+    m_errorBadge->setProperty("editorRole", QStringLiteral("errorBadge"));
+    column->addWidget(m_errorBadge);
+    m_convertedBadge =
+        new Badge(QStringLiteral("check_circle"), QStringLiteral("Converted to JSON"), kOkStyle, left, true);
+    m_convertedBadge->setProperty("editorRole", QStringLiteral("convertedBadge"));
+    column->addWidget(m_convertedBadge);
+    return left;
+}
+
+QWidget *NewJsonPanel::buildRightColumn()
+{
+    auto *right = new QWidget(this);
+    auto *column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto *chips = new QWidget(right);
+    auto *chipRow = new QHBoxLayout(chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setSpacing(6);
+    for (const FormatRow &format : formatRows()) {
+        auto *chip = new Chip(format.icon, format.label, theme::color::primary, chips);
+        chip->setObjectName(QStringLiteral("outputChip:") + format.label);
+        connect(chip, &Chip::clicked, this, [this, f = format.format] { chooseOutputFormat(f); });
+        m_outputChips.append(chip);
+        chipRow->addWidget(chip);
+    }
+    m_outputFormatRow = new TwoPartRow(caption(QStringLiteral("Output format:"), right), chips, Qt::AlignLeft, right);
+    column->addWidget(m_outputFormatRow);
+
+    auto *label = new Badge(QStringLiteral("data_object"), QStringLiteral("JSON output"), kBlueStyle, right);
+    label->setProperty("editorRole", QStringLiteral("outputLabel"));
+    m_outputLabel = new QWidget(right);
+    auto *labelRow = new QHBoxLayout(m_outputLabel);
+    labelRow->setContentsMargins(0, 0, 0, 0);
+    labelRow->addWidget(label);
+    labelRow->addStretch(1);
+    label->setParent(m_outputLabel);
+    m_outputLabel->setFixedHeight(m_outputFormatRow->sizeHint().height());
+    column->addWidget(m_outputLabel);
+
+    m_outputBox = new QWidget(right);
+    m_outputBox->setObjectName(QStringLiteral("outputBox"));
+    m_outputBox->setAttribute(Qt::WA_StyledBackground);
+    m_outputBox->setStyleSheet(
+        QStringLiteral("#outputBox { background: %1; border: 1px solid %2; border-radius: %3px; }")
+            .arg(theme::css(theme::color::surfaceMuted), theme::css(theme::color::border))
+            .arg(theme::radius::medium));
+    auto *grid = new QGridLayout(m_outputBox);
+    grid->setContentsMargins(1, 1, 1, 1);
+    m_outputPages = new QStackedWidget(m_outputBox);
+
+    auto *placeholder = new QWidget(m_outputPages);
+    auto *placeholderColumn = new QVBoxLayout(placeholder);
+    placeholderColumn->addStretch(1);
+    auto *placeholderIcon = new QLabel(placeholder);
+    placeholderIcon->setPixmap(icons::pixmap(QStringLiteral("preview"), theme::color::borderStrong, 40));
+    placeholderIcon->setAlignment(Qt::AlignCenter);
+    placeholderColumn->addWidget(placeholderIcon);
+    auto *placeholderText = new QLabel(QStringLiteral("Press the button above to convert"), placeholder);
+    placeholderText->setObjectName(QStringLiteral("outputPlaceholder"));
+    placeholderText->setAlignment(Qt::AlignCenter);
+    placeholderText->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::color::textFaint)));
+    placeholderColumn->addWidget(placeholderText);
+    placeholderColumn->addStretch(1);
+    m_outputPages->addWidget(placeholder);
+
+    m_jsonView = new JsonSyntaxView(m_outputPages);
+    m_jsonView->setPadding(14, 12);
+    m_outputPages->addWidget(m_jsonView);
+    m_plainView = new PlainTextView(m_outputPages);
+    m_plainView->setPadding(14, 12);
+    m_outputPages->addWidget(m_plainView);
+    grid->addWidget(m_outputPages, 0, 0);
+
+    m_spinner = new Spinner(m_outputBox);
+    m_spinner->hide();
+    grid->addWidget(m_spinner, 0, 0, Qt::AlignCenter);
+    column->addWidget(m_outputBox, 1);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    m_copyButton = makeOutlinedButton(QStringLiteral("content_copy"), QStringLiteral("Copy to Clipboard"),
+                                      theme::color::primary, right);
+    m_copyButton->setObjectName(QStringLiteral("copyButton"));
+    connect(m_copyButton, &QPushButton::clicked, this, &NewJsonPanel::copy);
+    actions->addWidget(m_copyButton);
+    actions->addStretch(1);
+    m_saveButton =
+        makeFilledButton(QStringLiteral("save"), QStringLiteral("Save as JSON"), theme::color::primary, right);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_saveButton->setToolTip(QStringLiteral("Ctrl+S"));
+    m_saveButton->setStyleSheet(theme::filledButtonStyle(theme::color::primary) +
+                                QStringLiteral("QPushButton { font-weight: 700; }"));
+    connect(m_saveButton, &QPushButton::clicked, this, &NewJsonPanel::save);
+    actions->addWidget(m_saveButton);
+    column->addLayout(actions);
+    return right;
+}
+
+void NewJsonPanel::render()
+{
+    const bool jsonSource = m_source == OutputFormat::json;
+    const FormatRow &source = fmtOf(m_source);
+
+    for (qsizetype i = 0; i < m_sourceChips.size(); ++i)
+        m_sourceChips[i]->setChecked(formatRows()[std::size_t(i)].format == m_source);
+    m_conversionPill->setText(source.label + QStringLiteral(" → JSON"));
+    m_conversionPill->setVisible(!jsonSource);
+
+    m_toolbarCaption->setText(jsonSource ? QStringLiteral("Paste JSON") : QStringLiteral("Paste ") + source.label);
+    m_autoFixButton->setVisible(jsonSource);
+    // "&&" shows one ampersand (a single one would mark a keyboard mnemonic).
+    m_actionButton->setText(jsonSource ? QStringLiteral("Format && Validate") : QStringLiteral("Convert → JSON"));
+    setButtonIcon(m_actionButton, jsonSource ? QStringLiteral("check_circle_outline") : QStringLiteral("swap_horiz"),
+                  theme::color::onBrand);
+
+    const bool invalid = m_validation && !m_validation->isValid;
+    m_editor->setHasError(invalid || m_error.has_value());
+    m_editor->setErrorLine(m_validation && m_validation->line ? std::optional<int>(int(*m_validation->line))
+                                                              : std::nullopt);
+    m_errorContext->setVisible(invalid);
+    renderErrorContext();
+    m_validBadge->setVisible(m_validation && m_validation->isValid);
+    m_errorBadge->setVisible(m_error.has_value());
+    if (m_error)
+        m_errorBadge->setText(*m_error);
+    m_convertedBadge->setVisible(!jsonSource && m_output && !m_error);
+
+    m_outputFormatRow->setVisible(jsonSource);
+    m_outputLabel->setVisible(!jsonSource);
+    for (qsizetype i = 0; i < m_outputChips.size(); ++i)
+        m_outputChips[i]->setChecked(formatRows()[std::size_t(i)].format == m_outputFormat);
+
+    if (!m_output) {
+        m_outputPages->setCurrentIndex(0);
+    } else {
+        ReadOnlyTextView *view = m_outputIsJson ? static_cast<ReadOnlyTextView *>(m_jsonView) : m_plainView;
+        if (view->preparedText() != m_preparedOutput)
+            view->setPreparedText(m_preparedOutput);
+        m_outputPages->setCurrentWidget(view);
+    }
+
+    m_copyButton->setEnabled(m_output.has_value());
+    m_copyButton->setText(m_copied ? QStringLiteral("Copied!") : QStringLiteral("Copy to Clipboard"));
+    const QColor copyColour = m_copied ? theme::color::confirmed : theme::color::primary;
+    m_copyButton->setStyleSheet(theme::outlinedButtonStyle(copyColour));
+    setButtonIcon(m_copyButton, m_copied ? QStringLiteral("check") : QStringLiteral("content_copy"), copyColour);
+
+    updateBusy();
+}
+
+// The error context panel shows the editor's text as it is now, under the last validation's
+// position, so it follows typing without validating again.
+void NewJsonPanel::renderErrorContext()
+{
+    if (!m_validation || m_validation->isValid)
+        return;
+    std::optional<QString> lineText;
+    std::optional<int> line;
+    if (m_validation->line) {
+        line = int(*m_validation->line);
+        const QTextBlock block = m_editor->document()->findBlockByNumber(*line - 1);
+        if (*line >= 1 && block.isValid())
+            lineText = block.text();
+    }
+    const std::optional<int> column =
+        m_validation->column ? std::optional<int>(int(*m_validation->column)) : std::nullopt;
+    m_errorContext->setError(m_validation->error ? QString::fromStdString(*m_validation->error) : QString(), lineText,
+                             line, column);
+}
+
+void NewJsonPanel::setResult(Result result)
+{
+    ++m_generation;
+    m_output = std::move(result.output);
+    m_preparedOutput = std::move(result.preparedOutput);
+    m_outputIsJson = result.outputIsJson;
+    m_validation = std::move(result.validation);
+    m_error = std::move(result.error);
+    if (!m_output)
+        m_preparedOutput.reset();
+    render();
+}
+
+void NewJsonPanel::applyOutcome(const ProcessOutcome &outcome)
+{
+    if (outcome.blank) {
+        // No result; the output kind stays as it was.
+        Result none;
+        none.outputIsJson = m_outputIsJson;
+        setResult(std::move(none));
+        return;
+    }
+    setResult({outcome.output, outcome.preparedOutput, outcome.outputIsJson, outcome.validation, outcome.error});
+}
+
+bool NewJsonPanel::isBusy() const
+{
+    return m_jobsRunning > 0 || m_editor->filling();
+}
+
+void NewJsonPanel::updateBusy()
+{
+    m_spinner->setVisible(isBusy());
+    if (m_busy != isBusy()) {
+        m_busy = isBusy();
+        emit busyChanged(m_busy);
+    }
+}
+
+void NewJsonPanel::showSnack(const QString &message, int kind)
+{
+    SnackBar::show(this, message, SnackKind(kind));
+}
+
+template <typename T>
+void NewJsonPanel::runJob(bool large, std::function<T()> work, std::function<void(T)> done)
+{
+    if (!large) {
+        done(work());
+        return;
+    }
+    auto *watcher = new QFutureWatcher<T>(this);
+    connect(watcher, &QFutureWatcher<T>::finished, this, [this, watcher, done] {
+        --m_jobsRunning;
+        updateBusy();
+        done(watcher->result());
+        watcher->deleteLater();
+    });
+    ++m_jobsRunning;
+    updateBusy();
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+// --- Actions --------------------------------------------------------------------------------
+
+void NewJsonPanel::switchSource(OutputFormat format)
+{
+    m_source = format;
+    if (format != OutputFormat::json)
+        m_outputFormat = OutputFormat::json;
+    setResult({});
+}
+
+void NewJsonPanel::chooseOutputFormat(OutputFormat format)
+{
+    m_outputFormat = format;
+    render();
+    process();
+}
+
+void NewJsonPanel::process()
+{
+    const QString text = m_editor->text();
+    const OutputFormat source = m_source;
+    const OutputFormat outputFormat = m_source == OutputFormat::json ? m_outputFormat : OutputFormat::json;
+    const quint64 generation = ++m_generation;
+    runJob<ProcessOutcome>(
+        text.size() >= kLargeText, [text, source, outputFormat] { return processText(text, source, outputFormat); },
+        [this, generation](ProcessOutcome outcome) {
+            // A later action or a switch of the source has replaced what this was for.
+            if (generation == m_generation)
+                applyOutcome(outcome);
+        });
+}
+
+void NewJsonPanel::autoFix()
+{
+    if (m_source != OutputFormat::json)
+        return;
+    const QString text = m_editor->text();
+    runJob<std::optional<QString>>(
+        text.size() >= kLargeText, [text] { return autoFixText(text); },
+        [this](std::optional<QString> fixed) {
+            if (!fixed) {
+                showSnack(QStringLiteral("Could not auto-fix. Correct manually."), snackWarning);
+                return;
+            }
+            m_editor->replaceText(*fixed);
+            process();
+            showSnack(QStringLiteral("JSON auto-fixed!"), snackSuccess);
+        });
+}
+
+void NewJsonPanel::importFile()
+{
+    const auto result = ::importFile(m_app.platform);
+    if (!result) {
+        showSnack(result.error(), snackError);
+        return;
+    }
+    if (*result)
+        applyImport(**result);
+}
+
+void NewJsonPanel::importPath(const QString &path)
+{
+    const auto result = readImportFile(path);
+    if (!result) {
+        showSnack(result.error(), snackError);
+        return;
+    }
+    applyImport(*result);
+}
+
+void NewJsonPanel::applyImport(const ImportResult &result)
+{
+    m_source = result.format;
+    if (m_source != OutputFormat::json)
+        m_outputFormat = OutputFormat::json;
+    setResult({});
+    m_editor->replaceText(result.content);
+    if (trimmedText(m_nameField->text()).isEmpty())
+        m_nameField->setText(result.name);
+    process();
+    showSnack(QStringLiteral("Imported ") + result.name, snackSuccess);
+}
+
+void NewJsonPanel::copy()
+{
+    if (!m_output)
+        return;
+    QApplication::clipboard()->setText(*m_output);
+    m_copied = true;
+    render();
+    // Every press starts its own wait; the first to end returns the button to rest.
+    QTimer::singleShot(m_copyConfirmationMs, this, [this] {
+        m_copied = false;
+        render();
+    });
+}
+
+void NewJsonPanel::save()
+{
+    const QString name = trimmedText(m_nameField->text());
+    if (name.isEmpty()) {
+        showSnack(QStringLiteral("Enter a name first."), snackError);
+        return;
+    }
+    const QString text = m_editor->text();
+    const OutputFormat source = m_source;
+    // A blank JSON text is refused by the check below too; large texts leave it to the worker.
+    if (source == OutputFormat::json) {
+        if (text.size() < kLargeText && trimmedText(text).isEmpty()) {
+            showSnack(QStringLiteral("Paste some JSON first."), snackError);
+            return;
+        }
+    } else if (!m_output) {
+        showSnack(QStringLiteral("Convert first."), snackError);
+        return;
+    }
+    runJob<SaveContent>(
+        text.size() >= kLargeText, [text, source] { return saveContentFor(text, source); },
+        [this, name, source](SaveContent content) {
+            // A fresh conversion of a non-JSON source shows as the action button would show it,
+            // its failure included; then only a success is saved.
+            if (content.outcome && source == m_source)
+                applyOutcome(*content.outcome);
+            if (!content.content) {
+                if (!content.refusal.isEmpty())
+                    showSnack(content.refusal, snackError);
+                return;
+            }
+            commitSave(name, *content.content);
+        });
+}
+
+void NewJsonPanel::commitSave(const QString &name, const QString &content)
+{
+    EntryPtr entry = m_entry ? m_entry : m_madeEntry;
+    if (entry) {
+        entry->setName(name.toStdString());
+        entry->setRawJson(content.toStdString());
+    } else {
+        entry = m_app.state.createEntry(name, content);
+        m_madeEntry = entry;
+    }
+    m_app.state.saveEntry(entry, this, [this, entry](const QString &error) {
+        if (!error.isEmpty()) {
+            // The editor stays open with the text, so the user can try again.
+            showSnack(error, snackError);
+            return;
+        }
+        emit saved(entry);
+        if (m_onClose)
+            m_onClose();
+    });
+}
+
+void NewJsonPanel::cancel()
+{
+    if (m_onClose)
+        m_onClose();
+    else
+        m_app.state.showWelcome();
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The editor panel, where entries are made and changed: pick the source format, paste, type,
+// import or drop a document, validate and format it (JSON) or convert it to JSON (YAML, XML,
+// TOML, properties), preview it in any format and save it under a name.
+//
+// Two hosts: the right pane of the main window makes a new entry (no entry, no onClose: Cancel
+// shows the welcome panel); the viewer's edit dialog edits its entry in place (entry and onClose
+// given: Cancel and a successful save call onClose, which closes the dialog).
+//
+// Everyday texts are handled at once; documents from kLargeText characters on are validated,
+// converted and prepared for display on a worker thread while a busy indicator turns, so the
+// window never freezes.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "core/formats/format_converter.h"
+#include "core/json_utils.h"
+#include "textview/prepared_text.h"
+
+class Badge;
+class Chip;
+class CodeEditor;
+class ErrorContextPanel;
+class JsonSyntaxView;
+class PlainTextView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class Spinner;
+struct ImportResult;
+struct ProcessOutcome;
+
+class NewJsonPanel : public QWidget {
+    Q_OBJECT
+public:
+    // Texts of at least this many characters are worked on off the user-interface thread.
+    static constexpr int kLargeText = 256 * 1024;
+    static constexpr int kCopyConfirmationMs = 2000;
+
+    NewJsonPanel(const AppContext &app, EntryPtr entry = {}, std::function<void()> onClose = {},
+                 QWidget *parent = nullptr);
+    ~NewJsonPanel() override;
+
+    // The entry being edited; null for a new entry.
+    [[nodiscard]] const EntryPtr &entry() const
+    {
+        return m_entry;
+    }
+    [[nodiscard]] quorvel::OutputFormat source() const
+    {
+        return m_source;
+    }
+    [[nodiscard]] quorvel::OutputFormat outputFormat() const
+    {
+        return m_outputFormat;
+    }
+    // The last preview (JSON source) or converted JSON (other sources).
+    [[nodiscard]] const std::optional<QString> &output() const
+    {
+        return m_output;
+    }
+    // True while work runs on a worker thread or a large text goes into the editor.
+    [[nodiscard]] bool isBusy() const;
+    [[nodiscard]] CodeEditor *editor() const
+    {
+        return m_editor;
+    }
+
+    // Tests shorten the two seconds of "Copied!".
+    void setCopyConfirmationMs(int ms)
+    {
+        m_copyConfirmationMs = ms;
+    }
+
+public slots:
+    void switchSource(quorvel::OutputFormat format);
+    void chooseOutputFormat(quorvel::OutputFormat format);
+    void process();
+    void autoFix();
+    void importFile();
+    void importPath(const QString &path);
+    void copy();
+    void save();
+    void cancel();
+
+signals:
+    // The entry was saved and the entries file written.
+    void saved(const EntryPtr &entry);
+    void busyChanged(bool busy);
+
+private:
+    struct Result {
+        std::optional<QString> output;
+        PreparedTextPtr preparedOutput;
+        bool outputIsJson = true;
+        std::optional<quorvel::JsonValidationResult> validation;
+        std::optional<QString> error;
+    };
+
+    void buildScreen();
+    QWidget *buildHeader();
+    QWidget *buildSourceStrip();
+    QWidget *buildLeftColumn();
+    QWidget *buildRightColumn();
+    void render();
+    void renderErrorContext();
+    void setResult(Result result);
+    void applyOutcome(const ProcessOutcome &outcome);
+    void applyImport(const ImportResult &result);
+    void commitSave(const QString &name, const QString &content);
+    void showSnack(const QString &message, int kind);
+    void updateBusy();
+    // Runs `work` now for small texts, otherwise on a worker thread; `done` then runs on the
+    // user-interface thread while the panel exists.
+    template <typename T>
+    void runJob(bool large, std::function<T()> work, std::function<void(T)> done);
+
+    AppContext m_app;
+    EntryPtr m_entry;
+    std::function<void()> m_onClose;
+    // The entry made by the first save of a new entry: saving again (after a failed write)
+    // updates it instead of adding a second one.
+    EntryPtr m_madeEntry;
+
+    quorvel::OutputFormat m_source = quorvel::OutputFormat::json;
+    quorvel::OutputFormat m_outputFormat = quorvel::OutputFormat::json;
+    std::optional<QString> m_output;
+    PreparedTextPtr m_preparedOutput;
+    bool m_outputIsJson = true;
+    std::optional<quorvel::JsonValidationResult> m_validation;
+    std::optional<QString> m_error;
+    bool m_copied = false;
+    int m_copyConfirmationMs = kCopyConfirmationMs;
+    // Bumped whenever the result is replaced, so that late work for an older state is dropped.
+    quint64 m_generation = 0;
+    int m_jobsRunning = 0;
+    bool m_busy = false;
+
+    QLineEdit *m_nameField = nullptr;
+    CodeEditor *m_editor = nullptr;
+    QList<Chip *> m_sourceChips;
+    QList<Chip *> m_outputChips;
+    Badge *m_conversionPill = nullptr;
+    QLabel *m_toolbarCaption = nullptr;
+    QPushButton *m_autoFixButton = nullptr;
+    QPushButton *m_actionButton = nullptr;
+    ErrorContextPanel *m_errorContext = nullptr;
+    Badge *m_validBadge = nullptr;
+    Badge *m_errorBadge = nullptr;
+    Badge *m_convertedBadge = nullptr;
+    QWidget *m_outputFormatRow = nullptr;
+    QWidget *m_outputLabel = nullptr;
+    QStackedWidget *m_outputPages = nullptr;
+    JsonSyntaxView *m_jsonView = nullptr;
+    PlainTextView *m_plainView = nullptr;
+    Spinner *m_spinner = nullptr;
+    QWidget *m_outputBox = nullptr;
+    QPushButton *m_copyButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
+};

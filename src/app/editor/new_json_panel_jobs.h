@@ -1,0 +1,46 @@
+#pragma once
+// The editor panel's work on the source text: validating, converting, pretty printing and
+// repairing it. Plain functions of their inputs, so that the panel can run them at once for
+// everyday texts and on a worker thread for documents of several megabytes.
+
+#include <QString>
+#include <optional>
+
+#include "core/formats/format_converter.h"
+#include "core/json_utils.h"
+#include "textview/prepared_text.h"
+
+// The outcome of the action button, in one of the panel's result combinations.
+struct ProcessOutcome {
+    bool blank = false; // the trimmed text is empty: no result at all
+    std::optional<quorvel::JsonValidationResult> validation;
+    std::optional<QString> output;
+    PreparedTextPtr preparedOutput; // `output` ready to show
+    bool outputIsJson = true;
+    std::optional<QString> error;
+};
+
+// "Format & Validate" for a JSON source, "Convert → JSON" for the others. The reported line
+// and column count from the start of `text`, not of its trimmed form, so that they point at the
+// line the editor shows.
+[[nodiscard]] ProcessOutcome processText(const QString &text, quorvel::OutputFormat source,
+                                         quorvel::OutputFormat outputFormat);
+
+// What a save stores, or why it refuses.
+struct SaveContent {
+    std::optional<QString> content;
+    QString refusal;                       // a snack-bar message, when nothing is stored
+    std::optional<ProcessOutcome> outcome; // a fresh conversion (non-JSON sources), to show
+};
+
+// For a JSON source: the pretty JSON of the text, or "Paste some JSON first." /
+// "Invalid JSON — fix errors first.". For other sources: the text converted now (so that edits
+// made since the last conversion are saved too), or the conversion's failure as an outcome;
+// a blank text refuses with "Convert first.".
+[[nodiscard]] SaveContent saveContentFor(const QString &text, quorvel::OutputFormat source);
+
+// The repaired text, or none.
+[[nodiscard]] std::optional<QString> autoFixText(const QString &text);
+
+// The text without leading and trailing white space (Unicode White_Space and U+FEFF).
+[[nodiscard]] QString trimmedText(const QString &text);

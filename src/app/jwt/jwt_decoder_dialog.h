@@ -1,0 +1,79 @@
+#pragma once
+// The token decoder: the user pastes or types a JSON Web Token and sees it decoded at once
+// (header and payload claims with descriptions and readable dates, the raw signature, the
+// algorithm and the expiry), without any verification. Shown as an in-window dialog; every
+// opening starts empty.
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "core/jwt/jwt_utils.h"
+
+class Badge;
+class JwtCopyButton;
+class JwtKeyValueTable;
+class JwtSection;
+class JwtSignatureText;
+class QHBoxLayout;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+
+class JwtDecoderDialog : public QWidget {
+    Q_OBJECT
+public:
+    using Clock = std::function<quorvel::JwtInstant()>;
+
+    // `clock` gives the current instant for expiry and relative times (the system clock when empty).
+    explicit JwtDecoderDialog(QWidget *parent = nullptr, Clock clock = {});
+
+    // Opens a new, empty decoder over the window that holds `anchor`.
+    static JwtDecoderDialog *open(QWidget *anchor);
+
+    [[nodiscard]] const std::optional<quorvel::JwtDecodeResult> &result() const
+    {
+        return m_result;
+    }
+    [[nodiscard]] bool isInvalid() const
+    {
+        return m_invalid;
+    }
+
+    static constexpr int kMaxWidth = 740;
+    static constexpr int kMaxHeight = 640;
+
+private:
+    QWidget *buildTitleBar();
+    QWidget *buildTokenField(QWidget *body);
+    QHBoxLayout *buildActionRow(QWidget *body);
+    QWidget *buildContent(QWidget *body);
+    QWidget *buildSections(QWidget *parent);
+
+    void decode();
+    void paste();
+    void clear();
+    void redraw();
+    void redrawBadges(quorvel::JwtInstant instant);
+    [[nodiscard]] quorvel::JwtInstant now() const;
+    [[nodiscard]] std::optional<QString> payloadText() const;
+    [[nodiscard]] std::optional<QString> signatureText() const;
+
+    Clock m_clock;
+    std::optional<quorvel::JwtDecodeResult> m_result;
+    bool m_invalid = false;
+
+    QPlainTextEdit *m_field = nullptr;
+    QPushButton *m_paste = nullptr;
+    QPushButton *m_clear = nullptr;
+    QHBoxLayout *m_badges = nullptr;
+    QStackedWidget *m_content = nullptr;
+    QWidget *m_emptyState = nullptr;
+    QWidget *m_sections = nullptr;
+    JwtKeyValueTable *m_headerTable = nullptr;
+    JwtKeyValueTable *m_payloadTable = nullptr;
+    JwtSignatureText *m_signature = nullptr;
+    JwtCopyButton *m_copyPayload = nullptr;
+    JwtCopyButton *m_copySignature = nullptr;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The main window's content: the header across the top, the saved-entries pane on the left and
+// the right pane, which shows the welcome panel, the editor or the viewer as the state says.
+
+#include <QWidget>
+
+#include "app_context.h"
+
+class AppHeader;
+class LeftPane;
+class RightPane;
+
+class MainScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kLeftPaneWidth = 240;
+
+    explicit MainScreen(const AppContext &app, QWidget *parent = nullptr);
+
+    [[nodiscard]] LeftPane *leftPane() const
+    {
+        return m_leftPane;
+    }
+    // The panel the right pane shows now.
+    [[nodiscard]] QWidget *rightPanel() const;
+
+    // Applies the start-up window options: title, size, minimum size, centred, normal state.
+    void setUpWindow();
+
+    // Opens files given on the command line or dropped on the window: the first goes into the
+    // editor as its import would; the editor holds one document, so the others are named in a
+    // message instead.
+    void openFiles(const QStringList &paths);
+    // Shows the window in front of the others (a later start handed over to this one).
+    void bringToFront();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    AppContext m_app;
+    AppHeader *m_header = nullptr;
+    LeftPane *m_leftPane = nullptr;
+    RightPane *m_rightPane = nullptr;
+};

@@ -1,0 +1,11 @@
+#include "textview/plain_text_view.h"
+
+PlainTextView::PlainTextView(QWidget *parent) : ReadOnlyTextView(parent)
+{
+    applyCodeStyle();
+}
+
+void PlainTextView::setText(const QString &text)
+{
+    setPreparedText(preparePlainText(text));
+}

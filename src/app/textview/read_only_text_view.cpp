@@ -1,0 +1,496 @@
+#include "textview/read_only_text_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimerEvent>
+#include <algorithm>
+
+#include "theme.h"
+
+namespace {
+
+// How many line layouts are kept before the cache starts over: far more than a screen holds.
+constexpr std::size_t kLayoutCacheLimit = 4000;
+constexpr int kAutoScrollIntervalMs = 40;
+// The code views' font size and line box height (a multiple of the size).
+constexpr qreal kCodeFontSize = 13;
+constexpr qreal kCodeLineHeight = 1.5;
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+} // namespace
+
+ReadOnlyTextView::ReadOnlyTextView(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setViewportMargins(m_padX, m_padY, m_padX, m_padY);
+    m_font = font();
+    m_textColor = palette().color(QPalette::Text);
+    verticalScrollBar()->setSingleStep(1);
+}
+
+ReadOnlyTextView::~ReadOnlyTextView() = default;
+
+void ReadOnlyTextView::applyCodeStyle()
+{
+    setTextFont(theme::monoFont(kCodeFontSize), kCodeLineHeight);
+    setTextColor(theme::color::tokenPlain);
+}
+
+void ReadOnlyTextView::setPreparedText(PreparedTextPtr prepared)
+{
+    m_prepared = std::move(prepared);
+    m_anchor = m_cursor = 0;
+    m_selecting = false;
+    m_autoScroll.stop();
+    m_topLine = 0;
+    m_topOffset = 0;
+    clearLayouts();
+    updateScrollRange();
+    viewport()->update();
+}
+
+QString ReadOnlyTextView::text() const
+{
+    return m_prepared ? m_prepared->text : QString();
+}
+
+void ReadOnlyTextView::setTextFont(const QFont &font, qreal lineHeight)
+{
+    m_font = font;
+    m_lineHeight = lineHeight;
+    clearLayouts();
+    updateScrollRange();
+    viewport()->update();
+}
+
+void ReadOnlyTextView::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    viewport()->update();
+}
+
+void ReadOnlyTextView::setRunFormats(const std::array<QTextCharFormat, 12> &formats)
+{
+    m_runFormats = formats;
+    clearLayouts();
+    viewport()->update();
+}
+
+void ReadOnlyTextView::setPadding(int horizontal, int vertical)
+{
+    m_padX = horizontal;
+    m_padY = vertical;
+    setViewportMargins(m_padX, m_padY, m_padX, m_padY);
+}
+
+qreal ReadOnlyTextView::lineBox() const
+{
+    const qreal size = m_font.pixelSize() > 0 ? qreal(m_font.pixelSize()) : m_font.pointSizeF() * logicalDpiY() / 72.0;
+    return size * m_lineHeight;
+}
+
+qreal ReadOnlyTextView::textWidth() const
+{
+    return qMax(20, viewport()->width());
+}
+
+void ReadOnlyTextView::clearLayouts()
+{
+    m_layouts.clear();
+    m_runs.clear();
+    m_runsLine = -1;
+}
+
+QTextLayout &ReadOnlyTextView::layoutOf(int line) const
+{
+    if (const auto found = m_layouts.find(line); found != m_layouts.end())
+        return *found->second;
+
+    const std::uint32_t start = m_prepared->lineStart(line);
+    const std::uint32_t end = m_prepared->lineEnd(line);
+    QString lineText = m_prepared->text.mid(qsizetype(start), qsizetype(end - start));
+    // A carriage return would end the visual line early; show it as a space, keeping offsets.
+    lineText.replace(QLatin1Char('\r'), QLatin1Char(' '));
+
+    auto layout = std::make_unique<QTextLayout>(lineText, m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+
+    if (m_prepared->highlighted) {
+        // The runs of a text line are cut once, however many shown lines it was cut into.
+        const int first = m_prepared->wholeLineOf(line).first;
+        if (first != m_runsLine) {
+            m_runs = m_prepared->tokensOfWholeLine(first);
+            m_runsLine = first;
+        }
+        const std::uint32_t pieceStart = start - m_prepared->lineStart(first);
+        const std::uint32_t pieceEnd = end - m_prepared->lineStart(first);
+        QList<QTextLayout::FormatRange> formats;
+        for (const PreparedText::Run &run : m_runs) {
+            const std::uint32_t from = std::max(run.start, pieceStart);
+            const std::uint32_t to = std::min(run.start + run.length, pieceEnd);
+            if (from < to)
+                formats.append({int(from - pieceStart), int(to - from), m_runFormats[std::size_t(run.type)]});
+        }
+        layout->setFormats(formats);
+    }
+
+    const qreal box = lineBox();
+    const qreal width = textWidth();
+    qreal y = 0;
+    layout->beginLayout();
+    for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
+        row.setLineWidth(width);
+        // The spare height of the line box is split above and below the glyphs.
+        row.setPosition(QPointF(0, y + (box - row.height()) / 2));
+        y += box;
+    }
+    layout->endLayout();
+
+    QTextLayout &result = *layout;
+    m_layouts.emplace(line, std::move(layout));
+    return result;
+}
+
+qreal ReadOnlyTextView::heightOf(int line) const
+{
+    return qMax(1, layoutOf(line).lineCount()) * lineBox();
+}
+
+QList<QTextLayout::FormatRange> ReadOnlyTextView::lineFormats(int line) const
+{
+    if (!m_prepared || line < 0 || line >= m_prepared->lineCount())
+        return {};
+    return layoutOf(line).formats();
+}
+
+void ReadOnlyTextView::updateScrollRange()
+{
+    QScrollBar *bar = verticalScrollBar();
+    m_maxTopLine = 0;
+    m_maxTopOffset = 0;
+    if (m_prepared && m_prepared->lineCount() > 0 && viewport()->height() > 0) {
+        // Walk up from the last line until a screen is filled: that is the furthest top.
+        const qreal available = viewport()->height();
+        int line = m_prepared->lineCount() - 1;
+        qreal filled = heightOf(line);
+        while (filled < available && line > 0) {
+            --line;
+            filled += heightOf(line);
+        }
+        m_maxTopLine = line;
+        m_maxTopOffset = qMax<qreal>(0, filled - available);
+    }
+    m_settingScrollBar = true;
+    bar->setRange(0, m_maxTopLine);
+    bar->setPageStep(qMax(1, int(viewport()->height() / lineBox())));
+    m_settingScrollBar = false;
+    setTop(m_topLine, m_topOffset);
+}
+
+void ReadOnlyTextView::setTop(int line, qreal offset)
+{
+    const int lineCount = m_prepared ? m_prepared->lineCount() : 0;
+    line = std::clamp(line, 0, qMax(0, lineCount - 1));
+    offset = qMax<qreal>(0, offset);
+    if (line > m_maxTopLine || (line == m_maxTopLine && offset > m_maxTopOffset)) {
+        line = m_maxTopLine;
+        offset = m_maxTopOffset;
+    }
+    if (line != m_topLine || offset != m_topOffset) {
+        m_topLine = line;
+        m_topOffset = offset;
+        viewport()->update();
+    }
+    m_settingScrollBar = true;
+    verticalScrollBar()->setValue(m_topLine);
+    m_settingScrollBar = false;
+}
+
+void ReadOnlyTextView::scrollToLine(int line)
+{
+    setTop(line, 0);
+}
+
+void ReadOnlyTextView::scrollByPixels(qreal delta)
+{
+    if (!m_prepared || m_prepared->lineCount() == 0)
+        return;
+    int line = m_topLine;
+    qreal offset = m_topOffset + delta;
+    const int last = m_prepared->lineCount() - 1;
+    while (offset > 0 && line < last && offset >= heightOf(line)) {
+        offset -= heightOf(line);
+        ++line;
+    }
+    while (offset < 0 && line > 0) {
+        --line;
+        offset += heightOf(line);
+    }
+    setTop(line, offset);
+}
+
+void ReadOnlyTextView::scrollContentsBy(int, int)
+{
+    if (!m_settingScrollBar)
+        setTop(verticalScrollBar()->value(), 0);
+}
+
+void ReadOnlyTextView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    clearLayouts();
+    updateScrollRange();
+}
+
+void ReadOnlyTextView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        viewport()->update();
+}
+
+void ReadOnlyTextView::paintEvent(QPaintEvent *event)
+{
+    if (!m_prepared)
+        return;
+    if (m_layouts.size() > kLayoutCacheLimit)
+        clearLayouts();
+
+    QPainter painter(viewport());
+    painter.setPen(m_textColor);
+    const QRect clip = event->rect();
+    const std::uint32_t selectionStart = std::min(m_anchor, m_cursor);
+    const std::uint32_t selectionEnd = std::max(m_anchor, m_cursor);
+    QTextCharFormat selectionFormat;
+    selectionFormat.setBackground(palette().brush(QPalette::Highlight));
+    selectionFormat.setForeground(palette().brush(QPalette::HighlightedText));
+
+    qreal y = -m_topOffset;
+    for (int line = m_topLine; line < m_prepared->lineCount() && y < clip.bottom() + 1; ++line) {
+        QTextLayout &layout = layoutOf(line);
+        const qreal height = heightOf(line);
+        if (y + height >= clip.top()) {
+            QList<QTextLayout::FormatRange> selections;
+            const std::uint32_t start = m_prepared->lineStart(line);
+            const std::uint32_t end = m_prepared->lineEnd(line);
+            const std::uint32_t from = std::max(selectionStart, start);
+            const std::uint32_t to = std::min(selectionEnd, end);
+            if (from < to)
+                selections.append({int(from - start), int(to - from), selectionFormat});
+            layout.draw(&painter, QPointF(0, y), selections, clip);
+        }
+        y += height;
+    }
+}
+
+void ReadOnlyTextView::wheelEvent(QWheelEvent *event)
+{
+    qreal delta = 0;
+    if (!event->pixelDelta().isNull())
+        delta = -event->pixelDelta().y();
+    else
+        delta = -event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * lineBox();
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    scrollByPixels(delta);
+    event->accept();
+}
+
+void ReadOnlyTextView::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Copy) {
+        copy();
+    } else if (event == QKeySequence::SelectAll) {
+        selectAll();
+    } else if (event->key() == Qt::Key_Down) {
+        scrollByPixels(lineBox());
+    } else if (event->key() == Qt::Key_Up) {
+        scrollByPixels(-lineBox());
+    } else if (event->key() == Qt::Key_PageDown) {
+        scrollByPixels(qMax(lineBox(), viewport()->height() - lineBox()));
+    } else if (event->key() == Qt::Key_PageUp) {
+        scrollByPixels(-qMax(lineBox(), viewport()->height() - lineBox()));
+    } else if (event == QKeySequence::MoveToStartOfDocument || event->key() == Qt::Key_Home) {
+        setTop(0, 0);
+    } else if (event == QKeySequence::MoveToEndOfDocument || event->key() == Qt::Key_End) {
+        setTop(m_maxTopLine, m_maxTopOffset);
+    } else {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+int ReadOnlyTextView::lineOfOffset(std::uint32_t offset) const
+{
+    const auto &starts = m_prepared->lineStarts;
+    const auto it = std::upper_bound(starts.begin(), starts.end(), offset);
+    return int(it - starts.begin()) - 1;
+}
+
+std::uint32_t ReadOnlyTextView::offsetAt(const QPoint &viewportPos) const
+{
+    if (!m_prepared || m_prepared->lineCount() == 0)
+        return 0;
+    qreal y = std::clamp(viewportPos.y(), 0, qMax(0, viewport()->height() - 1)) + m_topOffset;
+    int line = m_topLine;
+    const int last = m_prepared->lineCount() - 1;
+    while (line < last && y >= heightOf(line)) {
+        y -= heightOf(line);
+        ++line;
+    }
+    const QTextLayout &layout = layoutOf(line);
+    const std::uint32_t start = m_prepared->lineStart(line);
+    if (layout.lineCount() == 0)
+        return start;
+    const int row = std::clamp(int(y / lineBox()), 0, layout.lineCount() - 1);
+    const int column = layout.lineAt(row).xToCursor(viewportPos.x());
+    return std::min<std::uint32_t>(start + std::uint32_t(qMax(0, column)), m_prepared->lineEnd(line));
+}
+
+void ReadOnlyTextView::extendSelectionTo(const QPoint &viewportPos)
+{
+    const std::uint32_t offset = offsetAt(viewportPos);
+    if (offset != m_cursor) {
+        m_cursor = offset;
+        viewport()->update();
+    }
+}
+
+void ReadOnlyTextView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_prepared) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const std::uint32_t offset = offsetAt(event->position().toPoint());
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        m_anchor = offset;
+    m_cursor = offset;
+    m_selecting = true;
+    m_lastDragPos = event->position().toPoint();
+    viewport()->update();
+    event->accept();
+}
+
+void ReadOnlyTextView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_selecting) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    m_lastDragPos = event->position().toPoint();
+    extendSelectionTo(m_lastDragPos);
+    const bool outside = m_lastDragPos.y() < 0 || m_lastDragPos.y() >= viewport()->height();
+    if (outside && !m_autoScroll.isActive())
+        m_autoScroll.start(kAutoScrollIntervalMs, this);
+    else if (!outside)
+        m_autoScroll.stop();
+    event->accept();
+}
+
+void ReadOnlyTextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_selecting) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    m_selecting = false;
+    m_autoScroll.stop();
+    if (hasSelection() && QApplication::clipboard()->supportsSelection())
+        QApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+    event->accept();
+}
+
+void ReadOnlyTextView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_prepared || m_prepared->text.isEmpty()) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QString &text = m_prepared->text;
+    const auto size = std::uint32_t(text.size());
+    std::uint32_t start = offsetAt(event->position().toPoint());
+    std::uint32_t end = start;
+    if (start < size && isWordChar(text.at(start))) {
+        while (start > 0 && isWordChar(text.at(start - 1)))
+            --start;
+        while (end < size && isWordChar(text.at(end)))
+            ++end;
+    } else if (start < size) {
+        ++end;
+    }
+    m_anchor = start;
+    m_cursor = end;
+    viewport()->update();
+    event->accept();
+}
+
+void ReadOnlyTextView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_autoScroll.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    if (m_lastDragPos.y() < 0)
+        scrollByPixels(-lineBox());
+    else if (m_lastDragPos.y() >= viewport()->height())
+        scrollByPixels(lineBox());
+    extendSelectionTo(m_lastDragPos);
+}
+
+void ReadOnlyTextView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *copyAction = menu.addAction(tr("&Copy"), this, &ReadOnlyTextView::copy);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setEnabled(hasSelection());
+    menu.addSeparator();
+    QAction *selectAllAction = menu.addAction(tr("Select All"), this, &ReadOnlyTextView::selectAll);
+    selectAllAction->setShortcut(QKeySequence::SelectAll);
+    selectAllAction->setEnabled(m_prepared && !m_prepared->text.isEmpty());
+    menu.exec(event->globalPos());
+}
+
+QString ReadOnlyTextView::selectedText() const
+{
+    if (!m_prepared || !hasSelection())
+        return {};
+    const std::uint32_t from = std::min(m_anchor, m_cursor);
+    const std::uint32_t to = std::max(m_anchor, m_cursor);
+    return m_prepared->text.mid(qsizetype(from), qsizetype(to - from));
+}
+
+void ReadOnlyTextView::selectAll()
+{
+    if (!m_prepared)
+        return;
+    m_anchor = 0;
+    m_cursor = std::uint32_t(m_prepared->text.size());
+    viewport()->update();
+}
+
+void ReadOnlyTextView::copy() const
+{
+    if (hasSelection())
+        QApplication::clipboard()->setText(selectedText());
+}

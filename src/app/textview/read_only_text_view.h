@@ -1,0 +1,114 @@
+#pragma once
+// A read-only, selectable view of a text of any length. Only the lines on screen are laid out
+// (and coloured), so a document of many megabytes shows at once and scrolls smoothly; long lines
+// wrap. The text comes prepared (PreparedText), which for large documents is done off the UI
+// thread.
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QTextCharFormat>
+#include <QTextLayout>
+#include <array>
+#include <memory>
+#include <unordered_map>
+
+#include "textview/prepared_text.h"
+
+class ReadOnlyTextView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit ReadOnlyTextView(QWidget *parent = nullptr);
+    ~ReadOnlyTextView() override;
+
+    void setPreparedText(PreparedTextPtr prepared);
+    [[nodiscard]] const PreparedTextPtr &preparedText() const
+    {
+        return m_prepared;
+    }
+    [[nodiscard]] QString text() const;
+
+    // The base style of every line and the line box height as a multiple of the font's size.
+    void setTextFont(const QFont &font, qreal lineHeight);
+    void setTextColor(const QColor &color);
+    // The style of each token kind of a highlighted text (indexed by JsonTokenType).
+    void setRunFormats(const std::array<QTextCharFormat, 12> &formats);
+    // Space between the view's edge and its text.
+    void setPadding(int horizontal, int vertical);
+
+    [[nodiscard]] QString selectedText() const;
+    [[nodiscard]] bool hasSelection() const
+    {
+        return m_anchor != m_cursor;
+    }
+    void selectAll();
+    void copy() const;
+
+    // The shown line at the top and how many lines are laid out now (for tests and benchmarks:
+    // it stays near the number of lines on screen, however long the text is).
+    [[nodiscard]] int topLine() const
+    {
+        return m_topLine;
+    }
+    [[nodiscard]] std::size_t laidOutLineCount() const
+    {
+        return m_layouts.size();
+    }
+    // The formats applied to a shown line (for tests).
+    [[nodiscard]] QList<QTextLayout::FormatRange> lineFormats(int line) const;
+    void scrollToLine(int line);
+
+protected:
+    // The monospace font, line height and text colour of the program's code views.
+    void applyCodeStyle();
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QTextLayout &layoutOf(int line) const;
+    [[nodiscard]] qreal heightOf(int line) const;
+    [[nodiscard]] qreal lineBox() const;
+    [[nodiscard]] qreal textWidth() const;
+    void clearLayouts();
+    void updateScrollRange();
+    void scrollByPixels(qreal delta);
+    void setTop(int line, qreal offset);
+    [[nodiscard]] std::uint32_t offsetAt(const QPoint &viewportPos) const;
+    [[nodiscard]] int lineOfOffset(std::uint32_t offset) const;
+    void extendSelectionTo(const QPoint &viewportPos);
+
+    PreparedTextPtr m_prepared;
+    QFont m_font;
+    qreal m_lineHeight = 1.5;
+    QColor m_textColor;
+    std::array<QTextCharFormat, 12> m_runFormats;
+    int m_padX = 12;
+    int m_padY = 12;
+
+    int m_topLine = 0;
+    qreal m_topOffset = 0; // pixels of the top line scrolled out of view
+    int m_maxTopLine = 0;
+    qreal m_maxTopOffset = 0;
+    bool m_settingScrollBar = false;
+
+    std::uint32_t m_anchor = 0;
+    std::uint32_t m_cursor = 0;
+    bool m_selecting = false;
+    QPoint m_lastDragPos;
+    QBasicTimer m_autoScroll;
+
+    mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> m_layouts;
+    // The runs of the text line coloured last (the first shown line of it, or -1).
+    mutable std::vector<PreparedText::Run> m_runs;
+    mutable int m_runsLine = -1;
+};

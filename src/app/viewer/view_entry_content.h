@@ -1,0 +1,41 @@
+#pragma once
+// The entry viewer's content area in one of its three states: a progress indicator while the
+// entry is being converted, the conversion's failure in a pale red box, or the converted text in
+// a white box (JSON highlighted, the other formats plain).
+
+#include <QWidget>
+
+#include "textview/prepared_text.h"
+
+class JsonSyntaxView;
+class PlainTextView;
+class QLabel;
+class QStackedLayout;
+
+class ViewEntryContent : public QWidget {
+    Q_OBJECT
+public:
+    explicit ViewEntryContent(QWidget *parent = nullptr);
+
+    void showProgress();
+    void showError(const QString &error);
+    // `text` is highlighted when it is JSON (prepared with its runs), otherwise shown plain.
+    void showOutput(const PreparedTextPtr &text);
+
+    [[nodiscard]] bool isShowingProgress() const;
+    [[nodiscard]] bool isShowingError() const;
+    [[nodiscard]] QString errorText() const;
+    // The view on screen when an output is shown (JsonSyntaxView or PlainTextView), else null.
+    [[nodiscard]] QWidget *outputView() const;
+    // The text on screen when an output is shown, else empty.
+    [[nodiscard]] QString outputText() const;
+
+private:
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_progress = nullptr;
+    QWidget *m_errorPage = nullptr;
+    QLabel *m_error = nullptr;
+    QWidget *m_outputPage = nullptr;
+    JsonSyntaxView *m_json = nullptr;
+    PlainTextView *m_plain = nullptr;
+};

@@ -1,0 +1,210 @@
+#include "viewer/view_entry_panel.h"
+
+#include <QClipboard>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "editor/new_json_panel.h"
+#include "entries/delete_entry_dialog.h"
+#include "file_io.h"
+#include "viewer/view_entry_content.h"
+#include "viewer/view_entry_conversion.h"
+#include "viewer/view_entry_format_bar.h"
+#include "viewer/view_entry_header.h"
+#include "widgets/overlay_dialog.h"
+#include "widgets/snack_bar.h"
+
+namespace {
+
+// Failed exports name a file and a reason, so they stay longer than the editor's messages.
+constexpr int kExportErrorMs = 8000;
+
+bool sameText(const std::shared_ptr<const std::string> &a, const std::shared_ptr<const std::string> &b)
+{
+    return a == b || (a && b && *a == *b);
+}
+
+} // namespace
+
+ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *parent, ViewEntryOptions options)
+    : QWidget(parent), m_app(app), m_entry(std::move(entry)), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("ViewEntryPanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_header = new ViewEntryHeader(this);
+    connect(m_header->editButton(), &QPushButton::clicked, this, &ViewEntryPanel::openEditor);
+    connect(m_header->deleteButton(), &QPushButton::clicked, this, &ViewEntryPanel::confirmDelete);
+    column->addWidget(m_header);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(20, 16, 20, 20);
+    body->setSpacing(14);
+    m_formatBar = new ViewEntryFormatBar(this);
+    connect(m_formatBar, &ViewEntryFormatBar::formatClicked, this, &ViewEntryPanel::chooseFormat);
+    connect(m_formatBar, &ViewEntryFormatBar::exportClicked, this, &ViewEntryPanel::exportOutput);
+    connect(m_formatBar, &ViewEntryFormatBar::copyClicked, this, &ViewEntryPanel::copyOutput);
+    body->addWidget(m_formatBar);
+    m_content = new ViewEntryContent(this);
+    body->addWidget(m_content, 1);
+    column->addLayout(body, 1);
+
+    m_header->setEntry(QString::fromStdString(m_entry->name()), m_entry->updatedAt(), m_options.clock());
+    convert();
+}
+
+ViewEntryPanel::~ViewEntryPanel()
+{
+    // The edit dialog belongs to the window; it must not outlive the entry's viewer.
+    if (m_editDialog) {
+        disconnect(m_editDialog, nullptr, this, nullptr);
+        m_editDialog->closeDialog();
+    }
+}
+
+void ViewEntryPanel::setEntry(const EntryPtr &entry)
+{
+    m_entry = entry;
+    m_header->setEntry(QString::fromStdString(m_entry->name()), m_entry->updatedAt(), m_options.clock());
+    if (m_entry->id() != m_convertedId || !sameText(m_entry->sharedRawJson(), m_convertedJson))
+        convert();
+}
+
+std::optional<QString> ViewEntryPanel::output() const
+{
+    if (!m_output)
+        return std::nullopt;
+    return m_output->text;
+}
+
+OverlayDialog *ViewEntryPanel::editDialog() const
+{
+    return m_editDialog;
+}
+
+void ViewEntryPanel::chooseFormat(quorvel::OutputFormat format)
+{
+    m_format = format;
+    convert();
+}
+
+void ViewEntryPanel::convert()
+{
+    const quint64 generation = ++m_generation;
+    m_convertedId = m_entry->id();
+    m_convertedJson = m_entry->sharedRawJson();
+    const std::shared_ptr<const std::string> json = m_convertedJson;
+    const quorvel::OutputFormat format = m_format;
+
+    if (json->size() < m_options.backgroundFromBytes) {
+        apply(convertForView(json, format));
+        return;
+    }
+    m_converting = true;
+    m_output.reset();
+    m_error.reset();
+    showState();
+    // The worker holds only the immutable JSON text. Its result always comes back through the
+    // event loop (also when it is done before the watcher is set up), and is dropped when the
+    // panel has gone or a later conversion was started meanwhile.
+    auto *watcher = new QFutureWatcher<ViewConversion>(this);
+    connect(watcher, &QFutureWatcher<ViewConversion>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation == m_generation)
+            apply(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([json, format] { return convertForView(json, format); }));
+}
+
+void ViewEntryPanel::apply(ViewConversion result)
+{
+    m_converting = false;
+    m_output = std::move(result.output);
+    m_error = std::move(result.error);
+    showState();
+    emit converted();
+}
+
+void ViewEntryPanel::showState()
+{
+    m_formatBar->setFormat(m_format);
+    m_formatBar->setActionsEnabled(m_output != nullptr);
+    m_formatBar->setCopied(m_copied);
+    m_formatBar->setSaved(m_saved);
+    if (m_error)
+        m_content->showError(*m_error);
+    else if (m_output)
+        m_content->showOutput(m_output);
+    else
+        m_content->showProgress();
+}
+
+void ViewEntryPanel::copyOutput()
+{
+    if (!m_output)
+        return;
+    QGuiApplication::clipboard()->setText(m_output->text);
+    m_copied = true;
+    m_formatBar->setCopied(true);
+    // Each press ends its own confirmation; the timer dies with the panel.
+    QTimer::singleShot(m_options.confirmationMs, this, [this] {
+        m_copied = false;
+        m_formatBar->setCopied(false);
+    });
+}
+
+void ViewEntryPanel::exportOutput()
+{
+    if (!m_output)
+        return;
+    // The save dialog runs its own event loop; the panel may be gone when it returns.
+    const QPointer<ViewEntryPanel> self(this);
+    const auto written = exportFile(m_app.platform, m_output->text, m_format, QString::fromStdString(m_entry->name()));
+    if (!self)
+        return;
+    if (!written) {
+        SnackBar::show(this, written.error(), SnackKind::error, kExportErrorMs);
+        return;
+    }
+    if (!*written)
+        return; // cancelled
+    m_saved = true;
+    m_formatBar->setSaved(true);
+    QTimer::singleShot(m_options.confirmationMs, this, [this] {
+        m_saved = false;
+        m_formatBar->setSaved(false);
+    });
+}
+
+void ViewEntryPanel::openEditor()
+{
+    if (m_editDialog)
+        return;
+    // The editor changes this very entry and saves it; the right pane then hands the entry back
+    // to this panel, which shows the new name and converts the new content.
+    auto dialog = std::make_shared<QPointer<OverlayDialog>>();
+    auto *editor = new NewJsonPanel(m_app, m_entry, [dialog] {
+        if (*dialog)
+            (*dialog)->closeDialog();
+    });
+    OverlayOptions options;
+    options.maxSize = kEditDialogSize;
+    options.fill = true;
+    options.closeOnScrimClick = false; // a stray click must not throw away the edit
+    *dialog = OverlayDialog::open(this, editor, options);
+    m_editDialog = *dialog;
+    // A save whose write failed sends no change notification, yet the entry has its new name
+    // and content in memory: show what it holds once the dialog is gone.
+    connect(m_editDialog, &OverlayDialog::closed, this, [this] { setEntry(m_entry); });
+}
+
+void ViewEntryPanel::confirmDelete()
+{
+    openDeleteEntryDialog(this, m_app.state, m_entry);
+}

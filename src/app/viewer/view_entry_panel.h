@@ -1,0 +1,132 @@
+#pragma once
+// The viewer of one saved entry, in the right pane: a header with the entry's name, its update
+// time, Edit and Delete; a bar of format chips with Export and Copy; and the entry converted to
+// the chosen format (JSON highlighted, the others plain, a failure in a red box).
+//
+// The right pane keeps one viewer per entry id and hands it the entry again after every change
+// of the application state (setEntry); the viewer converts again only when the entry's id or JSON
+// text differs from what it converted last, so the chosen format survives edits and redraws.
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "core/entries/entry_time.h"
+#include "core/formats/format_converter.h"
+#include "textview/prepared_text.h"
+
+class OverlayDialog;
+class ViewEntryContent;
+class ViewEntryFormatBar;
+class ViewEntryHeader;
+struct ViewConversion;
+
+struct ViewEntryOptions {
+    // "Now" for the header's update time.
+    quorvel::Clock clock = quorvel::systemNow;
+    // How long "Copied!" and "Saved!" stay, in milliseconds.
+    int confirmationMs = 2000;
+    // Entries whose JSON text has at least this many bytes are converted and highlighted off the
+    // user-interface thread, with a progress indicator meanwhile; smaller ones at once.
+    std::size_t backgroundFromBytes = 256 * 1024;
+};
+
+class ViewEntryPanel : public QWidget {
+    Q_OBJECT
+public:
+    // The edit dialog's size in logical pixels (smaller when the window is).
+    static constexpr QSize kEditDialogSize{1100, 700};
+
+    ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *parent = nullptr, ViewEntryOptions options = {});
+    ~ViewEntryPanel() override;
+
+    // Draws the panel again for `entry`: its name and update time, and a new conversion when its
+    // id or JSON text differs from the last converted.
+    void setEntry(const EntryPtr &entry);
+
+    [[nodiscard]] const EntryPtr &entry() const
+    {
+        return m_entry;
+    }
+    [[nodiscard]] quorvel::OutputFormat format() const
+    {
+        return m_format;
+    }
+    // The entry converted to format(); none while converting or after a failure.
+    [[nodiscard]] std::optional<QString> output() const;
+    // The full text of the last failure; none otherwise.
+    [[nodiscard]] const std::optional<QString> &error() const
+    {
+        return m_error;
+    }
+    [[nodiscard]] bool isConverting() const
+    {
+        return m_converting;
+    }
+    [[nodiscard]] bool isCopied() const
+    {
+        return m_copied;
+    }
+    [[nodiscard]] bool isSaved() const
+    {
+        return m_saved;
+    }
+
+    [[nodiscard]] ViewEntryHeader *header() const
+    {
+        return m_header;
+    }
+    [[nodiscard]] ViewEntryFormatBar *formatBar() const
+    {
+        return m_formatBar;
+    }
+    [[nodiscard]] ViewEntryContent *content() const
+    {
+        return m_content;
+    }
+    // The open edit dialog, or null.
+    [[nodiscard]] OverlayDialog *editDialog() const;
+
+    // What the controls do (also called by them).
+    void chooseFormat(quorvel::OutputFormat format);
+    void copyOutput();
+    void exportOutput();
+    void openEditor();
+    void confirmDelete();
+
+signals:
+    // A conversion's result (output or failure) is on screen.
+    void converted();
+
+private:
+    void convert();
+    void apply(ViewConversion result);
+    void showState();
+
+    AppContext m_app;
+    EntryPtr m_entry;
+    ViewEntryOptions m_options;
+
+    quorvel::OutputFormat m_format = quorvel::OutputFormat::json;
+    bool m_copied = false;
+    bool m_saved = false;
+    PreparedTextPtr m_output;
+    std::optional<QString> m_error;
+    bool m_converting = false;
+    // What was converted last: the entry's id and its JSON text.
+    std::string m_convertedId;
+    std::shared_ptr<const std::string> m_convertedJson;
+    // Counts conversions, so that only the latest one's result is shown when several ran.
+    quint64 m_generation = 0;
+
+    ViewEntryHeader *m_header = nullptr;
+    ViewEntryFormatBar *m_formatBar = nullptr;
+    ViewEntryContent *m_content = nullptr;
+    QPointer<OverlayDialog> m_editDialog;
+};
