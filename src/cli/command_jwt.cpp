@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/input.h"
+#include "cli/output.h"
 #include "core/format_error.h"
 #include "core/json/json_writer.h"
 #include "core/jwt/jwt_claims.h"
@@ -65,13 +66,14 @@ int runJwt(std::span<const std::string_view> args)
         std::cerr << "quorvel-cli: not a valid JWT\n";
         return 1;
     }
+    std::string description;
     try {
-        std::cout << describe(*token, currentInstant());
+        description = describe(*token, currentInstant());
     } catch (const FormatError &error) {
         std::cerr << "quorvel-cli: " << error.message() << '\n';
         return 1;
     }
-    return 0;
+    return finishOutput(writeOutput(description));
 }
 
 } // namespace quorvel::cli

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/json_command.h"
+#include "cli/output.h"
 #include "core/json/json_reader.h"
 
 namespace quorvel::cli {
@@ -13,8 +14,7 @@ int runValidate(std::span<const std::string_view> args)
         return 2;
     return runOnJsonText(*input, [&input](std::string_view text) {
         checkJsonSyntax(text);
-        std::cout << input->name << ": valid JSON\n";
-        return 0;
+        return finishOutput(writeOutput(input->name + ": valid JSON\n"));
     });
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ int main(int argc, char *argv[])
     const std::string_view command = args.front();
     const std::span<const std::string_view> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kUsage;
-        return 0;
+        return quorvel::cli::finishOutput(quorvel::cli::writeOutput(kUsage));
     }
     if (command == "--version" || command == "-V") {
         std::cout << "quorvel-cli " << QUORVEL_VERSION << '\n';

@@ -16,7 +16,8 @@ namespace quorvel::cli {
 [[nodiscard]] TextSink outputSink(bool &written);
 
 // Flushes standard output. When that, or an earlier write (`written` false), failed, prints
-// the message on standard error and returns 2; otherwise 0.
+// the message (with the reason) on standard error and returns 2; otherwise 0. Every command
+// ends through here, so a full disk or a closed pipe never passes for success.
 [[nodiscard]] int finishOutput(bool written);
 
 } // namespace quorvel::cli

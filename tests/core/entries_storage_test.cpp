@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 
 #include "core/entries/entries_file.h"
@@ -233,6 +234,108 @@ TEST_F(StorageServiceTest, AFullDiskLeavesTheOldFileWhole)
     // The next write goes through.
     EXPECT_TRUE(storage.saveAll(large).written);
     EXPECT_EQ(readFile(file()), entriesFileText(large));
+}
+
+// Saves killed part way left their temporary files behind for good (81 files after 220 kills).
+TEST_F(StorageServiceTest, LoadingRemovesTheTemporaryFilesOfDeadProcesses)
+{
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string name = file().filename().string();
+    fs::create_directories(folder());
+    for (const std::string &other :
+         {name + ".tmp-" + std::to_string(dead) + "-0", name + ".tmp-" + std::to_string(dead) + "-7",
+          name + ".tmp-" + std::to_string(::getpid()) + "-0", name + ".tmp-1-0", name + ".tmp-x-0",
+          "other.json.tmp-" + std::to_string(dead) + "-0"})
+        writeFile(folder() / other, "partial");
+
+    StorageService storage(file(), clock());
+    (void)storage.loadAll();
+    // This process's own file and the running init's stay, as do names of other files.
+    std::vector<std::string> kept{"other.json.tmp-" + std::to_string(dead) + "-0",
+                                  name + ".tmp-" + std::to_string(::getpid()) + "-0", name + ".tmp-1-0",
+                                  name + ".tmp-x-0"};
+    std::ranges::sort(kept);
+    EXPECT_EQ(filesInFolder(), kept);
+}
+
+// A process killed at any moment of a large save leaves the old list or the new one, never a
+// mixture or a broken file.
+TEST_F(StorageServiceTest, AKilledSaveLeavesTheOldOrTheNewList)
+{
+    EntryList lists[2];
+    for (int i = 0; i < 400; ++i) {
+        lists[0].push_back(entry("a" + std::to_string(i), utcInstant(2024, 1, 1), "[" + std::string(4000, '1') + "]"));
+        lists[1].push_back(
+            entry("b" + std::to_string(i), utcInstant(2024, 1, 2), "{\"k\": " + std::to_string(i) + "}"));
+    }
+    const std::string texts[2] = {entriesFileText(lists[0]), entriesFileText(lists[1])};
+    {
+        StorageService first(file(), clock());
+        (void)first.loadAll();
+        (void)first.saveAll(lists[0]);
+    }
+    for (int kill = 0; kill < 12; ++kill) {
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            StorageService storage(file(), clock());
+            (void)storage.loadAll();
+            for (int n = 0;; ++n)
+                (void)storage.saveAll(lists[n % 2]);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(15 + 7 * kill));
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+        const std::string text = readFile(file());
+        EXPECT_TRUE(text == texts[0] || text == texts[1]) << "after kill " << kill << ": " << text.size() << " bytes";
+    }
+    StorageService after(file(), clock());
+    EXPECT_FALSE(after.loadAll().problem);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"quorvel_entries.json"});
+}
+
+TEST_F(StorageServiceTest, ALinkedFileStaysALinkAndItsTargetIsWritten)
+{
+    const fs::path elsewhere = m_dir.path() / "synced";
+    fs::create_directories(elsewhere);
+    fs::create_directories(folder());
+    const EntryList entries = {entry("linked", utcInstant(2024, 1, 1))};
+    for (const bool targetExists : {true, false}) {
+        fs::remove(elsewhere / "entries.json");
+        fs::remove(file());
+        if (targetExists)
+            writeFile(elsewhere / "entries.json", "[]");
+        fs::create_symlink(fs::path("..") / ".." / "synced" / "entries.json", file());
+
+        StorageService storage(file(), clock());
+        EXPECT_FALSE(storage.loadAll().problem);
+        EXPECT_TRUE(storage.saveAll(entries).written);
+        EXPECT_TRUE(fs::is_symlink(file()));
+        EXPECT_EQ(readFile(elsewhere / "entries.json"), entriesFileText(entries));
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{"quorvel_entries.json"});
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(StorageServiceTest, AReadOnlyFileIsNotReplaced)
+{
+    fs::create_directories(folder());
+    const std::string before = entriesFileText(EntryList{entry("kept", utcInstant(2024, 1, 1))});
+    writeFile(file(), before);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    StorageService storage(file(), clock());
+    (void)storage.loadAll();
+    try {
+        (void)storage.saveAll({});
+        ADD_FAILURE() << "no error";
+    } catch (const StorageError &error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Could not write the entries file " + file().string() + ": the file is read-only");
+    }
+    EXPECT_EQ(readFile(file()), before);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"quorvel_entries.json"});
 }
 
 } // namespace

@@ -66,8 +66,9 @@ TEST(FormatConverter, RootsEachFormatCanTake)
         {"[1,2]", OutputFormat::xml,
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <item>1</item>\n  <item>2</item>\n</root>"},
     };
-    for (const auto &[json, format, result] : cases)
-        EXPECT_EQ(outcome([&] { return convertFormat(json, format); }), result) << json;
+    for (const auto &testCase : cases)
+        EXPECT_EQ(outcome([&] { return convertFormat(testCase.json, testCase.format); }), testCase.result)
+            << testCase.json;
     for (const OutputFormat format : kAllOutputFormats)
         EXPECT_TRUE(outcome([&] { return convertFormat("{\"a\":", format); }).starts_with("JSON error: "));
 }

@@ -110,6 +110,30 @@ TEST(PropertiesReader, RefusesRunawayNestingAndNonFiniteNumbers)
     EXPECT_THROW((void)propertiesToJson("x=NaN"), FormatError);
 }
 
+// A lone \uD800 once became U+FFFD silently; every reader now refuses half a surrogate pair.
+TEST(PropertiesReader, RefusesHalfOfASurrogatePair)
+{
+    const struct {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"a=\\uD800", "Unpaired surrogate \\uD800 on line 1"},
+        {"a=x\n\nb=\\udc00y", "Unpaired surrogate \\udc00 on line 3"},
+        {"k\\uD83D=v", "Unpaired surrogate \\uD83D on line 1"},
+        {"a=\\uD83D\\uD83D\\uDE00", "Unpaired surrogate \\uD83D on line 1"},
+        {"a=\\uDE00\\uD83D", "Unpaired surrogate \\uDE00 on line 1"},
+    };
+    for (const auto &[text, message] : cases) {
+        try {
+            (void)readProperties(text);
+            ADD_FAILURE() << text;
+        } catch (const FormatError &error) {
+            EXPECT_EQ(error.message(), message) << text;
+        }
+    }
+    EXPECT_EQ(readProperties("a=\\uD83D\\uDE00").asObject().find("a")->asString(), "\xf0\x9f\x98\x80");
+}
+
 // Texts that the value inference leaves alone, keys without the "." that means nesting.
 JsonValue propertiesSafe(const JsonValue &value)
 {

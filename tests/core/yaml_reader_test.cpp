@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/format_error.h"
@@ -167,6 +170,71 @@ TEST(YamlReader, AliasExpansionAndDepthStayWithinBudget)
 
     // Nesting up to the limit is fine, in block and flow style.
     EXPECT_NO_THROW((void)readYaml(std::string(1000, '[') + std::string(1000, ']')));
+}
+
+TEST(YamlReader, RefusesCharactersYamlDoesNotAllow)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string yaml;
+        const char *message;
+    } cases[] = {
+        // A NUL after a block scalar indicator gave text holding bytes that were never written.
+        {" |\0&H"s, "Invalid YAML: character U+0000 is not allowed at line 1, column 3"},
+        {"a: 1\nb: \"x\0y\""s, "Invalid YAML: character U+0000 is not allowed at line 2, column 6"},
+        {"a: \x01", "Invalid YAML: character U+0001 is not allowed at line 1, column 4"},
+        {"a: \x7f", "Invalid YAML: character U+007F is not allowed at line 1, column 4"},
+        {"a: \xc2\x80", "Invalid YAML: character U+0080 is not allowed at line 1, column 4"},
+        {"a: \xc3\xa9\xef\xbf\xbe", "Invalid YAML: character U+FFFE is not allowed at line 1, column 5"},
+    };
+    for (const auto &[yaml, message] : cases)
+        EXPECT_EQ(errorOf(yaml), message) << yaml;
+    // What YAML allows stays allowed, escapes of forbidden characters included.
+    EXPECT_EQ(yamlToJson("a:\tb\r\nc: \"\\0\\x7f\u00e9\xef\xbf\xbd\""),
+              "{\n  \"a\": \"b\",\n  \"c\": \"\\u0000\x7f\u00e9\xef\xbf\xbd\"\n}");
+}
+
+TEST(YamlReader, EmptyInputIsNullWhereverItComesFrom)
+{
+    EXPECT_EQ(yamlToJson(std::string_view()), "null");
+    EXPECT_EQ(yamlToJson(""), "null");
+    EXPECT_TRUE(readYaml(std::string_view()).isNull());
+}
+
+// On one long line the library once read the whole text before the first event; long keys
+// where YAML sets no length limit must still read.
+TEST(YamlReader, LongLinesAndLongKeysRead)
+{
+    const std::string key(5000, 'k');
+    EXPECT_EQ(yamlToJson("{\"" + key + "\": 1}"), "{\n  \"" + key + "\": 1\n}");
+    EXPECT_EQ(yamlToJson("{" + key + ": [1]}"), "{\n  \"" + key + "\": [\n    1\n  ]\n}");
+    std::string line = "[";
+    for (int i = 0; i < 2000; ++i)
+        line += "{\"id\": " + std::to_string(i) + ", \"tags\": [\"a\", \"b\"]}, ";
+    line += "0]";
+    EXPECT_EQ(readYaml(line).asArray().size(), 2001u);
+    // YAML limits an implicit key in block context to 1024 characters.
+    EXPECT_TRUE(errorOf(key + ": 1").starts_with("Invalid YAML: ")) << errorOf(key + ": 1");
+    EXPECT_EQ(yamlToJson(std::string(1000, 'k') + ": 1"), "{\n  \"" + std::string(1000, 'k') + "\": 1\n}");
+}
+
+// Inputs that crashed the program, leaked, or gave uninitialised bytes (found by fuzzing).
+TEST(YamlReader, CrashReproducersGiveAMessageOrAValue)
+{
+    const std::filesystem::path folder = std::filesystem::path(QUORVEL_SOURCE_DIR) / "fuzz" / "regressions" / "yaml";
+    int seen = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string message = errorOf(text.str());
+        if (message != "(no error)") {
+            EXPECT_TRUE(message.starts_with("Invalid YAML: ")) << entry.path() << ": " << message;
+        }
+        ++seen;
+    }
+    EXPECT_GT(seen, 130);
+    EXPECT_EQ(errorOf("? :]:\t:"), "Invalid YAML: cannot use tab for indentation of block entry at line 1, column 6");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/entries/entries_file.h"
+#include "core/entries/file_replacement.h"
 #include "core/format_error.h"
 
 namespace quorvel {
@@ -102,17 +103,19 @@ bool writeAll(int fd, std::string_view text)
 }
 
 // Writes the text of `entries` beside `target` and renames it over `target`, so the file holds
-// either the old or the new text whatever happens on the way.
-void replaceAtomically(const fs::path &target, std::span<const JsonEntry> entries)
+// either the old or the new text whatever happens on the way. `shown` is the file's name for
+// messages (the path the user knows, which may be a link to `target`).
+void replaceAtomically(const fs::path &target, const fs::path &shown, std::span<const JsonEntry> entries)
 {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string failure = "Could not write the entries file " + target.string() + ": ";
+    const std::string failure = "Could not write the entries file " + shown.string() + ": ";
+    if (isReadOnlyFile(target))
+        throw StorageError(failure + "the file is read-only");
 
     int fd = -1;
     fs::path tempPath;
     for (int attempt = 0; fd < 0; ++attempt) {
-        tempPath = folder /
-                   (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+        tempPath = temporaryFileFor(folder / target.filename(), ::getpid(), attempt);
         fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt >= 100))
             throw StorageError(failure + reason(errno));
@@ -163,8 +166,17 @@ LoadResult StorageService::loadAll()
     std::lock_guard lock(m_mutex);
     LoadResult result;
     m_unreadable = false;
+    // Saves that were killed leave their temporary files; nothing else removes them.
+    try {
+        removeStaleTemporaryFiles(m_file);
+        if (const fs::path target = linkTarget(m_file); target != m_file)
+            removeStaleTemporaryFiles(target);
+    } catch (const std::exception &) {
+        // A loop of links: the load below reports it.
+    }
     std::error_code error;
-    const auto status = fs::symlink_status(m_file, error);
+    // A link to a file not made yet counts as no file.
+    const auto status = fs::status(m_file, error);
     if (status.type() == fs::file_type::not_found) {
         m_loaded = true;
         return result;
@@ -210,13 +222,20 @@ SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
         if (error)
             throw StorageError("Could not create the folder " + folder.string() + ": " + error.message());
     }
+    // A link is kept: its target is what gets replaced, in the target's folder.
+    fs::path target;
+    try {
+        target = linkTarget(m_file);
+    } catch (const std::exception &failure) {
+        throw StorageError("Could not write the entries file " + m_file.string() + ": " + failure.what());
+    }
     if (m_unreadable) {
         std::error_code error;
-        if (fs::symlink_status(m_file, error).type() != fs::file_type::not_found)
-            m_keptNotReported = keepUnreadableAside();
+        if (fs::symlink_status(target, error).type() != fs::file_type::not_found)
+            m_keptNotReported = keepUnreadableAside(target);
         m_unreadable = false;
     }
-    replaceAtomically(m_file, snapshot.entries);
+    replaceAtomically(target, m_file, snapshot.entries);
     m_lastWritten = snapshot.sequence;
     SaveOutcome outcome;
     outcome.written = true;
@@ -229,14 +248,14 @@ SaveOutcome StorageService::saveAll(const EntryList &entries)
     return write(snapshot(entries));
 }
 
-fs::path StorageService::keepUnreadableAside()
+fs::path StorageService::keepUnreadableAside(const fs::path &file)
 {
-    const std::string base = m_file.filename().string() + ".unreadable-" + stampOf(m_clock());
-    fs::path kept = m_file.parent_path() / base;
+    const std::string base = file.filename().string() + ".unreadable-" + stampOf(m_clock());
+    fs::path kept = file.parent_path() / base;
     std::error_code error;
     for (int n = 2; fs::symlink_status(kept, error).type() != fs::file_type::not_found; ++n)
-        kept = m_file.parent_path() / (base + "-" + std::to_string(n));
-    fs::rename(m_file, kept, error);
+        kept = file.parent_path() / (base + "-" + std::to_string(n));
+    fs::rename(file, kept, error);
     if (error)
         throw StorageError("Could not keep the unreadable entries file " + m_file.string() + " aside as " +
                            kept.filename().string() + ": " + error.message());

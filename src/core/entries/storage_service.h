@@ -48,7 +48,9 @@ struct SaveOutcome {
 // The entries file at a path the caller chooses (the program passes <documents>/Quorvel/
 // quorvel_entries.json). Writes are atomic: the text goes to a temporary file in the same
 // folder, is flushed to the disk and renamed over the old file, so a crash or a full disk never
-// leaves a half-written file.
+// leaves a half-written file. A symbolic link stays a link (its target is replaced, in the
+// target's folder); a read-only file is never replaced; loading removes the temporary files of
+// saves that were killed.
 //
 // How the application state uses it:
 //  1. Make one service per run and call loadAll() once, off the user-interface thread if it
@@ -89,7 +91,7 @@ public:
     SaveOutcome saveAll(const EntryList &entries);
 
 private:
-    [[nodiscard]] std::filesystem::path keepUnreadableAside();
+    [[nodiscard]] std::filesystem::path keepUnreadableAside(const std::filesystem::path &file);
 
     std::filesystem::path m_file;
     Clock m_clock;

@@ -1,5 +1,6 @@
 #include "core/formats/compact_tree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -49,9 +50,13 @@ const char *CompactTree::store(std::string_view text)
             std::memcpy(block.get(), text.data(), text.size());
             return block.get();
         }
-        m_blocks.emplace_back(new char[kBlockSize]);
+        // Blocks double from a small first one, so a small document does not pay for a
+        // megabyte it never fills.
+        m_nextBlockSize = std::max(m_nextBlockSize, text.size());
+        m_blocks.emplace_back(new char[m_nextBlockSize]);
         m_free = m_blocks.back().get();
-        m_freeSize = kBlockSize;
+        m_freeSize = m_nextBlockSize;
+        m_nextBlockSize = std::min(kBlockSize, m_nextBlockSize * 2);
     }
     char *stored = m_free;
     std::memcpy(stored, text.data(), text.size());

@@ -99,6 +99,7 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char *m_free = nullptr;
     std::size_t m_freeSize = 0;
+    std::size_t m_nextBlockSize = 4096;
     bool m_hasNonFinite = false;
     // Name indexes of the open objects that have grown large.
     std::unordered_map<NodeId, std::unordered_map<std::string_view, NodeId>> m_indexes;

@@ -101,17 +101,20 @@ std::string_view trimTrailing(std::string_view text)
 }
 
 // \t \n \r \f, \uXXXX (surrogate pairs joined), and an escaped separator, comment sign, space
-// or backslash stand for those characters; a backslash before anything else stays.
-std::string decode(std::string_view text)
+// or backslash stand for those characters; a backslash before anything else stays. Half of a
+// surrogate pair is refused, as every reader of the program refuses it.
+std::string decode(std::string_view text, std::size_t lineNumber)
 {
     std::string out;
     out.reserve(text.size());
     char32_t pendingHigh = 0;
+    std::string_view highEscape;
+    const auto unpaired = [lineNumber](std::string_view escape) {
+        return FormatError("Unpaired surrogate " + std::string(escape) + " on line " + std::to_string(lineNumber));
+    };
     auto flushHigh = [&] {
-        if (pendingHigh) {
-            formats::appendCodePoint(out, 0xFFFD);
-            pendingHigh = 0;
-        }
+        if (pendingHigh)
+            throw unpaired(highEscape);
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -130,13 +133,16 @@ std::string decode(std::string_view text)
                 unit = (unit << 4) | static_cast<char32_t>(valid ? digit : 0);
             }
             if (valid) {
+                const std::string_view escape = text.substr(i - 1, 6);
                 i += 4;
                 if (unit >= 0xD800 && unit <= 0xDBFF) {
                     flushHigh();
                     pendingHigh = unit;
+                    highEscape = escape;
                 } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                    formats::appendCodePoint(
-                        out, pendingHigh ? 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD);
+                    if (!pendingHigh)
+                        throw unpaired(escape);
+                    formats::appendCodePoint(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
                     pendingHigh = 0;
                 } else {
                     flushHigh();
@@ -273,10 +279,10 @@ NodeId readInto(std::string_view text, CompactTree &tree)
                 break;
             }
         }
-        const std::string key = decode(std::string_view(logical).substr(0, keyEnd));
+        const std::string key = decode(std::string_view(logical).substr(0, keyEnd), firstLine);
         if (key.empty())
             continue;
-        const std::string value = decode(trimLeading(std::string_view(logical).substr(valueStart)));
+        const std::string value = decode(trimLeading(std::string_view(logical).substr(valueStart)), firstLine);
         setNested(tree, root, key, inferValue(tree, value), firstLine);
     }
     return root;

@@ -8,6 +8,7 @@
 #include "core/format_error.h"
 #include "core/formats/compact_tree.h"
 #include "core/formats/source_position.h"
+#include "core/formats/toml_depth_check.h"
 #include "core/formats/toml_format.h"
 #include "core/limits.h"
 
@@ -86,11 +87,16 @@ NodeId addTable(CompactTree &tree, const toml::table &table, std::size_t depth)
     return object;
 }
 
+std::string nestingMessage()
+{
+    return "nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels";
+}
+
 NodeId addNode(CompactTree &tree, const toml::node &node, std::size_t depth)
 {
-    // toml++ refuses deeper documents long before this; the check keeps the promise anyway.
+    // The scan before parsing sees all but the levels that arrays of tables add.
     if (depth > kMaxNestingDepth)
-        throw FormatError("Invalid TOML: nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+        throw FormatError("Invalid TOML: " + nestingMessage());
     std::string text;
     switch (node.type()) {
     case toml::node_type::table:
@@ -134,6 +140,13 @@ NodeId readInto(std::string_view text, CompactTree &tree)
 {
     // Not trimmed: the parser knows which white space TOML allows, and control characters
     // such as a form feed at the end must still be refused.
+    // The library builds dotted keys and headers by recursion: refuse depth it cannot survive
+    // before it starts.
+    if (const auto tooDeep = formats::firstTooDeepInToml(text, kMaxNestingDepth)) {
+        throw FormatError("Invalid TOML: " +
+                          formats::withPosition(nestingMessage(), text, text,
+                                                textPositionOfByte(text, *tooDeep, ColumnUnit::codePoint)));
+    }
     toml::table root;
     try {
         root = toml::parse(text);

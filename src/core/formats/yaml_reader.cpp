@@ -1,8 +1,9 @@
-#include <libfyaml.h>
+#include <libfyaml/libfyaml-core.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "core/formats/number_reading.h"
 #include "core/formats/source_position.h"
 #include "core/formats/yaml_format.h"
+#include "core/formats/yaml_text_check.h"
 #include "core/json/json_writer.h"
 #include "core/limits.h"
 #include "core/text/ascii.h"
@@ -532,10 +534,16 @@ struct DiagDeleter {
         fy_diag_destroy(diag);
     }
 };
+struct TokenIterDeleter {
+    void operator()(fy_token_iter *iter) const
+    {
+        fy_token_iter_destroy(iter);
+    }
+};
 
 class EventStream {
 public:
-    explicit EventStream(std::string_view text)
+    explicit EventStream(std::string_view text) : m_text(text)
     {
         fy_diag_cfg diagConfig;
         fy_diag_cfg_default(&diagConfig);
@@ -548,11 +556,15 @@ public:
         fy_diag_set_collect_errors(m_diag.get(), true);
 
         fy_parse_cfg config{};
-        config.flags =
-            static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DEFAULT_VERSION_1_2 | FYPCF_DISABLE_DEPTH_LIMIT);
+        config.flags = static_cast<fy_parse_cfg_flags>(FYPCF_QUIET | FYPCF_DEFAULT_VERSION_1_2);
         config.diag = m_diag.get();
         m_parser.reset(fy_parser_create(&config));
-        if (!m_parser || fy_parser_set_string(m_parser.get(), text.data(), text.size()) != 0)
+        // The library refuses a null pointer, which an empty view may carry.
+        const char *data = text.empty() ? "" : text.data();
+        if (!m_parser || fy_parser_set_string(m_parser.get(), data, text.size()) != 0)
+            throw std::bad_alloc();
+        m_iter.reset(fy_token_iter_create(nullptr));
+        if (!m_iter)
             throw std::bad_alloc();
     }
 
@@ -570,6 +582,36 @@ public:
         fy_parser_event_free(m_parser.get(), event);
     }
 
+    // A scalar's text, taken piece by piece as the library produces it: a view into the input
+    // when it is one run of it, else a copy valid until the next call. fy_token_get_text is not
+    // used for scalars: it trusts a length worked out beforehand, which can exceed what it then
+    // writes, and the rest of its buffer was never written.
+    std::string_view scalarText(fy_token *token, formats::SourcePosition position)
+    {
+        m_scratch.clear();
+        std::string_view whole; // the text so far, while it is one run of the input
+        bool copied = false;
+        int error = 0;
+        fy_token_iter_start(token, m_iter.get());
+        for (const fy_iter_chunk *chunk = fy_token_iter_chunk_next(m_iter.get(), nullptr, &error); chunk;
+             chunk = fy_token_iter_chunk_next(m_iter.get(), chunk, &error)) {
+            const std::string_view piece(chunk->str, chunk->len);
+            if (!copied && whole.empty() && withinInput(piece)) {
+                whole = piece;
+                continue;
+            }
+            if (!copied) {
+                m_scratch.assign(whole);
+                copied = true;
+            }
+            m_scratch.append(piece);
+        }
+        fy_token_iter_finish(m_iter.get());
+        if (error != 0)
+            throw YamlFault{"the scalar cannot be read", position};
+        return copied ? std::string_view(m_scratch) : whole;
+    }
+
 private:
     YamlFault firstError()
     {
@@ -582,8 +624,18 @@ private:
         return {"syntax error", {}};
     }
 
+    bool withinInput(std::string_view piece) const
+    {
+        const auto begin = reinterpret_cast<std::uintptr_t>(m_text.data());
+        const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
+        return at >= begin && at - begin <= m_text.size() && piece.size() <= m_text.size() - (at - begin);
+    }
+
+    std::string_view m_text;
+    std::string m_scratch;
     std::unique_ptr<fy_diag, DiagDeleter> m_diag;
     std::unique_ptr<fy_parser, ParserDeleter> m_parser;
+    std::unique_ptr<fy_token_iter, TokenIterDeleter> m_iter;
 };
 
 struct EventGuard {
@@ -608,7 +660,7 @@ NodeId buildTree(std::string_view text, CompactTree &tree)
             builder.documentStart(eventPosition(event));
             break;
         case FYET_SCALAR: {
-            const std::string_view value = tokenText(event->scalar.value);
+            const std::string_view value = stream.scalarText(event->scalar.value, eventPosition(event));
             const std::string_view anchor = tokenText(event->scalar.anchor);
             const std::string_view tag = tokenText(event->scalar.tag);
             const bool plain = fy_token_scalar_style(event->scalar.value) == FYSS_PLAIN;
@@ -661,6 +713,9 @@ NodeId parseInto(std::string_view text, std::string_view content, CompactTree &t
         // libfyaml stops quietly at a byte that is not UTF-8, so check before it sees the text.
         if (const auto bad = firstInvalidUtf8(content))
             throw YamlFault{"the text is not valid UTF-8", textPositionOfByte(content, *bad, ColumnUnit::codePoint)};
+        if (auto fault = formats::checkYamlText(content))
+            throw YamlFault{std::move(fault->message),
+                            textPositionOfByte(content, fault->offset, ColumnUnit::codePoint)};
         return buildTree(content, tree);
     } catch (const YamlFault &fault) {
         throw FormatError("Invalid YAML: " + formats::withPosition(fault.message, text, content, fault.position));

@@ -325,7 +325,7 @@ private:
             if (c == '"') {
                 const char *const close = m_p++;
                 if (Decode && escaped) {
-                    m_scratch.append(run, close);
+                    m_scratch.append(run, static_cast<std::size_t>(close - run));
                     return m_scratch;
                 }
                 return {start, static_cast<std::size_t>(close - start)};
@@ -336,7 +336,7 @@ private:
                         m_scratch.clear();
                         escaped = true;
                     }
-                    m_scratch.append(run, m_p);
+                    m_scratch.append(run, static_cast<std::size_t>(m_p - run));
                 }
                 escape<Decode>();
                 run = m_p;

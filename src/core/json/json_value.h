@@ -50,14 +50,9 @@ public:
         return find(key) != nullptr;
     }
 
-    [[nodiscard]] std::size_t size() const
-    {
-        return m_members.size();
-    }
-    [[nodiscard]] bool empty() const
-    {
-        return m_members.empty();
-    }
+    // Defined below JsonMember: clang needs the complete type to instantiate these.
+    [[nodiscard]] std::size_t size() const;
+    [[nodiscard]] bool empty() const;
     void reserve(std::size_t count);
 
     [[nodiscard]] const std::vector<JsonMember> &members() const
@@ -197,5 +192,15 @@ struct JsonMember {
     JsonValue value;
     friend bool operator==(const JsonMember &, const JsonMember &) = default;
 };
+
+inline std::size_t JsonObject::size() const
+{
+    return m_members.size();
+}
+
+inline bool JsonObject::empty() const
+{
+    return m_members.empty();
+}
 
 } // namespace quorvel

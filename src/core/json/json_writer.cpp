@@ -96,7 +96,9 @@ void appendJsonString(std::string &out, std::string_view text)
     const char *const end = p + text.size();
     while (p < end) {
         const char *special = detail::findStringSpecial<false>(p, end);
-        out.append(p, special);
+        // With a length, not an iterator pair: the pair form copies byte by byte in some builds
+        // (clang with AddressSanitizer took 11 s on an 850-level document).
+        out.append(p, static_cast<std::size_t>(special - p));
         if (special == end)
             break;
         appendJsonEscape(out, static_cast<unsigned char>(*special));
