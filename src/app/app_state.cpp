@@ -124,7 +124,7 @@ void AppState::saveEntry(const EntryPtr &entry, QObject *context, WriteDone done
     writeList(std::move(callbacks));
 }
 
-void AppState::deleteEntry(const std::string &id, QObject *context, WriteDone done)
+void AppState::deleteEntry(std::string id, QObject *context, WriteDone done)
 {
     PendingWrite callback{context, context != nullptr, std::move(done)};
     if (m_loading) {
@@ -149,7 +149,7 @@ void AppState::applySave(const EntryPtr &entry)
     m_view = AppView::viewEntry;
 }
 
-void AppState::applyDelete(const std::string &id)
+void AppState::applyDelete(std::string id)
 {
     std::erase_if(m_entries, [&](const EntryPtr &e) { return e->id() == id; });
     if (m_selected && m_selected->id() == id) {

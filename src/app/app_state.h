@@ -89,7 +89,8 @@ public:
     void saveEntry(const EntryPtr &entry, QObject *context = nullptr, WriteDone done = {});
     // Removes every entry with `id`; when it was selected, selects the new top entry or shows
     // the welcome panel; writes the file and then notifies (failures as for saveEntry).
-    void deleteEntry(const std::string &id, QObject *context = nullptr, WriteDone done = {});
+    // `id` is taken by value: a reference into the removed entry would dangle.
+    void deleteEntry(std::string id, QObject *context = nullptr, WriteDone done = {});
 
 signals:
     void changed();
@@ -111,7 +112,7 @@ private:
 
     void finishLoad(quorvel::LoadResult result, std::shared_ptr<quorvel::SearchIndex> index);
     void applySave(const EntryPtr &entry);
-    void applyDelete(const std::string &id);
+    void applyDelete(std::string id);
     // Writes the current list off the user-interface thread; notifies and runs the callbacks
     // when the write has ended.
     void writeList(std::vector<PendingWrite> callbacks);

@@ -67,8 +67,16 @@ OverlayDialog::OverlayDialog(QWidget *window, QWidget *content, const OverlayOpt
     content->show();
 
     window->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
     layoutCard();
+}
+
+OverlayDialog::~OverlayDialog()
+{
+    disconnect(m_focusWatch);
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
 }
 
 OverlayDialog *OverlayDialog::of(const QWidget *widget)

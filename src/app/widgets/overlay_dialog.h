@@ -34,6 +34,8 @@ public:
     // The dialog on top in the window that holds `widget`, or null when none is open.
     static OverlayDialog *topmost(const QWidget *widget);
 
+    ~OverlayDialog() override;
+
     [[nodiscard]] QWidget *content() const
     {
         return m_content;
@@ -65,6 +67,9 @@ private:
     QFrame *m_card = nullptr;
     OverlayOptions m_options;
     QPointer<QWidget> m_focusBefore;
+    // Dropped in the destructor: deleting the content moves the focus, and the application's
+    // focus signal must not reach a dialog that is half destroyed.
+    QMetaObject::Connection m_focusWatch;
     bool m_pressOnScrim = false;
     bool m_closing = false;
 };
