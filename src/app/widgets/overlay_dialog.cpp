@@ -124,6 +124,12 @@ void OverlayDialog::closeDialog()
     deleteLater();
 }
 
+void OverlayDialog::requestClose()
+{
+    if (!m_options.mayClose || m_options.mayClose())
+        closeDialog();
+}
+
 void OverlayDialog::layoutCard()
 {
     const QSize room(qMax(0, width() - 2 * kInsetX), qMax(0, height() - 2 * kInsetY));
@@ -196,7 +202,7 @@ void OverlayDialog::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool onScrim = !m_card->geometry().contains(event->position().toPoint());
     if (m_pressOnScrim && onScrim && m_options.closeOnScrimClick)
-        closeDialog();
+        requestClose();
     m_pressOnScrim = false;
     event->accept();
 }
@@ -204,7 +210,7 @@ void OverlayDialog::mouseReleaseEvent(QMouseEvent *event)
 void OverlayDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        closeDialog();
+        requestClose();
         return;
     }
     // Keys that nothing inside wanted stop here, so they never reach the window behind.

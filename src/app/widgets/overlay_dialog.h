@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 
 class QFrame;
 
@@ -20,6 +21,9 @@ struct OverlayOptions {
     bool fill = false;
     // A click on the scrim closes the dialog (false for dialogs that would lose typed work).
     bool closeOnScrimClick = true;
+    // Asked before Escape or a click on the scrim closes the dialog; false keeps it open (the
+    // content then closes it itself, for example after asking whether to drop its work).
+    std::function<bool()> mayClose = {};
 };
 
 class OverlayDialog : public QWidget {
@@ -62,6 +66,8 @@ private:
     OverlayDialog(QWidget *window, QWidget *content, const OverlayOptions &options);
     void layoutCard();
     void keepFocusInside(QWidget *now);
+    // Escape or a click on the scrim: closes unless the content wants to ask first.
+    void requestClose();
 
     QWidget *m_content = nullptr;
     QFrame *m_card = nullptr;
