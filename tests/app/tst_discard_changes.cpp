@@ -70,6 +70,14 @@ struct WindowFixture {
     }
 };
 
+QPushButton *buttonLabelled(QWidget *parent, const QString &text)
+{
+    for (QPushButton *button : parent->findChildren<QPushButton *>())
+        if (button->text() == text && button->isVisibleTo(parent))
+            return button;
+    return nullptr;
+}
+
 QLineEdit *nameField(QWidget *editor)
 {
     return editor->findChild<QLineEdit *>(QStringLiteral("nameField"));
@@ -136,7 +144,9 @@ private slots:
         QFETCH(QString, panelAfter);
         WindowFixture f(m_file);
         NewJsonPanel *editor = f.newEditorWith(QStringLiteral("{\"typed\": true}"));
-        editor->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
+        QPushButton *cancel = buttonLabelled(editor, QStringLiteral("Cancel"));
+        QVERIFY(cancel);
+        cancel->click();
         QWidget *question = f.question();
         QVERIFY(question);
         QCOMPARE(f.panelName(), QStringLiteral("NewJsonPanel"));

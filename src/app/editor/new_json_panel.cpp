@@ -693,8 +693,8 @@ void NewJsonPanel::confirmDiscard(std::function<void()> proceed)
         proceed();
         return;
     }
-    if (m_discardQuestion)
-        return;
+    if (m_discardQuestion && m_discardQuestion->isVisible())
+        return; // already asked (a closed question is hidden until it is deleted)
     // The answer may come after the panel has gone (its host replaced it meanwhile).
     m_discardQuestion = askToDiscardChanges(this, [self = QPointer<NewJsonPanel>(this), proceed = std::move(proceed)] {
         if (self)
