@@ -292,5 +292,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestFileIo)
+QTEST_MAIN(TestFileIo)
 #include "tst_file_io.moc"

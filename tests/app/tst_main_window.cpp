@@ -337,7 +337,8 @@ private slots:
     void failedWriteShowsARedMessageAndMarksTheEntry()
     {
         QFETCH(bool, tryAgain);
-        const QString blocker = QDir(m_home.path()).filePath(QStringLiteral("blocker"));
+        const QString blocker =
+            QDir(m_home.path()).filePath(QStringLiteral("blocker-") + QString::fromLatin1(QTest::currentDataTag()));
         writeFile(blocker, "x");
         WindowFixture f(QDir(blocker).filePath(QStringLiteral("Quorvel/quorvel_entries.json")));
         f.state->saveEntry(makeEntry("x", "{}", instantAt(2024, 1, 1)));

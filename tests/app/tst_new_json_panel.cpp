@@ -365,9 +365,11 @@ private slots:
         QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
         QCOMPARE(*f.panel->output(), pretty("{\"id\": 7}"));
 
-        // Cancel closes the dialog and leaves the entry alone.
+        // Cancel closes the dialog and leaves the entry alone (once the change is discarded).
         f.name()->setText(QStringLiteral("Changed"));
         f.click(QStringLiteral("Cancel"));
+        QCOMPARE(f.closeCalls, 0);
+        OverlayDialog::topmost(f.panel)->content()->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
         QCOMPARE(f.closeCalls, 1);
         QCOMPARE(*f.panel->entry(), before);
     }

@@ -9,10 +9,9 @@ EntryListModel::EntryListModel(AppState &state, QObject *parent, quorvel::Clock 
       m_index(std::make_shared<quorvel::SearchIndex>())
 {
     connect(&state, &AppState::changed, this, &EntryListModel::refresh);
-    connect(&state, &AppState::notSavedChanged, this, [this] {
-        if (!m_rows.empty())
-            emit dataChanged(index(0), index(rowCount() - 1), {NotSavedRole, Qt::AccessibleDescriptionRole});
-    });
+    // A failed write sends no change notification, yet its entries are in the list now: they are
+    // shown, marked "Not saved".
+    connect(&state, &AppState::notSavedChanged, this, &EntryListModel::refresh);
     refresh();
 }
 
