@@ -1,9 +1,13 @@
 #include "app_state.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFutureWatcher>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/entries/search_index.h"
 #include "core/entries/storage_service.h"
@@ -24,7 +28,12 @@ struct Loaded {
 struct WriteResult {
     QString error;
     QString keptUnreadableFile;
+    std::optional<std::vector<quorvel::JsonEntry>> merged;
+    bool changedElsewhere = false;
 };
+
+// How long the file must stay quiet before it is read again (a writer may take several steps).
+constexpr int kReloadDelayMs = 300;
 
 } // namespace
 
@@ -33,6 +42,17 @@ AppState::AppState(const QString &entriesFile, QObject *parent, quorvel::Clock c
       m_storage(std::make_shared<quorvel::StorageService>(toPath(entriesFile)))
 {
     m_fileThread.setMaxThreadCount(1);
+    m_watcher = new QFileSystemWatcher(this);
+    m_reloadTimer = new QTimer(this);
+    m_reloadTimer->setSingleShot(true);
+    m_reloadTimer->setInterval(kReloadDelayMs);
+    connect(m_reloadTimer, &QTimer::timeout, this, &AppState::reloadIfChanged);
+    const auto fileMayHaveChanged = [this] {
+        watchFile();
+        m_reloadTimer->start();
+    };
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, fileMayHaveChanged);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, fileMayHaveChanged);
     // The load runs off the user-interface thread; its result comes back through the event loop.
     // The search index is built there too, while no other thread can see the entries yet.
     auto storage = m_storage;
@@ -87,6 +107,80 @@ void AppState::finishLoad(quorvel::LoadResult result, std::shared_ptr<quorvel::S
     emit changed();
     if (!replay.empty())
         writeList(std::move(callbacks));
+    watchFile();
+}
+
+void AppState::watchFile()
+{
+    const QString folder = QFileInfo(m_entriesFile).absolutePath();
+    if (!m_watcher->directories().contains(folder) && QFileInfo(folder).isDir())
+        m_watcher->addPath(folder);
+    if (!m_watcher->files().contains(m_entriesFile) && QFileInfo::exists(m_entriesFile))
+        m_watcher->addPath(m_entriesFile);
+}
+
+void AppState::reloadIfChanged()
+{
+    if (m_loading || m_writesRunning > 0) {
+        m_reloadWanted = true; // after the write, which merges a change anyway
+        return;
+    }
+    m_reloadWanted = false;
+    auto storage = m_storage;
+    auto snapshot = std::make_shared<quorvel::EntriesSnapshot>(storage->snapshot(m_entries));
+    QtConcurrent::run(&m_fileThread, [storage, snapshot] {
+        return storage->reload(*snapshot);
+    }).then(this, [this, snapshot](std::optional<std::vector<quorvel::JsonEntry>> merged) {
+        if (merged && takeIn(snapshot->entries, *merged)) {
+            emit changed();
+            emit mergedWithFile();
+        }
+    });
+}
+
+bool AppState::takeIn(const std::vector<quorvel::JsonEntry> &snapshot, const std::vector<quorvel::JsonEntry> &merged)
+{
+    std::unordered_map<std::string_view, const quorvel::JsonEntry *> before;
+    for (const quorvel::JsonEntry &entry : snapshot)
+        before.emplace(entry.id(), &entry);
+    bool changedAny = false;
+    for (const quorvel::JsonEntry &entry : merged) {
+        const auto was = before.find(entry.id());
+        const auto here = std::ranges::find_if(m_entries, [&](const EntryPtr &e) { return e->id() == entry.id(); });
+        if (here != m_entries.end()) {
+            // Changed elsewhere, and not here since the snapshot: the other program's version.
+            if (was != before.end() && **here == *was->second && !(**here == entry)) {
+                auto replacement = std::make_shared<quorvel::JsonEntry>(entry);
+                if (m_selected == *here)
+                    m_selected = replacement;
+                *here = std::move(replacement);
+                changedAny = true;
+            }
+        } else if (was == before.end()) {
+            // New elsewhere: placed by its date, as the file's own order has it.
+            const auto at = entry.updatedAt().instant();
+            const auto place =
+                std::ranges::find_if(m_entries, [&](const EntryPtr &e) { return e->updatedAt().instant() < at; });
+            m_entries.insert(place, std::make_shared<quorvel::JsonEntry>(entry));
+            changedAny = true;
+        }
+        // Otherwise it was deleted here after the snapshot, and stays deleted.
+    }
+    return changedAny;
+}
+
+void AppState::setEditorGuard(QObject *owner, LeaveGuard guard)
+{
+    m_guardOwner = owner;
+    m_editorGuard = std::move(guard);
+}
+
+void AppState::leaveEditorThen(std::function<void()> proceed)
+{
+    if (m_guardOwner && m_editorGuard)
+        m_editorGuard(std::move(proceed));
+    else
+        proceed();
 }
 
 void AppState::showWelcome()
@@ -124,7 +218,7 @@ void AppState::saveEntry(const EntryPtr &entry, QObject *context, WriteDone done
     writeList(std::move(callbacks));
 }
 
-void AppState::deleteEntry(const std::string &id, QObject *context, WriteDone done)
+void AppState::deleteEntry(std::string id, QObject *context, WriteDone done)
 {
     PendingWrite callback{context, context != nullptr, std::move(done)};
     if (m_loading) {
@@ -138,6 +232,21 @@ void AppState::deleteEntry(const std::string &id, QObject *context, WriteDone do
     writeList(std::move(callbacks));
 }
 
+void AppState::retryWrite()
+{
+    if (m_loading)
+        return; // the write after the load comes anyway
+    writeList({});
+}
+
+std::optional<QString> AppState::notSavedReason(const std::string &id) const
+{
+    const auto found = m_notSaved.find(id);
+    if (found == m_notSaved.end())
+        return std::nullopt;
+    return found->second;
+}
+
 void AppState::applySave(const EntryPtr &entry)
 {
     const auto sameId = std::ranges::find_if(m_entries, [&](const EntryPtr &e) { return e->id() == entry->id(); });
@@ -147,9 +256,10 @@ void AppState::applySave(const EntryPtr &entry)
         *sameId = entry;
     m_selected = entry;
     m_view = AppView::viewEntry;
+    m_changedSinceWritten.insert(entry->id());
 }
 
-void AppState::applyDelete(const std::string &id)
+void AppState::applyDelete(std::string id)
 {
     std::erase_if(m_entries, [&](const EntryPtr &e) { return e->id() == id; });
     if (m_selected && m_selected->id() == id) {
@@ -170,29 +280,55 @@ void AppState::writeList(std::vector<PendingWrite> callbacks)
     auto storage = m_storage;
     auto snapshot = std::make_shared<quorvel::EntriesSnapshot>(storage->snapshot(m_entries));
     ++m_writesRunning;
+    // The entries this write stores for the first time; a failure marks them as not saved.
+    auto storing = std::make_shared<std::set<std::string>>(m_changedSinceWritten);
     QtConcurrent::run(&m_fileThread, [storage, snapshot] {
         WriteResult result;
         try {
-            const quorvel::SaveOutcome outcome = storage->write(*snapshot);
+            quorvel::SaveOutcome outcome = storage->write(*snapshot);
             if (outcome.keptUnreadableFile)
                 result.keptUnreadableFile = QString::fromStdU16String(outcome.keptUnreadableFile->u16string());
+            result.merged = std::move(outcome.merged);
+            result.changedElsewhere = outcome.changedElsewhere;
         } catch (const std::exception &error) {
             result.error = QString::fromUtf8(error.what());
             if (result.error.isEmpty())
                 result.error = QStringLiteral("The entries file could not be written.");
         }
         return result;
-    }).then(this, [this, callbacks = std::move(callbacks)](WriteResult result) {
+    }).then(this, [this, storing, snapshot, callbacks = std::move(callbacks)](WriteResult result) {
         --m_writesRunning;
+        // What another program added or changed comes into the list before anyone is told.
+        const bool tookIn = result.merged && takeIn(snapshot->entries, *result.merged);
         if (!result.keptUnreadableFile.isEmpty())
             emit unreadableFileKept(result.keptUnreadableFile);
-        if (result.error.isEmpty())
+        if (result.error.isEmpty()) {
+            // Writes end in the order they were made, and each stores the whole list: whatever
+            // failed before is on disk now.
+            for (const std::string &id : *storing)
+                m_changedSinceWritten.erase(id);
+            const bool hadMarks = !m_notSaved.empty();
+            m_notSaved.clear();
             emit changed();
-        else
+            emit written();
+            if (hadMarks)
+                emit notSavedChanged();
+            if (tookIn && result.changedElsewhere)
+                emit mergedWithFile();
+            watchFile();
+        } else {
+            for (const std::string &id : *storing) {
+                if (std::ranges::any_of(m_entries, [&](const EntryPtr &e) { return e->id() == id; }))
+                    m_notSaved[id] = result.error;
+            }
+            emit notSavedChanged();
             emit writeFailed(result.error);
+        }
         for (const PendingWrite &callback : callbacks) {
             if (callback.done && (!callback.hasContext || callback.context))
                 callback.done(result.error);
         }
+        if (m_writesRunning == 0 && m_reloadWanted)
+            m_reloadTimer->start();
     });
 }

@@ -9,7 +9,10 @@
 #include <QString>
 #include <QThreadPool>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,8 @@ struct LoadResult;
 } // namespace quorvel
 
 class PlatformServices;
+class QFileSystemWatcher;
+class QTimer;
 
 // Which panel the right pane shows.
 enum class AppView { welcome, newJson, viewEntry };
@@ -65,6 +70,13 @@ public:
     {
         return m_entriesFile;
     }
+    // Why the entry with `id` exists only in memory (the write that should have stored it
+    // failed); none when it is on disk or being written.
+    [[nodiscard]] std::optional<QString> notSavedReason(const std::string &id) const;
+    [[nodiscard]] bool hasNotSavedEntries() const
+    {
+        return !m_notSaved.empty();
+    }
     // True while a write of the entries file is running.
     [[nodiscard]] bool isWriting() const
     {
@@ -78,6 +90,13 @@ public:
     // A new entry made now that takes no id already in the list (for the editor's save).
     [[nodiscard]] EntryPtr createEntry(const QString &name, const QString &rawJson) const;
 
+    // The editor in the right pane guards its unsaved work: whatever would replace it (another
+    // entry selected, a file handed over) goes through leaveEditorThen(), which runs `proceed`
+    // at once when no guard is set or its owner is gone, and otherwise lets the guard ask first.
+    using LeaveGuard = std::function<void(std::function<void()> proceed)>;
+    void setEditorGuard(QObject *owner, LeaveGuard guard);
+    void leaveEditorThen(std::function<void()> proceed);
+
     void showWelcome();
     void showNew();
     void selectEntry(const EntryPtr &entry);
@@ -89,12 +108,22 @@ public:
     void saveEntry(const EntryPtr &entry, QObject *context = nullptr, WriteDone done = {});
     // Removes every entry with `id`; when it was selected, selects the new top entry or shows
     // the welcome panel; writes the file and then notifies (failures as for saveEntry).
-    void deleteEntry(const std::string &id, QObject *context = nullptr, WriteDone done = {});
+    // `id` is taken by value: a reference into the removed entry would dangle.
+    void deleteEntry(std::string id, QObject *context = nullptr, WriteDone done = {});
+    // Writes the list again after a failed write ("Try again"); the next save or delete does too.
+    void retryWrite();
 
 signals:
     void changed();
     // A write of the entries file failed; `reason` is meant for the user.
     void writeFailed(const QString &reason);
+    // A write of the entries file went through: every entry in memory is on disk.
+    void written();
+    // Entries were marked as existing only in memory, or the marks were removed.
+    void notSavedChanged();
+    // Another program changed the entries file, and its entries were taken into this list (on
+    // a write, or while idle); a change notification has been sent.
+    void mergedWithFile();
     // The entries file exists but could not be read at start (`problem` says why); it stays
     // untouched until the first write sets it aside.
     void loadFailed(const QString &problem);
@@ -110,8 +139,17 @@ private:
     };
 
     void finishLoad(quorvel::LoadResult result, std::shared_ptr<quorvel::SearchIndex> index);
+    // Takes the entries of a merge with the file into the list: those new elsewhere, and those
+    // changed elsewhere that this program has not changed since `snapshot`. True when anything
+    // changed.
+    bool takeIn(const std::vector<quorvel::JsonEntry> &snapshot, const std::vector<quorvel::JsonEntry> &merged);
+    // Watches the entries file and its folder (an atomic write replaces the file, which ends a
+    // watch on it).
+    void watchFile();
+    // Reads the file again when another program changed it, once no load or write is running.
+    void reloadIfChanged();
     void applySave(const EntryPtr &entry);
-    void applyDelete(const std::string &id);
+    void applyDelete(std::string id);
     // Writes the current list off the user-interface thread; notifies and runs the callbacks
     // when the write has ended.
     void writeList(std::vector<PendingWrite> callbacks);
@@ -128,6 +166,15 @@ private:
     // Saves and deletes made while the file was loading, replayed on the loaded list.
     std::vector<std::function<void()>> m_afterLoad;
     std::vector<PendingWrite> m_afterLoadCallbacks;
+    // Entries saved since the last write that went through, and the entries whose write failed
+    // (with the reason), shown as "Not saved" until a write goes through.
+    std::set<std::string> m_changedSinceWritten;
+    std::map<std::string, QString> m_notSaved;
+    QFileSystemWatcher *m_watcher = nullptr;
+    QTimer *m_reloadTimer = nullptr;
+    bool m_reloadWanted = false;
+    QPointer<QObject> m_guardOwner;
+    LeaveGuard m_editorGuard;
     // One worker for the file: the load and the writes never run at the same time.
     QThreadPool m_fileThread;
 };

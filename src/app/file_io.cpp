@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSettings>
 
 #include "core/text/text_utils.h"
 #include "platform/platform_services.h"
@@ -32,7 +33,24 @@ QString fileExtensionOf(quorvel::OutputFormat format)
     return QString::fromLatin1(extension.data(), qsizetype(extension.size()));
 }
 
+QSettings settings()
+{
+    return QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel"));
+}
+
+const QString kLastFolderKey = QStringLiteral("files/lastFolder");
+
+void rememberFolderOf(const QString &path)
+{
+    settings().setValue(kLastFolderKey, QFileInfo(path).absolutePath());
+}
+
 } // namespace
+
+QString lastFileFolder()
+{
+    return settings().value(kLastFolderKey).toString();
+}
 
 quorvel::OutputFormat extToFormat(const QString &extension)
 {
@@ -65,9 +83,10 @@ std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices 
     static const QStringList extensions = {QStringLiteral("json"), QStringLiteral("yaml"),
                                            QStringLiteral("yml"),  QStringLiteral("xml"),
                                            QStringLiteral("toml"), QStringLiteral("properties")};
-    const std::optional<QString> path = platform.chooseFileToOpen(extensions);
+    const std::optional<QString> path = platform.chooseFileToOpen(extensions, lastFileFolder());
     if (!path || path->isEmpty())
         return std::optional<ImportResult>();
+    rememberFolderOf(*path);
 
     std::expected<ImportResult, QString> result = readImportFile(*path);
     if (!result)
@@ -85,24 +104,33 @@ QString suggestedExportName(const QString &entryName, quorvel::OutputFormat form
     return trimmedText(base) + QLatin1Char('.') + fileExtensionOf(format);
 }
 
-std::expected<bool, QString> exportFile(PlatformServices &platform, const QString &content,
-                                        quorvel::OutputFormat format, const QString &entryName)
+std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, quorvel::OutputFormat format,
+                                               const QString &entryName)
 {
     const QString extension = fileExtensionOf(format);
-    std::optional<QString> path =
-        platform.chooseFileToSave(QStringLiteral("Export file"), suggestedExportName(entryName, format), {extension});
-    if (!path || path->isEmpty())
-        return false;
-    if (!path->endsWith(QLatin1Char('.') + extension, Qt::CaseSensitive))
-        *path += QLatin1Char('.') + extension;
+    const std::optional<QString> chosen = platform.chooseFileToSave(
+        QStringLiteral("Export file"), suggestedExportName(entryName, format), {extension}, lastFileFolder());
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    rememberFolderOf(*chosen);
+    ExportTarget target{*chosen};
+    if (!target.path.endsWith(QLatin1Char('.') + extension, Qt::CaseSensitive)) {
+        target.path += QLatin1Char('.') + extension;
+        // The dialog asked about replacing the name it returned, not this one.
+        target.replacesUncheckedFile = QFileInfo::exists(target.path);
+    }
+    return target;
+}
 
+std::expected<void, QString> writeExportFile(const QString &path, const QString &content)
+{
     // Written beside the target and renamed over it, so a failed write never leaves half a file.
-    QSaveFile file(*path);
-    const QString fileName = QFileInfo(*path).fileName();
+    QSaveFile file(path);
+    const QString fileName = QFileInfo(path).fileName();
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
     file.write(content.toUtf8());
     if (!file.commit())
         return std::unexpected(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
-    return true;
+    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Importing a document file into the editor and exporting a converted text to a file. Both ask
-// the user through the platform's file dialogs; neither converts anything.
+// the user through the platform's file dialogs, which open where the user last chose a file;
+// neither converts anything.
 
 #include <QString>
 #include <expected>
@@ -27,12 +28,27 @@ struct ImportResult {
 // Reads the file at `path` as importFile() does after the dialog (for a file dropped on the editor).
 [[nodiscard]] std::expected<ImportResult, QString> readImportFile(const QString &path);
 
-// Lets the user choose where to save `content` as a file of `format`, suggesting a file name made
-// from `entryName`, and writes it (replacing an existing file). False when the user cancelled;
-// an error (a sentence naming the file and the reason) when the file cannot be written.
-[[nodiscard]] std::expected<bool, QString> exportFile(PlatformServices &platform, const QString &content,
-                                                      quorvel::OutputFormat format, const QString &entryName);
+// Where an export goes, as the user chose it.
+struct ExportTarget {
+    QString path;
+    // The extension was added after the dialog had checked the name, and a file of the final
+    // name exists: the user has not yet agreed to replace it.
+    bool replacesUncheckedFile = false;
+};
 
-// The file name `exportFile` suggests for an entry: the name with the characters that file systems
+// Lets the user choose where to save a file of `format`, suggesting a file name made from
+// `entryName`; adds the format's extension when the chosen name lacks it. None when the user
+// cancelled.
+[[nodiscard]] std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, quorvel::OutputFormat format,
+                                                             const QString &entryName);
+// Writes `content` as UTF-8 to `path`, replacing an existing file; an error (a sentence naming the
+// file and the reason) when it cannot be written.
+[[nodiscard]] std::expected<void, QString> writeExportFile(const QString &path, const QString &content);
+
+// The folder the import and export dialogs open in: where the user last chose a file (kept in
+// the program's settings), or empty before the first choice.
+[[nodiscard]] QString lastFileFolder();
+
+// The file name chooseExportTarget() suggests for an entry: the name with the characters that file systems
 // refuse replaced by "_", trimmed, then "." and the format's extension.
 [[nodiscard]] QString suggestedExportName(const QString &entryName, quorvel::OutputFormat format);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,8 @@ inline void setUpProgramTest(QTemporaryDir &home)
     qputenv("TZ", "UTC");
     ::tzset();
     QStandardPaths::setTestModeEnabled(true);
+    // The program's settings (the last folder of the file dialogs) stay in the test's folder.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath(QStringLiteral(".config")));
     theme::install(*qApp);
 }
 

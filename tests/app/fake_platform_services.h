@@ -19,23 +19,27 @@ public:
     int openCalls = 0;
     int saveCalls = 0;
     QStringList lastOpenExtensions;
+    QString lastOpenFolder;
+    QString lastSaveFolder;
     QString lastSaveTitle;
     QString lastSuggestedName;
     QStringList lastSaveExtensions;
     QList<QUrl> openedUrls;
     bool canOpen = true; // what openUrl answers
 
-    std::optional<QString> chooseFileToOpen(const QStringList &extensions) override
+    std::optional<QString> chooseFileToOpen(const QStringList &extensions, const QString &folder) override
     {
         ++openCalls;
+        lastOpenFolder = folder;
         lastOpenExtensions = extensions;
         return fileToOpen;
     }
 
     std::optional<QString> chooseFileToSave(const QString &title, const QString &suggestedName,
-                                            const QStringList &extensions) override
+                                            const QStringList &extensions, const QString &folder) override
     {
         ++saveCalls;
+        lastSaveFolder = folder;
         lastSaveTitle = title;
         lastSuggestedName = suggestedName;
         lastSaveExtensions = extensions;

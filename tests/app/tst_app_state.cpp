@@ -7,6 +7,7 @@
 
 #include "app_state.h"
 #include "app_test_support.h"
+#include "core/entries/storage_service.h"
 
 using namespace testing_support;
 
@@ -249,6 +250,64 @@ private slots:
         QCOMPARE(changed.count(), 0);
         QCOMPARE(state.entries().size(), 1u);
         QCOMPARE(state.selected(), entry);
+        // Marked as existing only in memory, with the reason.
+        QCOMPARE(state.notSavedReason(entry->id()), std::optional<QString>(reported));
+
+        // Still failing: still marked. Once the folder can be made, a retry stores everything.
+        state.retryWrite();
+        QTRY_COMPARE(failed.count(), 2);
+        QVERIFY(state.notSavedReason(entry->id()));
+        QVERIFY(QFile::remove(blocker));
+        QSignalSpy marks(&state, &AppState::notSavedChanged);
+        QSignalSpy written(&state, &AppState::written);
+        state.retryWrite();
+        QTRY_COMPARE(written.count(), 1);
+        QCOMPARE(marks.count(), 1);
+        QVERIFY(!state.notSavedReason(entry->id()));
+        QVERIFY(!state.hasNotSavedEntries());
+        QCOMPARE(readFile(state.entriesFile()), fileTextOf(state.entries()));
+    }
+
+    // Two windows on one file: a write takes in what the other wrote instead of dropping it.
+    void twoStatesOnOneFileKeepEachOthersEntries()
+    {
+        AppState first(m_file);
+        AppState second(m_file);
+        QVERIFY(waitForLoad(first));
+        QVERIFY(waitForLoad(second));
+        first.saveEntry(makeEntry("a", "{}", instantAt(2024, 1, 1)));
+        QVERIFY(waitForWrites(first));
+        second.saveEntry(makeEntry("b", "{}", instantAt(2024, 1, 2)));
+        QVERIFY(waitForWrites(second));
+        first.saveEntry(makeEntry("c", "{}", instantAt(2024, 1, 3)));
+        QVERIFY(waitForWrites(first));
+        QCOMPARE(names(first), QStringList({"c", "b", "a"}));
+        QCOMPARE(readFile(m_file), fileTextOf(first.entries()));
+    }
+
+    // A change made by another program while the window is idle comes in by itself, also after
+    // the file was replaced by a rename (as every write here replaces it).
+    void fileChangedWhileIdleIsReloaded()
+    {
+        const EntryPtr a = makeEntry("a", "{}", instantAt(2024, 1, 1));
+        auto state = loadedState({a});
+        QVERIFY(state);
+        state->selectEntry(state->entries().front());
+        QSignalSpy merged(state.get(), &AppState::mergedWithFile);
+        quorvel::StorageService other(std::filesystem::path(m_file.toStdString()));
+        QCOMPARE(other.loadAll().entries.size(), 1u);
+        const EntryPtr b = makeEntry("b", "{}", instantAt(2024, 1, 2));
+        (void)other.saveAll({b, a});
+        QTRY_COMPARE(merged.count(), 1);
+        QCOMPARE(names(*state), QStringList({"b", "a"}));
+        QCOMPARE(QString::fromStdString(state->selected()->name()), QStringLiteral("a")); // the selection stays
+
+        a->setName("a renamed elsewhere");
+        (void)other.saveAll({b, a});
+        QTRY_COMPARE(merged.count(), 2);
+        QCOMPARE(names(*state), QStringList({"b", "a renamed elsewhere"}));
+        QCOMPARE(QString::fromStdString(state->selected()->name()), QStringLiteral("a renamed elsewhere"));
+        QCOMPARE(readFile(m_file), fileTextOf({b, a})); // reading wrote nothing
     }
 
     void unreadableFileIsKeptAsideAndToldOnce()

@@ -1,6 +1,11 @@
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "fake_platform_services.h"
@@ -25,6 +30,19 @@ QByteArray readBytes(const QString &path)
     return file.readAll();
 }
 
+// Chooses where to export and writes there, as the viewer does when no question is needed.
+std::expected<bool, QString> exportTo(PlatformServices &platform, const QString &content, OutputFormat format,
+                                      const QString &entryName)
+{
+    const auto target = chooseExportTarget(platform, format, entryName);
+    if (!target)
+        return false;
+    const auto written = writeExportFile(target->path, content);
+    if (!written)
+        return std::unexpected(written.error());
+    return true;
+}
+
 } // namespace
 
 class TestFileIo : public QObject {
@@ -36,6 +54,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
         qputenv("HOME", m_dir.path().toUtf8());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral(".config")));
     }
 
     void extToFormat_data()
@@ -157,7 +176,7 @@ private slots:
 
         FakePlatformServices platform;
         platform.fileToSave = m_dir.filePath(chosen);
-        const auto result = exportFile(platform, QStringLiteral("é: 1"), format, entryName);
+        const auto result = exportTo(platform, QStringLiteral("é: 1"), format, entryName);
         QVERIFY(result.has_value());
         QVERIFY(*result);
         QCOMPARE(platform.lastSaveTitle, QStringLiteral("Export file"));
@@ -171,15 +190,15 @@ private slots:
     {
         FakePlatformServices platform;
         platform.fileToSave = m_dir.filePath(QStringLiteral("twice.json"));
-        QVERIFY(exportFile(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a")).value());
-        QVERIFY(exportFile(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a")).value());
+        QVERIFY(exportTo(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a")).value());
+        QVERIFY(exportTo(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a")).value());
         QCOMPARE(readBytes(*platform.fileToSave), QByteArray("{}"));
     }
 
     void exportCancelledWritesNothing()
     {
         FakePlatformServices platform;
-        const auto result = exportFile(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a"));
+        const auto result = exportTo(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a"));
         QVERIFY(result.has_value());
         QVERIFY(!*result);
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("a.json"))));
@@ -189,14 +208,89 @@ private slots:
     {
         FakePlatformServices platform;
         platform.fileToSave = m_dir.filePath(QStringLiteral("no/such/folder/out.json"));
-        const auto result = exportFile(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a"));
+        const auto result = exportTo(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a"));
         QVERIFY(!result.has_value());
         QVERIFY2(result.error().startsWith(QStringLiteral("Could not write out.json: ")), qPrintable(result.error()));
+    }
+
+    // The dialog checks the name it returns; when the extension is added after it, a file of the
+    // final name is asked about before it is replaced.
+    void exportAsksOnlyAboutFilesTheDialogDidNotCheck_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("ask");
+        QTest::newRow("extension added, file exists") << "ann"
+                                                      << "ann.properties" << true;
+        QTest::newRow("dialog checked that name") << "ann.properties"
+                                                  << "ann.properties" << false;
+        QTest::newRow("extension added, no such file") << "fresh"
+                                                       << "fresh.properties" << false;
+    }
+    void exportAsksOnlyAboutFilesTheDialogDidNotCheck()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, path);
+        QFETCH(bool, ask);
+        writeBytes(m_dir.filePath(QStringLiteral("ann.properties")), "a=1");
+        FakePlatformServices platform;
+        platform.fileToSave = m_dir.filePath(chosen);
+        const auto target = chooseExportTarget(platform, OutputFormat::properties, QStringLiteral("ann"));
+        QVERIFY(target);
+        QCOMPARE(target->path, m_dir.filePath(path));
+        QCOMPARE(target->replacesUncheckedFile, ask);
+        QCOMPARE(readBytes(m_dir.filePath(QStringLiteral("ann.properties"))), QByteArray("a=1"));
+    }
+
+    // Import and export open where the user last chose a file, whichever dialog that was.
+    void dialogsOpenWhereTheLastFileWasChosen()
+    {
+        const QString first = m_dir.filePath(QStringLiteral("imports"));
+        const QString second = m_dir.filePath(QStringLiteral("exports"));
+        QDir().mkpath(first);
+        QDir().mkpath(second);
+        writeBytes(first + QStringLiteral("/a.json"), "{}");
+        FakePlatformServices platform;
+        platform.fileToOpen = first + QStringLiteral("/a.json");
+        QVERIFY(importFile(platform).value());
+        platform.fileToSave = second + QStringLiteral("/b.json");
+        QVERIFY(chooseExportTarget(platform, OutputFormat::json, QStringLiteral("b")));
+        QCOMPARE(platform.lastSaveFolder, first);
+        QVERIFY(importFile(platform).value());
+        QCOMPARE(platform.lastOpenFolder, second);
+        QCOMPARE(lastFileFolder(), first);
+    }
+
+    // The desktop's save dialog adds the format's extension itself, so its own "already exists"
+    // question sees the final name, and it offers all files beside the format.
+    void desktopSaveDialogAddsTheExtension()
+    {
+        QString suffix;
+        QStringList filters;
+        QString folder;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible()) {
+                    suffix = dialog->defaultSuffix();
+                    filters = dialog->nameFilters();
+                    folder = dialog->directory().absolutePath();
+                    dialog->reject();
+                }
+            }
+        });
+        const auto chosen =
+            desktopPlatformServices().chooseFileToSave(QStringLiteral("Export file"), QStringLiteral("ann.properties"),
+                                                       {QStringLiteral("properties")}, m_dir.path());
+        QVERIFY(!chosen);
+        QCOMPARE(suffix, QStringLiteral("properties"));
+        QCOMPARE(filters,
+                 QStringList({QStringLiteral("PROPERTIES files (*.properties)"), QStringLiteral("All files (*)")}));
+        QCOMPARE(folder, QDir(m_dir.path()).absolutePath());
     }
 
 private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestFileIo)
+QTEST_MAIN(TestFileIo)
 #include "tst_file_io.moc"

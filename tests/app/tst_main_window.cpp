@@ -1,10 +1,12 @@
 // The main window: start-up size, the header, the right pane following the state, the welcome
 // panel's cards, the keyboard shortcuts, the header dialogs and the entries file's messages.
 
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -12,6 +14,7 @@
 #include "app_context.h"
 #include "app_test_support.h"
 #include "assets.h"
+#include "core/entries/storage_service.h"
 #include "editor/code_editor.h"
 #include "editor/new_json_panel.h"
 #include "entries/entry_list_model.h"
@@ -323,16 +326,103 @@ private slots:
         QCOMPARE(editor->editor()->text(), QStringLiteral("{}"));
     }
 
-    void failedWriteShowsARedMessage()
+    // A failed write says why on red with "Try again", and marks the entry "Not saved" in the
+    // pane; a later write that goes through removes the marks and the stale message.
+    void failedWriteShowsARedMessageAndMarksTheEntry_data()
     {
-        const QString blocker = QDir(m_home.path()).filePath(QStringLiteral("blocker"));
+        QTest::addColumn<bool>("tryAgain"); // else: another save
+        QTest::newRow("Try again") << true;
+        QTest::newRow("the next change") << false;
+    }
+    void failedWriteShowsARedMessageAndMarksTheEntry()
+    {
+        QFETCH(bool, tryAgain);
+        const QString blocker =
+            QDir(m_home.path()).filePath(QStringLiteral("blocker-") + QString::fromLatin1(QTest::currentDataTag()));
         writeFile(blocker, "x");
         WindowFixture f(QDir(blocker).filePath(QStringLiteral("Quorvel/quorvel_entries.json")));
         f.state->saveEntry(makeEntry("x", "{}", instantAt(2024, 1, 1)));
         QTRY_VERIFY(SnackBar::current(f.window.get()));
-        SnackBar *bar = SnackBar::current(f.window.get());
+        QPointer<SnackBar> bar = SnackBar::current(f.window.get());
         QCOMPARE(bar->kind(), SnackKind::error);
         QVERIFY(!bar->text().isEmpty());
+        QPushButton *again = bar->actionButton();
+        QVERIFY(again);
+        QCOMPARE(again->text(), QStringLiteral("Try again"));
+        QCOMPARE(again->accessibleName(), QStringLiteral("Try again"));
+        QVERIFY(!again->toolTip().isEmpty());
+
+        const QModelIndex tile = f.window->leftPane()->model()->index(0);
+        QCOMPARE(tile.data(EntryListModel::NotSavedRole).toString(), bar->text());
+        QCOMPARE(tile.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Not saved: ") + bar->text());
+
+        QVERIFY(QFile::remove(blocker));
+        if (tryAgain)
+            again->click();
+        else
+            f.state->saveEntry(makeEntry("y", "{}", instantAt(2024, 1, 2)));
+        QVERIFY(waitForWrites(*f.state));
+        QTRY_VERIFY(!bar);
+        QVERIFY(!f.window->leftPane()->model()->index(0).data(EntryListModel::NotSavedRole).isValid());
+        QVERIFY(!f.window->leftPane()->model()->index(tryAgain ? 0 : 1).data(EntryListModel::NotSavedRole).isValid());
+        QCOMPARE(readFile(f.state->entriesFile()), fileTextOf(f.state->entries()));
+    }
+
+    void mergeWithAnotherProgramIsTold()
+    {
+        WindowFixture f(m_file, twoEntries());
+        quorvel::StorageService other{std::filesystem::path(m_file.toStdString())};
+        auto entries = other.loadAll().entries;
+        entries.insert(entries.begin(), makeEntry("C", "{}", instantAt(2024, 3, 3)));
+        (void)other.saveAll(entries);
+        QTRY_VERIFY(SnackBar::current(f.window.get()));
+        QVERIFY(SnackBar::current(f.window.get())->text().contains(QStringLiteral("merged")));
+        QCOMPARE(f.window->leftPane()->model()->index(0).data(EntryListModel::NameRole).toString(),
+                 QStringLiteral("C"));
+    }
+
+    // Messages sit where they cover no control, and clicks beside them reach the controls.
+    void snackBarsCoverNoControl_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("start size") << QSize(1200, 780);
+        QTest::newRow("smallest") << QSize(860, 560);
+    }
+    void snackBarsCoverNoControl()
+    {
+        QFETCH(QSize, size);
+        WindowFixture f(m_file);
+        f.window->resize(size);
+        f.state->showNew();
+        auto *editor = qobject_cast<NewJsonPanel *>(f.window->rightPanel());
+        editor->editor()->setPlainText(QStringLiteral("{\"a\": 1,}"));
+        editor->autoFix();
+        QTRY_VERIFY(SnackBar::current(f.window.get()));
+        SnackBar *bar = SnackBar::current(f.window.get());
+        QCOMPARE(bar->text(), QStringLiteral("JSON auto-fixed!"));
+        QTRY_VERIFY(editor->output());
+
+        const QRect barRect = bar->geometry();
+        QList<QWidget *> controls;
+        for (QWidget *w : f.window->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+                                 qobject_cast<QPlainTextEdit *>(w) || w->property("editorRole").isValid();
+            if (control && w->isVisible() && !bar->isAncestorOf(w))
+                controls << w;
+        }
+        QVERIFY(controls.size() > 5);
+        for (QWidget *w : controls) {
+            const QRect rect(w->mapTo(f.window.get(), QPoint(0, 0)), w->size());
+            QVERIFY2(!rect.intersects(barRect),
+                     qPrintable(w->objectName() + QLatin1Char(' ') + w->metaObject()->className()));
+        }
+
+        // "Copy to Clipboard" works while the message shows.
+        auto *copy = editor->findChild<QPushButton *>(QStringLiteral("copyButton"));
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(copy, Qt::LeftButton);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), *editor->output());
+        QVERIFY(SnackBar::current(f.window.get()));
     }
 
     void unreadableFileIsToldAtOnce()

@@ -24,6 +24,7 @@
 #include "textview/plain_text_view.h"
 #include "widgets/badge.h"
 #include "widgets/chip.h"
+#include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
 
 using quorvel::OutputFormat;
@@ -364,9 +365,11 @@ private slots:
         QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
         QCOMPARE(*f.panel->output(), pretty("{\"id\": 7}"));
 
-        // Cancel closes the dialog and leaves the entry alone.
+        // Cancel closes the dialog and leaves the entry alone (once the change is discarded).
         f.name()->setText(QStringLiteral("Changed"));
         f.click(QStringLiteral("Cancel"));
+        QCOMPARE(f.closeCalls, 0);
+        OverlayDialog::topmost(f.panel)->content()->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
         QCOMPARE(f.closeCalls, 1);
         QCOMPARE(*f.panel->entry(), before);
     }
@@ -399,27 +402,32 @@ private slots:
         f.state.showNew();
         f.type(QStringLiteral("{}"));
         f.click(QStringLiteral("Cancel"));
+        // Typed text is asked about first.
+        QCOMPARE(f.state.view(), AppView::newJson);
+        OverlayDialog::topmost(f.panel)->content()->findChild<QPushButton *>(QStringLiteral("Discard"))->click();
         QCOMPARE(f.state.view(), AppView::welcome);
         QVERIFY(f.state.entries().empty());
     }
 
-    // A failed write shows why and keeps the editor open; saving again does not add a second entry.
-    void failedWriteShowsTheReasonAndKeepsTheEditor()
+    // A failed write keeps the editor open and the entry marked as not saved (the window tells
+    // why); saving again does not add a second entry.
+    void failedWriteKeepsTheEditor()
     {
         const QString blocker = m_home.filePath(QStringLiteral("blocker%1").arg(m_run));
         writeFile(blocker, "not a folder");
         Fixture f(blocker + QStringLiteral("/quorvel_entries.json"), {}, true);
+        QSignalSpy failed(&f.state, &AppState::writeFailed);
         f.name()->setText(QStringLiteral("n"));
         f.type(QStringLiteral("{}"));
         f.click(QStringLiteral("Save as JSON"));
-        QTRY_VERIFY(!f.snack().isEmpty());
-        QCOMPARE(SnackBar::current(f.panel)->kind(), SnackKind::error);
+        QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(f.closeCalls, 0);
         QCOMPARE(f.panel->editor()->text(), QStringLiteral("{}"));
+        QVERIFY(f.panel->hasUnsavedChanges());
+        QVERIFY(f.state.notSavedReason(f.state.entries().front()->id()));
 
-        SnackBar::current(f.panel)->dismiss();
         f.click(QStringLiteral("Save as JSON"));
-        QTRY_VERIFY(!f.snack().isEmpty());
+        QTRY_COMPARE(failed.count(), 2);
         QCOMPARE(f.state.entries().size(), std::size_t(1));
     }
 

@@ -228,6 +228,36 @@ private slots:
         QTRY_COMPARE(exportButton->text(), QStringLiteral("Export"));
     }
 
+    // The extension is added after the save dialog checked the name: an existing file of the final
+    // name is replaced only after "Replace".
+    void exportAsksBeforeReplacingAFileTheDialogDidNotCheck()
+    {
+        const auto panel = viewer(makeEntry("Person", kObject));
+        const QString path = m_dir.filePath(QStringLiteral("ann.json"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        m_platform.fileToSave = m_dir.filePath(QStringLiteral("ann"));
+
+        for (const QString &answer : {QStringLiteral("Cancel"), QStringLiteral("Replace")}) {
+            click(panel->formatBar()->exportButton());
+            OverlayDialog *question = OverlayDialog::topmost(panel.get());
+            QVERIFY(question);
+            QCOMPARE(question->content()->objectName(), QStringLiteral("replaceFileDialog"));
+            QCOMPARE(question->content()->findChild<QLabel *>(QStringLiteral("dialogBody"))->text(),
+                     QStringLiteral("ann.json already exists. Replace it?"));
+            QCOMPARE(panel->formatBar()->exportButton()->text(), QStringLiteral("Export"));
+            question->content()->findChild<QPushButton *>(answer)->click();
+            QTRY_VERIFY(!OverlayDialog::topmost(panel.get()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(file.readAll()),
+                     answer == QStringLiteral("Cancel") ? QStringLiteral("old") : *panel->output());
+        }
+        QCOMPARE(panel->formatBar()->exportButton()->text(), QStringLiteral("Saved!"));
+    }
+
     // A file that cannot be written is told in red instead of passing in silence.
     void failedExportShowsTheReason()
     {

@@ -12,6 +12,7 @@
 #include <array>
 
 #include "editor/code_editor.h"
+#include "editor/discard_changes_dialog.h"
 #include "editor/error_context_panel.h"
 #include "editor/new_json_panel_jobs.h"
 #include "file_io.h"
@@ -25,6 +26,7 @@
 #include "widgets/buttons.h"
 #include "widgets/chip.h"
 #include "widgets/copy_button.h"
+#include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/two_part_row.h"
@@ -148,6 +150,7 @@ void NewJsonPanel::loadEntry()
 {
     m_nameField->setText(QString::fromStdString(m_entry->name()));
     const QString rawJson = QString::fromStdString(m_entry->rawJson());
+    m_savedText = SavedText{m_nameField->text(), rawJson};
     if (rawJson.size() >= kLargeText)
         m_editor->replaceText(rawJson);
     else
@@ -370,6 +373,8 @@ QWidget *NewJsonPanel::buildOutputBox(QWidget *parent)
 {
     m_outputBox = new QWidget(parent);
     m_outputBox->setObjectName(QStringLiteral("outputBox"));
+    // Messages go over the output's foot, clear of the buttons.
+    SnackBar::setArea(m_outputBox);
     m_outputBox->setAttribute(Qt::WA_StyledBackground);
     m_outputBox->setStyleSheet(
         QStringLiteral("#outputBox { background: %1; border: 1px solid %2; border-radius: %3px; }")
@@ -642,6 +647,7 @@ void NewJsonPanel::save()
 
 void NewJsonPanel::commitSave(const QString &name, const QString &content)
 {
+    const QString text = m_editor->text();
     EntryPtr entry = m_entry ? m_entry : m_madeEntry;
     if (entry) {
         entry->setName(name.toStdString());
@@ -650,12 +656,12 @@ void NewJsonPanel::commitSave(const QString &name, const QString &content)
         entry = m_app.state.createEntry(name, content);
         m_madeEntry = entry;
     }
-    m_app.state.saveEntry(entry, this, [this, entry](const QString &error) {
-        if (!error.isEmpty()) {
-            // The editor stays open with the text, so the user can try again.
-            showSnack(error, snackError);
+    m_app.state.saveEntry(entry, this, [this, entry, name, text](const QString &error) {
+        // On failure the window tells why and offers to try again; the editor stays open with
+        // the text, and the entry is marked as not saved.
+        if (!error.isEmpty())
             return;
-        }
+        m_savedText = SavedText{name, text};
         emit saved(entry);
         if (m_onClose)
             m_onClose();
@@ -664,8 +670,34 @@ void NewJsonPanel::commitSave(const QString &name, const QString &content)
 
 void NewJsonPanel::cancel()
 {
-    if (m_onClose)
-        m_onClose();
-    else
-        m_app.state.showWelcome();
+    confirmDiscard([this] {
+        if (m_onClose)
+            m_onClose();
+        else
+            m_app.state.showWelcome();
+    });
+}
+
+bool NewJsonPanel::hasUnsavedChanges() const
+{
+    const QString name = trimmedText(m_nameField->text());
+    const QString text = m_editor->text();
+    if (!m_savedText)
+        return !name.isEmpty() || !trimmedText(text).isEmpty();
+    return name != m_savedText->name || text != m_savedText->text;
+}
+
+void NewJsonPanel::confirmDiscard(std::function<void()> proceed)
+{
+    if (!hasUnsavedChanges()) {
+        proceed();
+        return;
+    }
+    if (m_discardQuestion && m_discardQuestion->isVisible())
+        return; // already asked (a closed question is hidden until it is deleted)
+    // The answer may come after the panel has gone (its host replaced it meanwhile).
+    m_discardQuestion = askToDiscardChanges(this, [self = QPointer<NewJsonPanel>(this), proceed = std::move(proceed)] {
+        if (self)
+            proceed();
+    });
 }

@@ -11,6 +11,7 @@
 // converted and prepared for display on a worker thread while a busy indicator turns, so the
 // window never freezes.
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -29,6 +30,7 @@ class ErrorContextPanel;
 class JobRunner;
 class JsonSyntaxView;
 class PlainTextView;
+class OverlayDialog;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -71,6 +73,12 @@ public:
         return m_editor;
     }
 
+    // The name or text differs from what was last saved (for a new entry: either is not blank).
+    [[nodiscard]] bool hasUnsavedChanges() const;
+    // Runs `proceed` at once when nothing would be lost; otherwise asks "Discard changes?" and
+    // runs it only on "Discard". One question at a time.
+    void confirmDiscard(std::function<void()> proceed);
+
     // Tests shorten the two seconds of "Copied!".
     void setCopyConfirmationMs(int ms);
 
@@ -82,6 +90,7 @@ public slots:
     void importFile();
     void importPath(const QString &path);
     void save();
+    // Cancel, and Escape in the edit dialog: closes the panel, after asking when work would be lost.
     void cancel();
 
 signals:
@@ -130,6 +139,13 @@ private:
     // The entry made by the first save of a new entry: saving again (after a failed write)
     // updates it instead of adding a second one.
     EntryPtr m_madeEntry;
+    // The name and text as last saved (or as opened for editing); none for a new entry never saved.
+    struct SavedText {
+        QString name;
+        QString text;
+    };
+    std::optional<SavedText> m_savedText;
+    QPointer<OverlayDialog> m_discardQuestion;
 
     quorvel::OutputFormat m_source = quorvel::OutputFormat::json;
     quorvel::OutputFormat m_outputFormat = quorvel::OutputFormat::json;

@@ -9,6 +9,9 @@ EntryListModel::EntryListModel(AppState &state, QObject *parent, quorvel::Clock 
       m_index(std::make_shared<quorvel::SearchIndex>())
 {
     connect(&state, &AppState::changed, this, &EntryListModel::refresh);
+    // A failed write sends no change notification, yet its entries are in the list now: they are
+    // shown, marked "Not saved".
+    connect(&state, &AppState::notSavedChanged, this, &EntryListModel::refresh);
     refresh();
 }
 
@@ -39,6 +42,14 @@ QVariant EntryListModel::data(const QModelIndex &index, int role) const
         return m_state.selected() && m_state.selected()->id() == entry.id();
     case IdRole:
         return QString::fromStdString(entry.id());
+    case NotSavedRole:
+        if (const auto reason = m_state.notSavedReason(entry.id()))
+            return *reason;
+        return {};
+    case Qt::AccessibleDescriptionRole:
+        if (const auto reason = m_state.notSavedReason(entry.id()))
+            return QStringLiteral("Not saved: ") + *reason;
+        return {};
     default:
         return {};
     }
@@ -52,7 +63,8 @@ QHash<int, QByteArray> EntryListModel::roleNames() const
                   {MatchTypeRole, "matchType"},
                   {MatchTextRole, "matchText"},
                   {SelectedRole, "selected"},
-                  {IdRole, "entryId"}});
+                  {IdRole, "entryId"},
+                  {NotSavedRole, "notSaved"}});
     return names;
 }
 

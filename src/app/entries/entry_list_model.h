@@ -24,6 +24,7 @@ public:
         MatchTextRole,               // the match's text
         SelectedRole,                // bool: the state's selected entry has this entry's id
         IdRole,                      // the entry's id
+        NotSavedRole,                // why the entry exists only in memory; invalid when it is on disk
     };
 
     explicit EntryListModel(AppState &state, QObject *parent = nullptr, quorvel::Clock clock = quorvel::systemNow);

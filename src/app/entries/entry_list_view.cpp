@@ -97,8 +97,14 @@ public:
 
         painter->setFont(dateFont());
         painter->setPen(color::textFaint);
+        const QString date = index.data(EntryListModel::DateRole).toString();
         painter->drawText(QRect(tile.left() + kTextX, y, textWidth, kDateHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data(EntryListModel::DateRole).toString());
+                          date);
+        if (index.data(EntryListModel::NotSavedRole).isValid()) {
+            const int dateWidth = QFontMetrics(dateFont()).horizontalAdvance(date);
+            paintNotSaved(*painter,
+                          QRect(tile.left() + kTextX + dateWidth + 6, y, textWidth - dateWidth - 6, kDateHeight));
+        }
         y += kDateHeight;
 
         if (hasBadge(index)) {
@@ -120,6 +126,25 @@ public:
     }
 
 private:
+    // The red "Not saved" pill beside the date of an entry that exists only in memory.
+    static void paintNotSaved(QPainter &painter, const QRect &room)
+    {
+        using namespace theme;
+        const QFont font = badgeFont();
+        const QString label = QStringLiteral("Not saved");
+        constexpr int padX = 5;
+        const int width = qMin(room.width(), QFontMetrics(font).horizontalAdvance(label) + 2 * padX);
+        if (width <= 2 * padX)
+            return;
+        const QRect box(room.left(), room.top(), width, room.height());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color::errorTint);
+        painter.drawRoundedRect(box, radius::small - 2, radius::small - 2);
+        painter.setFont(font);
+        painter.setPen(color::errorText);
+        painter.drawText(box, Qt::AlignCenter, label);
+    }
+
     static void paintBadge(QPainter &painter, const QRect &room, const QModelIndex &index)
     {
         using namespace theme;
@@ -254,8 +279,12 @@ bool EntryListView::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
+        const QVariant notSaved = index.data(EntryListModel::NotSavedRole);
         if (showsDeleteButton(index) && deleteButtonRect(index).contains(help->pos()))
             QToolTip::showText(help->globalPos(), QStringLiteral("Delete"), viewport(), deleteButtonRect(index));
+        else if (notSaved.isValid())
+            QToolTip::showText(help->globalPos(), QStringLiteral("Not saved: ") + notSaved.toString(), viewport(),
+                               visualRect(index));
         else
             QToolTip::hideText();
         return true;

@@ -79,8 +79,9 @@ LeftPane::LeftPane(const AppContext &app, QWidget *parent, quorvel::Clock clock)
     connect(m_clear, &QAction::triggered, this, &LeftPane::clearSearch);
     connect(m_model, &EntryListModel::refreshed, this, &LeftPane::redraw);
     connect(m_list, &EntryListView::entryClicked, this, [this](const QModelIndex &index) {
+        // The editor may hold unsaved work; it asks before the viewer replaces it.
         if (EntryPtr entry = m_model->entryAt(index.row()))
-            m_app.state.selectEntry(entry);
+            m_app.state.leaveEditorThen([state = &m_app.state, entry] { state->selectEntry(entry); });
     });
     connect(m_list, &EntryListView::deleteClicked, this, [this](const QModelIndex &index) {
         if (EntryPtr entry = m_model->entryAt(index.row()))

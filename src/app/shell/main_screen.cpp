@@ -1,5 +1,6 @@
 #include "shell/main_screen.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app_state.h"
+#include "editor/discard_changes_dialog.h"
 #include "editor/new_json_panel.h"
 #include "entries/left_pane.h"
 #include "shell/app_header.h"
@@ -79,8 +81,23 @@ MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent)
     connect(&app.state, &AppState::loadFailed, this, [this](const QString &problem) {
         openUnreadableFileNotice(this, m_app.platform, m_app.state.entriesFile(), problem);
     });
-    connect(&app.state, &AppState::writeFailed, this,
-            [this](const QString &reason) { SnackBar::show(this, reason, SnackKind::error, kLongMessageMs); });
+    // The entries stay in memory, marked "Not saved"; the next change writes them again, and so
+    // does "Try again".
+    connect(&app.state, &AppState::writeFailed, this, [this](const QString &reason) {
+        m_writeError = SnackBar::show(this, reason, SnackKind::error, kLongMessageMs,
+                                      {QStringLiteral("Try again"), QStringLiteral("Write the entries file again"),
+                                       [state = &m_app.state] { state->retryWrite(); }});
+    });
+    connect(&app.state, &AppState::mergedWithFile, this, [this] {
+        SnackBar::show(this,
+                       QStringLiteral("Another program changed the entries file; its entries were merged with "
+                                      "this window's."),
+                       SnackKind::success, kLongMessageMs);
+    });
+    connect(&app.state, &AppState::written, this, [this] {
+        if (m_writeError)
+            m_writeError->dismiss();
+    });
     connect(&app.state, &AppState::unreadableFileKept, this, [this](const QString &path) {
         SnackBar::show(this,
                        QStringLiteral("The entries file could not be read. It was kept as %1 and a new "
@@ -112,9 +129,12 @@ void MainScreen::openFiles(const QStringList &paths)
 {
     if (paths.isEmpty() || OverlayDialog::topmost(this))
         return;
-    m_app.state.showNew();
-    if (NewJsonPanel *editor = m_rightPane->editor())
-        editor->importPath(paths.first());
+    // The first file replaces the editor's text: unsaved work there is asked about first.
+    m_app.state.leaveEditorThen([this, first = paths.first()] {
+        m_app.state.showNew();
+        if (NewJsonPanel *editor = m_rightPane->editor())
+            editor->importPath(first);
+    });
     if (paths.size() > 1) {
         QStringList others;
         for (qsizetype i = 1; i < paths.size(); ++i)
@@ -132,6 +152,28 @@ void MainScreen::bringToFront()
         top->showNormal();
     top->raise();
     top->activateWindow();
+}
+
+void MainScreen::closeEvent(QCloseEvent *event)
+{
+    QList<NewJsonPanel *> unsaved;
+    for (NewJsonPanel *editor : findChildren<NewJsonPanel *>()) {
+        if (editor->hasUnsavedChanges())
+            unsaved << editor;
+    }
+    if (unsaved.isEmpty() || m_closeAgreed) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    // One question for every open editor; a second close while it is open changes nothing.
+    if (OverlayDialog *top = OverlayDialog::topmost(this);
+        top && top->content()->objectName() == QStringLiteral("discardChangesDialog"))
+        return;
+    askToDiscardChanges(unsaved.last(), [this] {
+        m_closeAgreed = true;
+        window()->close();
+    });
 }
 
 void MainScreen::dragEnterEvent(QDragEnterEvent *event)

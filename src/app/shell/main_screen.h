@@ -2,6 +2,7 @@
 // The main window's content: the header across the top, the saved-entries pane on the left and
 // the right pane, which shows the welcome panel, the editor or the viewer as the state says.
 
+#include <QPointer>
 #include <QWidget>
 
 #include "app_context.h"
@@ -9,6 +10,7 @@
 class AppHeader;
 class LeftPane;
 class RightPane;
+class SnackBar;
 
 class MainScreen : public QWidget {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
     void bringToFront();
 
 protected:
+    // Closing the window asks first when an editor holds unsaved work.
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -43,4 +47,8 @@ private:
     AppHeader *m_header = nullptr;
     LeftPane *m_leftPane = nullptr;
     RightPane *m_rightPane = nullptr;
+    // Set once the user chose to discard unsaved work and close.
+    bool m_closeAgreed = false;
+    // The message of the last failed write, dismissed when a later write goes through.
+    QPointer<SnackBar> m_writeError;
 };

@@ -7,6 +7,7 @@
 #include "shell/welcome_panel.h"
 #include "theme.h"
 #include "viewer/view_entry_panel.h"
+#include "widgets/snack_bar.h"
 
 RightPane::RightPane(const AppContext &app, QWidget *parent) : QWidget(parent), m_app(app)
 {
@@ -15,6 +16,8 @@ RightPane::RightPane(const AppContext &app, QWidget *parent) : QWidget(parent), 
     QPalette p = palette();
     p.setColor(QPalette::Window, theme::color::surface);
     setPalette(p);
+    // Messages stay on this side of the window, off the saved-entries pane.
+    SnackBar::setArea(this);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(&app.state, &AppState::changed, this, &RightPane::follow);
@@ -47,6 +50,9 @@ void RightPane::showEditor()
     auto *editor = new NewJsonPanel(m_app, {}, {}, this);
     replace(editor);
     m_editor = editor;
+    // Whatever would replace the editor asks first when its work would be lost.
+    m_app.state.setEditorGuard(editor,
+                               [editor](std::function<void()> proceed) { editor->confirmDiscard(std::move(proceed)); });
 }
 
 void RightPane::showViewer(const EntryPtr &entry)
@@ -70,6 +76,8 @@ void RightPane::showWelcome()
 
 void RightPane::replace(QWidget *panel)
 {
+    if (m_editor)
+        m_app.state.setEditorGuard(nullptr, {});
     if (m_panel) {
         // The old panel may be the sender of the change (the editor's close control), so it
         // leaves the window now and is deleted once its slot has returned.

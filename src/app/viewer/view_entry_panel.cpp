@@ -1,6 +1,7 @@
 #include "viewer/view_entry_panel.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -10,10 +11,12 @@
 #include "entries/delete_entry_dialog.h"
 #include "file_io.h"
 #include "jobs/job_runner.h"
+#include "theme.h"
 #include "viewer/view_entry_content.h"
 #include "viewer/view_entry_conversion.h"
 #include "viewer/view_entry_format_bar.h"
 #include "viewer/view_entry_header.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
 
@@ -52,6 +55,7 @@ ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *p
     connect(m_formatBar, &ViewEntryFormatBar::exportClicked, this, &ViewEntryPanel::exportOutput);
     body->addWidget(m_formatBar);
     m_content = new ViewEntryContent(this);
+    SnackBar::setArea(m_content); // messages go over the content's foot, clear of the buttons
     body->addWidget(m_content, 1);
     column->addLayout(body, 1);
 
@@ -138,17 +142,39 @@ void ViewEntryPanel::exportOutput()
 {
     if (!m_output)
         return;
+    const QString text = m_output->text;
     // The save dialog runs its own event loop; the panel may be gone when it returns.
     const QPointer<ViewEntryPanel> self(this);
-    const auto written = exportFile(m_app.platform, m_output->text, m_format, QString::fromStdString(m_entry->name()));
-    if (!self)
+    const std::optional<ExportTarget> target =
+        chooseExportTarget(m_app.platform, m_format, QString::fromStdString(m_entry->name()));
+    if (!self || !target)
+        return; // cancelled
+    if (!target->replacesUncheckedFile) {
+        writeExport(target->path, text);
         return;
+    }
+    ConfirmTexts texts;
+    texts.name = QStringLiteral("replaceFileDialog");
+    texts.title = QStringLiteral("Replace file?");
+    texts.body = QStringLiteral("%1 already exists. Replace it?").arg(QFileInfo(target->path).fileName());
+    texts.keep = QStringLiteral("Cancel");
+    texts.keepTip = QStringLiteral("Keep the existing file");
+    texts.act = QStringLiteral("Replace");
+    texts.actTip = QStringLiteral("Write over the existing file");
+    texts.actColor = theme::color::danger;
+    openConfirmDialog(this, texts, [self, path = target->path, text] {
+        if (self)
+            self->writeExport(path, text);
+    });
+}
+
+void ViewEntryPanel::writeExport(const QString &path, const QString &text)
+{
+    const auto written = writeExportFile(path, text);
     if (!written) {
         SnackBar::show(this, written.error(), SnackKind::error, kExportErrorMs);
         return;
     }
-    if (!*written)
-        return; // cancelled
     m_saved = true;
     m_formatBar->setSaved(true);
     QTimer::singleShot(m_options.confirmationMs, this, [this] {
@@ -172,6 +198,12 @@ void ViewEntryPanel::openEditor()
     options.maxSize = kEditDialogSize;
     options.fill = true;
     options.closeOnScrimClick = false; // a stray click must not throw away the edit
+    // Escape works as Cancel: it asks before unsaved changes are dropped.
+    options.mayClose = [editor = QPointer<NewJsonPanel>(editor)] {
+        if (editor)
+            editor->cancel();
+        return !editor;
+    };
     *dialog = OverlayDialog::open(this, editor, options);
     m_editDialog = *dialog;
     // A save whose write failed sends no change notification, yet the entry has its new name

@@ -103,6 +103,8 @@ signals:
 private:
     void convert();
     void apply(ViewConversion result);
+    // Writes an export and confirms it with "Saved!", or tells why it failed.
+    void writeExport(const QString &path, const QString &text);
     void showState();
 
     AppContext m_app;

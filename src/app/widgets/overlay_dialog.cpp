@@ -67,8 +67,16 @@ OverlayDialog::OverlayDialog(QWidget *window, QWidget *content, const OverlayOpt
     content->show();
 
     window->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
     layoutCard();
+}
+
+OverlayDialog::~OverlayDialog()
+{
+    disconnect(m_focusWatch);
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
 }
 
 OverlayDialog *OverlayDialog::of(const QWidget *widget)
@@ -114,6 +122,12 @@ void OverlayDialog::closeDialog()
         m_focusBefore->setFocus(Qt::PopupFocusReason);
     emit closed();
     deleteLater();
+}
+
+void OverlayDialog::requestClose()
+{
+    if (!m_options.mayClose || m_options.mayClose())
+        closeDialog();
 }
 
 void OverlayDialog::layoutCard()
@@ -188,7 +202,7 @@ void OverlayDialog::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool onScrim = !m_card->geometry().contains(event->position().toPoint());
     if (m_pressOnScrim && onScrim && m_options.closeOnScrimClick)
-        closeDialog();
+        requestClose();
     m_pressOnScrim = false;
     event->accept();
 }
@@ -196,7 +210,7 @@ void OverlayDialog::mouseReleaseEvent(QMouseEvent *event)
 void OverlayDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        closeDialog();
+        requestClose();
         return;
     }
     // Keys that nothing inside wanted stop here, so they never reach the window behind.

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 
 class QFrame;
 
@@ -20,6 +21,9 @@ struct OverlayOptions {
     bool fill = false;
     // A click on the scrim closes the dialog (false for dialogs that would lose typed work).
     bool closeOnScrimClick = true;
+    // Asked before Escape or a click on the scrim closes the dialog; false keeps it open (the
+    // content then closes it itself, for example after asking whether to drop its work).
+    std::function<bool()> mayClose = {};
 };
 
 class OverlayDialog : public QWidget {
@@ -33,6 +37,8 @@ public:
     static void closeDialogOf(const QWidget *widget);
     // The dialog on top in the window that holds `widget`, or null when none is open.
     static OverlayDialog *topmost(const QWidget *widget);
+
+    ~OverlayDialog() override;
 
     [[nodiscard]] QWidget *content() const
     {
@@ -60,11 +66,16 @@ private:
     OverlayDialog(QWidget *window, QWidget *content, const OverlayOptions &options);
     void layoutCard();
     void keepFocusInside(QWidget *now);
+    // Escape or a click on the scrim: closes unless the content wants to ask first.
+    void requestClose();
 
     QWidget *m_content = nullptr;
     QFrame *m_card = nullptr;
     OverlayOptions m_options;
     QPointer<QWidget> m_focusBefore;
+    // Dropped in the destructor: deleting the content moves the focus, and the application's
+    // focus signal must not reach a dialog that is half destroyed.
+    QMetaObject::Connection m_focusWatch;
     bool m_pressOnScrim = false;
     bool m_closing = false;
 };

@@ -3,10 +3,13 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include "icons.h"
 #include "theme.h"
+#include "widgets/buttons.h"
+#include "widgets/overlay_dialog.h"
 
 namespace {
 
@@ -39,14 +42,22 @@ QString iconOf(SnackKind kind)
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 640;
 
+int depthOf(const QWidget *widget)
+{
+    int depth = 0;
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        ++depth;
+    return depth;
+}
+
 } // namespace
 
-SnackBar *SnackBar::show(QWidget *anchor, const QString &text, SnackKind kind, int durationMs)
+SnackBar *SnackBar::show(QWidget *anchor, const QString &text, SnackKind kind, int durationMs, SnackAction action)
 {
     QWidget *window = anchor->window();
     if (SnackBar *old = current(window))
         old->dismiss();
-    auto *bar = new SnackBar(window, text, kind, durationMs);
+    auto *bar = new SnackBar(window, text, kind, durationMs, std::move(action));
     bar->QFrame::show();
     bar->raise();
     return bar;
@@ -64,7 +75,13 @@ SnackBar *SnackBar::current(const QWidget *anchor)
     return nullptr;
 }
 
-SnackBar::SnackBar(QWidget *window, const QString &text, SnackKind kind, int durationMs) : QFrame(window), m_kind(kind)
+void SnackBar::setArea(QWidget *area)
+{
+    area->setProperty(kSnackBarArea, true);
+}
+
+SnackBar::SnackBar(QWidget *window, const QString &text, SnackKind kind, int durationMs, SnackAction action)
+    : QFrame(window), m_kind(kind)
 {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -86,6 +103,18 @@ SnackBar::SnackBar(QWidget *window, const QString &text, SnackKind kind, int dur
     p.setColor(QPalette::WindowText, theme::color::onBrand);
     m_label->setPalette(p);
     row->addWidget(m_label, 1);
+    if (!action.label.isEmpty()) {
+        m_action = makeTextButton(action.label, theme::color::onBrand, this);
+        m_action->setObjectName(action.label);
+        m_action->setAccessibleName(action.label);
+        m_action->setToolTip(action.toolTip);
+        connect(m_action, &QPushButton::clicked, this, [this, run = std::move(action.run)] {
+            dismiss();
+            if (run)
+                run();
+        });
+        row->addWidget(m_action, 0, Qt::AlignVCenter);
+    }
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
@@ -107,17 +136,46 @@ void SnackBar::dismiss()
     deleteLater();
 }
 
+QWidget *SnackBar::findArea() const
+{
+    QWidget *window = parentWidget();
+    // Inside the dialog on top, when one is open: the window behind it is out of reach anyway.
+    QWidget *scope = OverlayDialog::topmost(window);
+    if (!scope)
+        scope = window;
+    QWidget *best = nullptr;
+    for (QWidget *candidate : scope->findChildren<QWidget *>()) {
+        if (!candidate->property(kSnackBarArea).toBool() || !candidate->isVisible())
+            continue;
+        if (scope == window && OverlayDialog::of(candidate))
+            continue;
+        if (!best || depthOf(candidate) > depthOf(best))
+            best = candidate;
+    }
+    return best;
+}
+
 void SnackBar::place()
 {
-    const QWidget *window = parentWidget();
-    const int width = qMin(kMaxWidth, window->width() - 2 * kMargin);
+    QWidget *window = parentWidget();
+    QWidget *area = findArea();
+    if (area != m_area) {
+        if (m_area)
+            m_area->removeEventFilter(this);
+        m_area = area;
+        if (area)
+            area->installEventFilter(this);
+    }
+    const QRect room = area ? QRect(area->mapTo(window, QPoint(0, 0)), area->size()) : window->rect();
+    const int width = qMax(0, qMin(kMaxWidth, room.width() - 2 * kMargin));
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
-    setGeometry((window->width() - width) / 2, window->height() - kMargin - height, width, height);
+    setGeometry(room.left() + (room.width() - width) / 2, room.bottom() + 1 - kMargin - height, width, height);
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if ((watched == parentWidget() || (m_area && watched == m_area.data())) && moved)
         place();
     return QFrame::eventFilter(watched, event);
 }

@@ -89,8 +89,9 @@ void JsonEntry::setRawJson(std::string rawJson)
 
 bool operator==(const JsonEntry &a, const JsonEntry &b)
 {
-    return a.m_id == b.m_id && a.m_name == b.m_name && *a.m_rawJson == *b.m_rawJson && a.m_createdAt == b.m_createdAt &&
-           a.m_updatedAt == b.m_updatedAt;
+    // Copies share their text, so the pointers usually settle it without reading the texts.
+    return a.m_id == b.m_id && a.m_name == b.m_name && (a.m_rawJson == b.m_rawJson || *a.m_rawJson == *b.m_rawJson) &&
+           a.m_createdAt == b.m_createdAt && a.m_updatedAt == b.m_updatedAt;
 }
 
 } // namespace quorvel

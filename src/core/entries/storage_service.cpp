@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/entries/entries_file.h"
+#include "core/entries/entries_merge.h"
 #include "core/entries/file_replacement.h"
 #include "core/format_error.h"
 
@@ -105,7 +106,8 @@ bool writeAll(int fd, std::string_view text)
 // Writes the text of `entries` beside `target` and renames it over `target`, so the file holds
 // either the old or the new text whatever happens on the way. `shown` is the file's name for
 // messages (the path the user knows, which may be a link to `target`).
-void replaceAtomically(const fs::path &target, const fs::path &shown, std::span<const JsonEntry> entries)
+// Returns what the file looks like afterwards.
+FileStamp replaceAtomically(const fs::path &target, const fs::path &shown, std::span<const JsonEntry> entries)
 {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string failure = "Could not write the entries file " + shown.string() + ": ";
@@ -127,7 +129,9 @@ void replaceAtomically(const fs::path &target, const fs::path &shown, std::span<
     if (::stat(target.c_str(), &old) == 0)
         ::fchmod(temp.fd(), old.st_mode & 07777);
 
+    ContentHash hash;
     writeEntriesFile(entries, [&](std::string_view piece) {
+        hash.add(piece);
         if (!writeAll(temp.fd(), piece))
             throw StorageError(failure + reason(errno));
     });
@@ -145,6 +149,20 @@ void replaceAtomically(const fs::path &target, const fs::path &shown, std::span<
         ::fsync(dir);
         ::close(dir);
     }
+    FileStamp stamp = metadataOf(target);
+    stamp.hash = hash.value();
+    return stamp;
+}
+
+FileStamp stampOfText(const fs::path &path, std::string_view text)
+{
+    FileStamp stamp = metadataOf(path);
+    stamp.exists = true;
+    stamp.size = text.size();
+    ContentHash hash;
+    hash.add(text);
+    stamp.hash = hash.value();
+    return stamp;
 }
 
 std::string stampOf(Instant now)
@@ -178,17 +196,26 @@ LoadResult StorageService::loadAll()
     // A link to a file not made yet counts as no file.
     const auto status = fs::status(m_file, error);
     if (status.type() == fs::file_type::not_found) {
+        remember({}, {}, {}, true);
         m_loaded = true;
         return result;
     }
     try {
         if (error)
             throw StorageError("cannot be examined: " + error.message());
-        auto entries = parseEntriesFile(readWholeFile(m_file));
+        const std::string text = readWholeFile(m_file);
+        const FileStamp stamp = stampOfText(m_file, text);
+        m_known = stamp; // an unreadable file is compared with these bytes too
+        auto entries = parseEntriesFile(text);
         result.entries.reserve(entries.size());
-        for (auto &entry : entries)
-            result.entries.push_back(std::make_shared<JsonEntry>(std::move(entry)));
+        for (const auto &entry : entries)
+            result.entries.push_back(std::make_shared<JsonEntry>(entry));
         sortNewestFirst(result.entries);
+        std::vector<JsonEntry> loaded;
+        loaded.reserve(result.entries.size());
+        for (const auto &entry : result.entries)
+            loaded.push_back(*entry);
+        remember(stamp, loaded, loaded, true);
     } catch (const std::exception &failure) {
         result.entries.clear();
         result.problem = failure.what();
@@ -229,18 +256,98 @@ SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
     } catch (const std::exception &failure) {
         throw StorageError("Could not write the entries file " + m_file.string() + ": " + failure.what());
     }
+    // Another program may have changed the file since it was last read or written.
+    std::optional<std::vector<JsonEntry>> changed;
+    try {
+        changed = readIfChanged(target);
+        if (changed)
+            m_unreadable = false; // it reads again (a hand edit mended it)
+    } catch (const FormatError &) {
+        m_unreadable = true; // changed into something unreadable: kept aside below
+    } catch (const StorageError &failure) {
+        // What cannot be read is not written over, unless it was unreadable from the start.
+        if (!m_unreadable)
+            throw StorageError("Could not write the entries file " + m_file.string() + ": it " + failure.what());
+    }
     if (m_unreadable) {
         std::error_code error;
         if (fs::symlink_status(target, error).type() != fs::file_type::not_found)
             m_keptNotReported = keepUnreadableAside(target);
         m_unreadable = false;
+        changed.reset();
+        remember({}, {}, m_base, false);
     }
-    replaceAtomically(target, m_file, snapshot.entries);
-    m_lastWritten = snapshot.sequence;
     SaveOutcome outcome;
+    std::span<const JsonEntry> list = snapshot.entries;
+    std::vector<JsonEntry> merged;
+    if (changed || !m_diskIsBase) {
+        merged = mergeEntries(changed ? *changed : m_onDisk, snapshot.entries, m_base);
+        outcome.changedElsewhere = changed.has_value();
+        if (merged != snapshot.entries) {
+            outcome.merged = merged;
+            list = merged;
+        }
+    }
+    const FileStamp stamp = replaceAtomically(target, m_file, list);
+    remember(stamp, std::vector<JsonEntry>(list.begin(), list.end()), snapshot.entries, !outcome.merged);
+    m_lastWritten = snapshot.sequence;
     outcome.written = true;
     outcome.keptUnreadableFile = std::exchange(m_keptNotReported, std::nullopt);
     return outcome;
+}
+
+std::optional<std::vector<JsonEntry>> StorageService::reload(const EntriesSnapshot &snapshot)
+{
+    std::lock_guard lock(m_mutex);
+    if (snapshot.sequence <= m_lastWritten)
+        return std::nullopt; // a later list is on disk already
+    std::optional<std::vector<JsonEntry>> changed;
+    try {
+        changed = readIfChanged(linkTarget(m_file));
+    } catch (const FormatError &) {
+        m_unreadable = true; // the next write keeps it aside
+        return std::nullopt;
+    } catch (const std::exception &) {
+        return std::nullopt; // the next write tries again and tells
+    }
+    if (!changed)
+        return std::nullopt;
+    m_unreadable = false;
+    std::vector<JsonEntry> merged = mergeEntries(*changed, snapshot.entries, m_base);
+    const bool diskIsBase = *changed == snapshot.entries;
+    remember(m_known, std::move(*changed), snapshot.entries, diskIsBase);
+    if (merged == snapshot.entries)
+        return std::nullopt;
+    return merged;
+}
+
+std::optional<std::vector<JsonEntry>> StorageService::readIfChanged(const fs::path &target)
+{
+    const FileStamp now = metadataOf(target);
+    if (now.sameMetadata(m_known))
+        return std::nullopt;
+    if (!now.exists) {
+        m_known = now;
+        return std::vector<JsonEntry>(); // removed: nothing on disk to keep
+    }
+    const std::string text = readWholeFile(target);
+    const FileStamp read = stampOfText(target, text);
+    if (m_known.exists && read.size == m_known.size && read.hash == m_known.hash) {
+        m_known = read; // touched, not changed
+        return std::nullopt;
+    }
+    std::vector<JsonEntry> entries = parseEntriesFile(text);
+    m_known = read;
+    return entries;
+}
+
+void StorageService::remember(FileStamp stamp, std::vector<JsonEntry> onDisk, std::vector<JsonEntry> base,
+                              bool diskIsBase)
+{
+    m_known = stamp;
+    m_onDisk = std::move(onDisk);
+    m_base = std::move(base);
+    m_diskIsBase = diskIsBase;
 }
 
 SaveOutcome StorageService::saveAll(const EntryList &entries)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/entries/entry_time.h"
+#include "core/entries/file_stamp.h"
 #include "core/entries/json_entry.h"
 
 namespace quorvel {
@@ -43,6 +44,11 @@ struct SaveOutcome {
     // Set on the one write that moved an unreadable entries file aside: the kept file's path
     // (`<file name>.unreadable-<YYYYMMDD-HHMMSS>` in the same folder), for telling the user once.
     std::optional<std::filesystem::path> keptUnreadableFile;
+    // Set when the file held entries that the snapshot does not (another program changed it, or
+    // an earlier write merged): the list written instead, which merges both (mergeEntries).
+    std::optional<std::vector<JsonEntry>> merged;
+    // Another program changed the file since this one last read or wrote it.
+    bool changedElsewhere = false;
 };
 
 // The entries file at a path the caller chooses (the program passes <documents>/Quorvel/
@@ -65,6 +71,13 @@ struct SaveOutcome {
 //     reason for the user; the in-memory change stays.
 //  3. When a write returns keptUnreadableFile, tell the user that the unreadable file was kept
 //     under that name.
+//  4. Before each write the file is compared with what this service last read or wrote (size,
+//     modification time, then a hash of its bytes). When another program changed it, its entries
+//     are merged with the snapshot's by id (mergeEntries) and the merge is written and returned
+//     (SaveOutcome::merged): take the entries it adds or changes into the in-memory list. A file
+//     changed into something unreadable is kept aside as at start.
+//  5. reload(snapshot) does the same without writing, for a file that changed while the program
+//     was idle.
 // All member functions are thread-safe.
 class StorageService {
 public:
@@ -89,9 +102,19 @@ public:
     SaveOutcome write(const EntriesSnapshot &snapshot);
     // snapshot() and write() in one call.
     SaveOutcome saveAll(const EntryList &entries);
+    // When another program changed the file since it was last read or written: its entries
+    // merged with the snapshot's (see write()); none when it did not, or when the file can no
+    // longer be read (the next write then keeps it aside). Writes nothing.
+    [[nodiscard]] std::optional<std::vector<JsonEntry>> reload(const EntriesSnapshot &snapshot);
 
 private:
     [[nodiscard]] std::filesystem::path keepUnreadableAside(const std::filesystem::path &file);
+    // The entries of `target` when its bytes differ from the known ones, none when they do not.
+    // Throws when it cannot be read (StorageError) or interpreted (FormatError).
+    [[nodiscard]] std::optional<std::vector<JsonEntry>> readIfChanged(const std::filesystem::path &target);
+    // Remembers what the file holds after a read or write; `base` is the list the in-memory
+    // entries are now made from.
+    void remember(FileStamp stamp, std::vector<JsonEntry> onDisk, std::vector<JsonEntry> base, bool diskIsBase);
 
     std::filesystem::path m_file;
     Clock m_clock;
@@ -101,6 +124,12 @@ private:
     std::uint64_t m_lastWritten = 0;                        // guarded by m_mutex
     bool m_unreadable = false;                              // guarded by m_mutex: the existing file could not be read
     std::optional<std::filesystem::path> m_keptNotReported; // guarded by m_mutex
+    // Guarded by m_mutex: the file as last read or written, and the list the program's entries
+    // were made from then (they differ after a merge).
+    FileStamp m_known;
+    std::vector<JsonEntry> m_onDisk;
+    std::vector<JsonEntry> m_base;
+    bool m_diskIsBase = true;
 };
 
 } // namespace quorvel

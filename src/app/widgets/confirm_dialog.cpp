@@ -1,0 +1,71 @@
+#include "widgets/confirm_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "theme.h"
+#include "widgets/buttons.h"
+#include "widgets/overlay_dialog.h"
+
+namespace {
+
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QPushButton *answerButton(const QString &label, const QString &tip, const QColor &color, QWidget *parent)
+{
+    QPushButton *button = makeTextButton(label, color, parent);
+    button->setObjectName(label);
+    button->setAccessibleName(label);
+    button->setToolTip(tip);
+    return button;
+}
+
+} // namespace
+
+OverlayDialog *openConfirmDialog(QWidget *anchor, const ConfirmTexts &texts, std::function<void()> act)
+{
+    auto *content = new QWidget;
+    content->setObjectName(texts.name);
+    content->setAccessibleName(texts.title);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(16);
+    column->addWidget(textLabel(texts.title, theme::interFont(22, QFont::Normal), theme::color::textStrong,
+                                QStringLiteral("dialogTitle"), content));
+    column->addWidget(
+        textLabel(texts.body, theme::interFont(14), theme::color::text, QStringLiteral("dialogBody"), content));
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    QPushButton *keep = answerButton(texts.keep, texts.keepTip, theme::color::primary, content);
+    QPushButton *doIt = answerButton(texts.act, texts.actTip, texts.actColor, content);
+    actions->addWidget(keep);
+    actions->addWidget(doIt);
+    column->addLayout(actions);
+
+    content->setMinimumWidth(320);
+    content->setMaximumWidth(440);
+
+    OverlayDialog *dialog = OverlayDialog::open(anchor, content, OverlayOptions{QSize(440, 400)});
+    QObject::connect(keep, &QPushButton::clicked, dialog, &OverlayDialog::closeDialog);
+    QObject::connect(doIt, &QPushButton::clicked, dialog, [dialog, act = std::move(act)] {
+        dialog->closeDialog();
+        if (act)
+            act();
+    });
+    return dialog;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Merging the entries file, changed by another program (a second window, a synchronised folder,
+// a hand edit), with this program's list, so that a write never drops an entry it has not seen.
+
+#include <span>
+#include <vector>
+
+#include "core/entries/json_entry.h"
+
+namespace quorvel {
+
+// The list to write when the file holds `onDisk` while this program holds `inMemory`, which it
+// made from `base` (what it last read from or wrote to the file, as its own list stood then).
+// Entries are matched by id:
+//  - only on disk: kept, unless `base` has the id (deleted here, so it stays deleted);
+//  - only in memory: kept (new here, or deleted elsewhere while still wanted here);
+//  - on both sides: the later updatedAt wins; with equal dates (an edit keeps the dates), the
+//    side that changed the entry since `base` wins, this program's when both did.
+// The result keeps the memory order; an entry taken from disk only goes before the first entry
+// updated earlier than it (so a list ordered newest first stays so).
+[[nodiscard]] std::vector<JsonEntry> mergeEntries(std::span<const JsonEntry> onDisk,
+                                                  std::span<const JsonEntry> inMemory, std::span<const JsonEntry> base);
+
+} // namespace quorvel
