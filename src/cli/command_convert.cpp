@@ -19,9 +19,11 @@ namespace quorvel::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: quorvel-cli convert [--from FORMAT] --to FORMAT [FILE]\n"
+    "Usage: quorvel-cli convert [--from FORMAT] --to FORMAT [--encoding NAME] [FILE]\n"
     "FORMAT is json, yaml, xml, toml or properties; the source format defaults to FILE's\n"
-    "extension (JSON for standard input and unknown extensions).\n";
+    "extension (JSON for standard input and unknown extensions).\n"
+    "The input is UTF-8, UTF-16 or UTF-32 with a byte order mark, or XML in the encoding its\n"
+    "declaration names; --encoding reads it in another (ISO-8859-1, WINDOWS-1252, UTF-16LE ...).\n";
 
 std::optional<OutputFormat> formatNamed(std::string_view name)
 {
@@ -48,6 +50,7 @@ OutputFormat formatOfPath(std::string_view path)
 struct ConvertArgs {
     std::optional<OutputFormat> from;
     OutputFormat to = OutputFormat::json;
+    std::optional<std::string_view> encoding;
     std::string_view path;
 };
 
@@ -60,6 +63,14 @@ std::optional<ConvertArgs> parseArgs(std::span<const std::string_view> args)
         std::string_view arg = args[i];
         std::optional<std::string_view> value;
         std::string_view option;
+        if (arg == "--encoding" || arg.starts_with("--encoding=")) {
+            if (arg == "--encoding" && i + 1 == args.size()) {
+                std::cerr << "quorvel-cli convert: --encoding needs a name\n";
+                return std::nullopt;
+            }
+            parsed.encoding = arg == "--encoding" ? args[++i] : arg.substr(arg.find('=') + 1);
+            continue;
+        }
         if (arg == "--from" || arg == "--to") {
             if (i + 1 == args.size()) {
                 std::cerr << "quorvel-cli convert: " << arg << " needs a format\n";
@@ -137,11 +148,11 @@ int runConvert(std::span<const std::string_view> args)
         std::cerr << kUsage;
         return 2;
     }
-    const auto input = readInputView(parsed->path);
+    const bool fromStdin = parsed->path.empty() || parsed->path == "-";
+    const OutputFormat from = parsed->from.value_or(fromStdin ? OutputFormat::json : formatOfPath(parsed->path));
+    const auto input = readInputView(parsed->path, {parsed->encoding, from == OutputFormat::xml});
     if (!input)
         return 2;
-    const bool fromStdin = input->name == "-";
-    const OutputFormat from = parsed->from.value_or(fromStdin ? OutputFormat::json : formatOfPath(input->name));
 
     std::string output;
     bool written = true;
