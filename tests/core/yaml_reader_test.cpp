@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/format_error.h"
 #include "core/formats/yaml_format.h"
@@ -220,6 +224,51 @@ TEST(YamlReader, MergesMergeKeys)
         bomb += "}\n";
     }
     EXPECT_TRUE(errorOf(bomb).starts_with("Invalid YAML: aliases expand to more than ")) << errorOf(bomb);
+}
+
+// Compose and CI files with anchors and merge keys read as python3's YAML reader reads them.
+// Skips without python3-yaml.
+TEST(YamlReader, MergeKeysReadAsPythonsYamlReadsThem)
+{
+    namespace fs = std::filesystem;
+    const fs::path fixtures = fs::path(QUORVEL_SOURCE_DIR) / "tests/fixtures/yaml";
+    const fs::path folder = fs::temp_directory_path() / ("quorvel_yaml_merge_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::string arguments;
+    for (const char *name : {"compose.yaml", "pipeline.yaml"}) {
+        std::ifstream in(fixtures / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const fs::path ours = folder / (std::string(name) + ".json");
+        std::ofstream(ours) << yamlToJson(text.str());
+        arguments += " " + (fixtures / name).string() + " " + ours.string();
+    }
+    const fs::path script = folder / "check.py";
+    std::ofstream(script) << R"PY(
+import json, sys
+try:
+    import yaml
+except ImportError:
+    print("no yaml module")
+    sys.exit(0)
+for source, ours in zip(sys.argv[1::2], sys.argv[2::2]):
+    with open(source, encoding="utf-8") as f:
+        expected = yaml.safe_load(f)
+    with open(ours, encoding="utf-8") as f:
+        got = json.load(f)
+    if expected != got:
+        print(f"{source}: python reads {expected!r}, we read {got!r}")
+)PY";
+    const fs::path report = folder / "report.txt";
+    const std::string command = "python3 " + script.string() + arguments + " > " + report.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(report);
+    const std::string failures((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(folder);
+    if (WEXITSTATUS(status) == 127 || failures == "no yaml module\n")
+        GTEST_SKIP() << "python3 with its yaml module is not available";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(failures, "");
 }
 
 TEST(YamlReader, AliasExpansionAndDepthStayWithinBudget)
