@@ -225,6 +225,7 @@ TEST(XmlReader, RefusesEntitiesItCannotResolve)
          "Invalid XML: External entity &x; is not read at line 2, column 4"},
         // Without a document type the parser refuses them itself.
         {"<r>\n a&nbsp;</r>", "Invalid XML: Undefined entity &nbsp; at line 2, column 3"},
+        {"<r a='&amp;&#1234;&lt;x&nbsp;'/>", "Invalid XML: Undefined entity &nbsp; at line 1, column 24"},
     };
     for (const auto &[xml, message] : cases)
         EXPECT_EQ(errorOf(xml), message) << xml;

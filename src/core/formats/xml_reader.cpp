@@ -128,6 +128,13 @@ public:
         std::size_t offset = currentOffset();
         switch (XML_GetErrorCode(m_parser)) {
         case XML_ERROR_UNDEFINED_ENTITY:
+            // In text the parser stops at the reference, in an attribute at the start tag.
+            if (m_text.substr(offset, 1) == "<") {
+                const std::size_t tagEnd = m_text.find('>', offset);
+                if (const auto amp = undeclaredReference(
+                        offset, tagEnd == std::string_view::npos ? m_text.size() - offset : tagEnd - offset))
+                    offset = *amp;
+            }
             if (const std::string_view name = entityNameAt(m_text, offset); !name.empty())
                 return at(undefinedEntity(name), offset);
             break;
@@ -281,16 +288,25 @@ private:
     {
         const std::size_t start = currentOffset();
         const auto length = static_cast<std::size_t>(XML_GetCurrentByteCount(m_parser));
-        const std::string_view tag = m_text.substr(start, length);
-        for (std::size_t amp = tag.find('&'); amp != std::string_view::npos; amp = tag.find('&', amp + 1)) {
-            const std::string_view name = entityNameAt(tag, amp);
-            if (name.empty() || name.front() == '#' || isPredefinedEntity(name) ||
-                m_declaredEntities.contains(std::string(name)))
-                continue;
-            fail(undefinedEntity(name), start + amp);
+        if (const auto amp = undeclaredReference(start, length)) {
+            fail(undefinedEntity(entityNameAt(m_text, *amp)), *amp);
             return false;
         }
         return true;
+    }
+
+    // The offset of the first reference to an entity that is neither predefined nor declared
+    // in the `length` bytes from `start`.
+    [[nodiscard]] std::optional<std::size_t> undeclaredReference(std::size_t start, std::size_t length) const
+    {
+        const std::string_view span = m_text.substr(start, length);
+        for (std::size_t amp = span.find('&'); amp != std::string_view::npos; amp = span.find('&', amp + 1)) {
+            const std::string_view name = entityNameAt(span, amp);
+            if (!name.empty() && name.front() != '#' && !isPredefinedEntity(name) &&
+                !m_declaredEntities.contains(std::string(name)))
+                return start + amp;
+        }
+        return std::nullopt;
     }
 
     NodeId ensureObject(Element &element)
