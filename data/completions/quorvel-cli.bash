@@ -21,12 +21,16 @@ _quorvel_cli()
             _filedir
             return
             ;;
+        --encoding)
+            COMPREPLY=($(compgen -W "UTF-8 UTF-16 UTF-16LE UTF-16BE UTF-32 ISO-8859-1 ISO-8859-15 WINDOWS-1252" -- "$cur"))
+            return
+            ;;
     esac
 
     case ${words[1]} in
         convert)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--from --to --output --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--from --to --encoding --output --help" -- "$cur"))
                 return
             fi
             ;;

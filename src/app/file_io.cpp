@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QSettings>
 
+#include "core/format_error.h"
+#include "core/text/text_decoding.h"
 #include "core/text/text_utils.h"
 #include "platform/platform_services.h"
 
@@ -66,14 +68,20 @@ std::expected<ImportResult, QString> readImportFile(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::unexpected(QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
-    if (const auto bad = quorvel::firstInvalidUtf8(std::string_view(bytes.constData(), bytes.size())))
-        return std::unexpected(
-            QStringLiteral("Could not read %1: it is not UTF-8 text (byte %2)").arg(fileName).arg(qulonglong(*bad)));
-
     const QString extension = extensionOf(fileName);
     ImportResult result;
-    result.content = QString::fromUtf8(bytes);
     result.format = extToFormat(extension.mid(1));
+    // UTF-16 and UTF-32 with a byte order mark, and XML in the encoding its declaration names,
+    // are read as they say; anything else must be UTF-8.
+    try {
+        const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+        const std::optional<std::string> decoded =
+            quorvel::decodeDocument(view, result.format == quorvel::OutputFormat::xml);
+        result.content = decoded ? QString::fromStdString(*decoded) : QString::fromUtf8(bytes);
+    } catch (const quorvel::FormatError &error) {
+        return std::unexpected(
+            QStringLiteral("Could not read %1: %2").arg(fileName, QString::fromStdString(error.message())));
+    }
     result.name = fileName.left(fileName.size() - extension.size());
     return result;
 }

@@ -12,7 +12,7 @@
 class PlatformServices;
 
 struct ImportResult {
-    QString content;              // the whole file, read as UTF-8
+    QString content;              // the text: UTF-8, or as its byte order mark or XML declaration says
     quorvel::OutputFormat format; // guessed from the file's extension
     QString name;                 // the file name without its extension
 };
@@ -22,7 +22,8 @@ struct ImportResult {
 
 // Lets the user pick one json, yaml, yml, xml, toml or properties file and reads it.
 // None when the user picked nothing; an error (a sentence naming the file and the reason) when
-// the file cannot be read or is not UTF-8 text.
+// the file cannot be read or is not text (UTF-8; UTF-16 or UTF-32 with a byte order mark; XML
+// in the encoding its declaration names).
 [[nodiscard]] std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices &platform);
 
 // Reads the file at `path` as importFile() does after the dialog (for a file dropped on the editor).

@@ -18,18 +18,22 @@ namespace quorvel::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {{"--from", true, ""}, {"--to", true, ""}, {"--output", true, "-o"}};
+constexpr OptionSpec kOptions[] = {
+    {"--from", true, ""}, {"--to", true, ""}, {"--encoding", true, ""}, {"--output", true, "-o"}};
 
 constexpr CommandSpec kConvert = {
     "convert",
-    "Usage: quorvel-cli convert [--from FORMAT] --to FORMAT [--output FILE] [FILE]\n"
+    "Usage: quorvel-cli convert [--from FORMAT] --to FORMAT [--encoding NAME] [--output FILE] [FILE]\n"
     "Converts the document in FILE (standard input when absent or \"-\") between formats.\n"
     "FORMAT is json, yaml, xml, toml or properties; the source format defaults to FILE's\n"
     "extension (JSON for standard input and unknown extensions).\n"
+    "The input is UTF-8, UTF-16 or UTF-32 with a byte order mark, or XML in the encoding its\n"
+    "declaration names; --encoding reads it in another (ISO-8859-1, WINDOWS-1252, UTF-16LE ...).\n"
     "\n"
     "Options:\n"
     "      --from FORMAT   the format of the input\n"
     "      --to FORMAT     the format to write (required)\n"
+    "      --encoding NAME the encoding of the input\n"
     "  -o, --output FILE   write to FILE instead of standard output; FILE is replaced\n"
     "                      only once the whole output is written\n"
     "  -h, --help          print this text\n",
@@ -111,11 +115,12 @@ int runConvert(std::span<const std::string_view> args)
     const auto given = fromGiven ? formatOption(*parsed.arguments, "--from") : std::nullopt;
     if (!to || (fromGiven && !given))
         return 2;
-    const auto input = readCommandInput(*parsed.arguments);
+    const bool fromStdin = parsed.arguments->path().empty() || parsed.arguments->path() == "-";
+    const OutputFormat from = given.value_or(fromStdin ? OutputFormat::json : formatOfPath(parsed.arguments->path()));
+    const auto input =
+        readCommandInput(*parsed.arguments, {parsed.arguments->value("--encoding"), from == OutputFormat::xml});
     if (!input)
         return 2;
-    const bool fromStdin = input->name == "-";
-    const OutputFormat from = given.value_or(fromStdin ? OutputFormat::json : formatOfPath(input->name));
 
     std::string output;
     bool written = true;

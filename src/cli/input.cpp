@@ -9,7 +9,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "core/text/text_utils.h"
+#include "core/format_error.h"
+#include "core/text/text_decoding.h"
 
 namespace quorvel::cli {
 
@@ -88,7 +89,7 @@ std::optional<InputView> read(int fd)
 
 } // namespace
 
-std::optional<InputView> readInputView(std::string_view path)
+std::optional<InputView> readInputView(std::string_view path, const InputDecoding &decoding)
 {
     const bool fromStdin = path.empty() || path == "-";
     const std::string name = fromStdin ? "-" : std::string(path);
@@ -118,8 +119,14 @@ std::optional<InputView> readInputView(std::string_view path)
         }
     }
     input->name = name;
-    if (const auto bad = firstInvalidUtf8(input->text)) {
-        std::cerr << "quorvel-cli: " << name << ": not valid UTF-8 (byte " << *bad << ")\n";
+    try {
+        if (auto decoded = decodeDocument(input->text, decoding.xml, decoding.encoding)) {
+            auto text = std::make_shared<std::string>(std::move(*decoded));
+            input->text = *text;
+            input->storage = std::move(text);
+        }
+    } catch (const FormatError &error) {
+        std::cerr << "quorvel-cli: " << name << ": " << error.message() << '\n';
         return std::nullopt;
     }
     return input;

@@ -22,9 +22,16 @@ struct InputView {
     std::shared_ptr<const void> storage;
 };
 
-// Reads the whole input and checks that it is UTF-8. On failure prints a message naming the
+// How the input's bytes become text: UTF-8, unless `encoding` names another encoding, a byte
+// order mark marks UTF-16 or UTF-32, or (`xml`) an XML declaration names its encoding.
+struct InputDecoding {
+    std::optional<std::string_view> encoding;
+    bool xml = false;
+};
+
+// Reads the whole input as text (see InputDecoding). On failure prints a message naming the
 // input on standard error and returns none (the caller exits with status 2).
 [[nodiscard]] std::optional<Input> readInput(std::string_view path);
-[[nodiscard]] std::optional<InputView> readInputView(std::string_view path);
+[[nodiscard]] std::optional<InputView> readInputView(std::string_view path, const InputDecoding &decoding = {});
 
 } // namespace quorvel::cli

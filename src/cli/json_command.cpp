@@ -8,10 +8,10 @@
 
 namespace quorvel::cli {
 
-std::optional<InputView> readCommandInput(const ParsedArguments &args)
+std::optional<InputView> readCommandInput(const ParsedArguments &args, const InputDecoding &decoding)
 {
     // The input first: an output file may replace the input file, which stays readable.
-    auto input = readInputView(args.path());
+    auto input = readInputView(args.path(), decoding);
     const auto outputPath = args.value("--output");
     if (!input || (outputPath && !redirectOutputTo(*outputPath)))
         return std::nullopt;

@@ -16,7 +16,8 @@ namespace quorvel::cli {
 // The input named by the parsed arguments, with the output sent to the file of `--output` when
 // given; none after printing why the input cannot be read or the output file cannot be
 // written (the command then exits with status 2).
-[[nodiscard]] std::optional<InputView> readCommandInput(const ParsedArguments &args);
+[[nodiscard]] std::optional<InputView> readCommandInput(const ParsedArguments &args,
+                                                        const InputDecoding &decoding = {});
 
 // Runs `job` on the trimmed input text and returns its exit status. Blank input is refused with
 // "Input is empty", and a JsonSyntaxError from `job` is reported with its line, column and the

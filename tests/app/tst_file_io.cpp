@@ -109,6 +109,30 @@ private slots:
         QCOMPARE(platform.lastOpenExtensions, QStringList({"json", "yaml", "yml", "xml", "toml", "properties"}));
     }
 
+    // Files from other systems: UTF-16 and UTF-32 by their byte order mark, XML by its declaration.
+    void importReadsMarkedAndDeclaredEncodings_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("UTF-16LE") << "utf16.yaml" << QByteArray("\xFF\xFEk\0:\0 \0\xE9\0", 10) << "k: \u00e9";
+        QTest::newRow("UTF-32BE") << "utf32.json" << QByteArray("\0\0\xFE\xFF\0\0\0[\0\0\0]", 12) << "[]";
+        QTest::newRow("ISO-8859-1 XML") << "latin1.xml"
+                                        << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9</r>")
+                                        << "<?xml version='1.0' encoding='ISO-8859-1'?><r>\u00e9</r>";
+    }
+    void importReadsMarkedAndDeclaredEncodings()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, content);
+        const QString path = m_dir.filePath(fileName);
+        writeBytes(path, bytes);
+        const auto result = readImportFile(path);
+        QVERIFY2(result.has_value(), qPrintable(result.error()));
+        QCOMPARE(result->content, content);
+    }
+
     void importCancelledGivesNone()
     {
         FakePlatformServices platform;
@@ -125,7 +149,8 @@ private slots:
         QTest::addColumn<QString>("reasonStart");
         QTest::newRow("missing file") << "gone.json" << QByteArray() << "Could not read gone.json: ";
         QTest::newRow("not UTF-8") << "latin1.yml" << QByteArray("name: caf\xe9\n")
-                                   << "Could not read latin1.yml: it is not UTF-8 text";
+                                   << "Could not read latin1.yml: The text is not valid UTF-8 at line 1, column 10 "
+                                      "(byte 0xE9)";
     }
     void importFailuresGiveTheReason()
     {

@@ -74,7 +74,10 @@ TEST(CliConvert, FailuresGoToStandardError)
         {{"convert", "--from", "yaml", "--to", "json"},
          "a: 1\na: 2",
          "-: Invalid YAML: repeated key \"a\" at line 2, column 1\n"},
-        {{"convert", "--from", "xml", "--to", "json"}, "<a>", "-: Invalid XML: no element found at line 1, column 4\n"},
+        {{"convert", "--from", "xml", "--to", "json"},
+         "<a>",
+         "-: Invalid XML: Element <a> opened at line 1 is not closed (found the end of the text at line 1, column "
+         "4)\n"},
         {{"convert", "--to", "yaml"}, "{\"a\" 1}", "-:1:6: Unexpected character\n{\"a\" 1}\n     ^\n"},
     };
     for (const auto &[args, input, error] : cases) {
@@ -104,6 +107,49 @@ TEST(CliConvert, FailuresGoToStandardError)
     }
     ScratchDir dir;
     EXPECT_EQ(runCli({"convert", "--to", "json", dir.path("missing.yaml")}).status, 2);
+}
+
+// Files from other systems: UTF-16 with a byte order mark, XML in a legacy encoding, and the
+// user's --encoding; text in no known encoding is told with the place of its first bad byte.
+TEST(CliConvert, ReadsTextInOtherEncodings)
+{
+    using namespace std::string_literals;
+    ScratchDir dir;
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::vector<std::string> options;
+        const char *output;
+    } cases[] = {
+        {"utf16.yaml",
+         "\xFF\xFE"
+         "k\0:\0 \0\xE9\0"s,
+         {},
+         "{\n  \"k\": \"\xc3\xa9\"\n}\n"},
+        {"latin1.xml",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><k>\xE9</k></r>",
+         {},
+         "{\n  \"k\": \"\xc3\xa9\"\n}\n"},
+        {"cp1252.properties", "k=\x80 5", {"--encoding", "WINDOWS-1252"}, "{\n  \"k\": \"\xe2\x82\xac 5\"\n}\n"},
+        {"latin1.toml", "k = \"\xE9\"", {"--encoding=ISO-8859-1"}, "{\n  \"k\": \"\xc3\xa9\"\n}\n"},
+    };
+    for (const auto &[name, bytes, options, output] : cases) {
+        std::vector<std::string> args = {"convert", "--to", "json"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(dir.write(name, bytes));
+        const CliResult result = runCli(args);
+        EXPECT_EQ(result.status, 0) << name << result.err;
+        EXPECT_EQ(result.out, output) << name;
+    }
+
+    const std::string latin1 = dir.write("latin1.yaml", "a: 1\nb: caf\xE9\n");
+    const CliResult refused = runCli({"convert", "--to", "json", latin1});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              "quorvel-cli: " + latin1 + ": The text is not valid UTF-8 at line 2, column 7 (byte 0xE9)\n");
+    const CliResult unknown = runCli({"convert", "--to", "json", "--encoding", "KLINGON", latin1});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "quorvel-cli: " + latin1 + ": Unknown encoding \"KLINGON\"\n");
 }
 
 } // namespace

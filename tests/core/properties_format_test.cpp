@@ -79,7 +79,6 @@ TEST(PropertiesReader, ReadsLinesAndInfersValues)
         {"a\\=b=c\nd\\:e\\ f:g\nh\\#i=1", R"({"a=b": "c", "d:e f": "g", "h#i": 1})"},
         {"lone\n=5\n  = 6", "{}"},
         {"a..b=1", R"({"a": {"": {"b": 1}}})"},
-        {"a=5\na.b=1\nc.d=1\nc=5", R"({"a": {"b": 1}, "c": 5})"},
         // Escapes in values; an unknown escape keeps its backslash.
         {"p=C:\\\\dir\\\\n\nq=tab\\there\\nnew\nr=\\u00e9\\uD83D\\uDE00\\u0041\ns=c:\\dir",
          R"({"p": "C:\\dir\\n", "q": "tab\there\nnew", "r": "é😀A", "s": "c:\\dir"})"},
@@ -92,6 +91,55 @@ TEST(PropertiesReader, ReadsLinesAndInfersValues)
     };
     for (const auto &[properties, json] : cases)
         EXPECT_EQ(readProperties(properties), parseJson(json)) << properties;
+}
+
+// log4j, Spring and JDK files use one key both as a value and as the prefix of others; the
+// value used to be replaced by the object of the longer keys. Each case is written back as it
+// was read.
+TEST(PropertiesReader, KeepsEveryKeyThatIsAlsoAPrefix)
+{
+    const struct {
+        const char *properties;
+        const char *json;
+    } cases[] = {
+        {"log4j.appender.A1=ConsoleAppender\nlog4j.appender.A1.layout=PatternLayout\n"
+         "log4j.appender.A1.layout.ConversionPattern=%d %m%n",
+         R"({"log4j": {"appender": {"A1": "ConsoleAppender", "A1.layout": "PatternLayout",
+             "A1.layout.ConversionPattern": "%d %m%n"}}})"},
+        // The longer keys first: the object's members move up as dotted names, in their place.
+        {"logging.level.org.web=INFO\nlogging.level.org.data.jpa=WARN\nlogging.level.root=WARN\n"
+         "logging.level.org=DEBUG\nlogging.level.org.sql=INFO",
+         R"({"logging": {"level": {"org.web": "INFO", "org.data.jpa": "WARN", "root": "WARN",
+             "org": "DEBUG", "org.sql": "INFO"}}})"},
+        {"a.b.c=1\na.b.d.e=2\na.b=3\na=4\na.x=5", R"({"a.b.c": 1, "a.b.d.e": 2, "a.b": 3, "a": 4, "a.x": 5})"},
+        {"c.d=1\nc=5", R"({"c.d": 1, "c": 5})"},
+        // JDK logging.properties: the empty first segment is a member named "".
+        {"handlers=java.util.logging.ConsoleHandler\n.level=INFO\n..x=1\na..b=2\na.=3",
+         R"({"handlers": "java.util.logging.ConsoleHandler", "": {"level": "INFO", "": {"x": 1}},
+             "a": {".b": 2, "": 3}})"},
+    };
+    for (const auto &[properties, json] : cases) {
+        const JsonValue read = readProperties(properties);
+        EXPECT_EQ(read, parseJson(json)) << properties;
+        EXPECT_EQ(writeProperties(read), std::string(kHeader) + "\n" + properties) << properties;
+    }
+}
+
+// Keep the large-object name index right while members move up.
+TEST(PropertiesReader, KeepsKeysOfLargeObjectsThatAreAlsoPrefixes)
+{
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "m.k" + std::to_string(i) + ".x=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 40; i += 3)
+        text += "m.k" + std::to_string(i) + "=v\nm.k" + std::to_string(i) + ".x=w\n";
+    const JsonValue read = readProperties(text);
+    const JsonObject &m = read.asObject().find("m")->asObject();
+    EXPECT_EQ(m.size(), 40u + 14u);
+    EXPECT_EQ(*m.find("k0.x"), parseJson(R"("w")"));
+    EXPECT_EQ(*m.find("k0"), parseJson(R"("v")"));
+    EXPECT_EQ(*m.find("k1")->asObject().find("x"), parseJson("1"));
+    EXPECT_EQ(*m.find("k39.x"), parseJson(R"("w")"));
 }
 
 TEST(PropertiesReader, RefusesRunawayNestingAndNonFiniteNumbers)

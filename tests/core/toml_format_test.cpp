@@ -137,10 +137,15 @@ TEST(TomlReader, MapsValuesToJson)
         {"a = [\n  1,\n  2,\n]", R"({"a": [1, 2]})"},
         {"p = {x = [1, 2]}", R"({"p": {"x": [1, 2]}})"},
         {"\"quoted.key\" = 1\n\"\" = 2", R"({"quoted.key": 1, "": 2})"},
+        // Dates and times exactly as written.
         {"d = 1979-05-27\nt = 07:32:00\nl = 1979-05-27T07:32:00\nz = 1979-05-27 07:32:00z\n"
-         "o = 1979-05-27T00:32:00.999-07:00\nu = 1979-05-27T00:32:00.5+00:00",
-         R"({"d": "1979-05-27", "t": "07:32:00", "l": "1979-05-27T07:32:00", "z": "1979-05-27T07:32:00Z",
-             "o": "1979-05-27T00:32:00.999-07:00", "u": "1979-05-27T00:32:00.5Z"})"},
+         "o = 1979-05-27T00:32:00.999-07:00\nu = 1979-05-27t00:32:00.500+00:00 # utc\n"
+         "n = 1979-05-27T00:32:00.1234567891234Z\nf = 07:32:00.100",
+         R"({"d": "1979-05-27", "t": "07:32:00", "l": "1979-05-27T07:32:00", "z": "1979-05-27 07:32:00z",
+             "o": "1979-05-27T00:32:00.999-07:00", "u": "1979-05-27t00:32:00.500+00:00",
+             "n": "1979-05-27T00:32:00.1234567891234Z", "f": "07:32:00.100"})"},
+        {"\"clé\" = 1\n\"é\" = { a = 1979-05-27, b = [07:32:00,1979-05-27 07:32:00] }",
+         R"({"clé": 1, "é": {"a": "1979-05-27", "b": ["07:32:00", "1979-05-27 07:32:00"]}})"},
     };
     for (const auto &[toml, json] : cases)
         EXPECT_EQ(readToml(toml), parseJson(json)) << toml;
@@ -164,6 +169,37 @@ TEST(TomlReader, ReportsSyntaxErrorsWithTheirPosition)
     // Nesting is bounded by the parser.
     const std::string deep = "a = " + std::string(2000, '[') + std::string(2000, ']');
     EXPECT_TRUE(errorOf([&] { return readToml(deep); }).starts_with("Invalid TOML: "));
+}
+
+// A forgotten quote or bracket was told in the library's words ("could not determine value
+// type"), at the line where the library gave up.
+TEST(TomlReader, TellsWhichQuoteOrBracketIsLeftOpen)
+{
+    const struct {
+        const char *toml;
+        const char *message;
+    } cases[] = {
+        {"k = \"open\nb = 1", "Invalid TOML: Unterminated string at line 1, column 5"},
+        {"\n\n  k = \"open", "Invalid TOML: Unterminated string at line 3, column 7"},
+        {"a = 'x'\nk = 'it\n", "Invalid TOML: Unterminated string at line 2, column 5"},
+        {"m = \"\"\"\nmany\nlines", "Invalid TOML: Unterminated string at line 1, column 5"},
+        {"\"k\\\"x = 1", "Invalid TOML: Unterminated string at line 1, column 1"},
+        {"a = [1,", "Invalid TOML: Missing ] of the array opened at line 1, column 5 at line 1, column 8"},
+        {"ports = [ # web\n  10,\n  \"]\",\nname = \"x\"",
+         "Invalid TOML: Missing ] of the array opened at line 1, column 9 at line 4, column 1"},
+        {"p = [[1, 2], [3\n]\nq = 1",
+         "Invalid TOML: Missing ] of the array opened at line 1, column 5 at line 3, column 1"},
+        {"a = {x = 1\nb = 2",
+         "Invalid TOML: Missing } of the inline table opened at line 1, column 5 at line 1, column 11"},
+        {"[t\nk = 1", "Invalid TOML: Missing ] of the table header opened at line 1, column 1 at line 1, column 3"},
+    };
+    for (const auto &[toml, message] : cases)
+        EXPECT_EQ(errorOf([toml] { return readToml(toml); }), message) << toml;
+    // Other faults inside a string or an array keep the library's words.
+    for (const char *toml : {"k = \"a\\qb\"", "a = [1, hello]", "a = [1 2]"}) {
+        const std::string error = errorOf([toml] { return readToml(toml); });
+        EXPECT_TRUE(error.starts_with("Invalid TOML: Error while parsing")) << toml << ": " << error;
+    }
 }
 
 } // namespace

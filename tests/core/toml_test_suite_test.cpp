@@ -23,9 +23,14 @@ std::string readFile(const fs::path &path)
     return text.str();
 }
 
-// 1987-07-05T17:45:56.600Z and 1987-07-05T17:45:56.6Z are the same time.
+// 1987-07-05T17:45:56.600Z, 1987-07-05 17:45:56.6z and 1987-07-05t17:45:56.6+00:00 are the same
+// time: the reader keeps each as written, the suite writes one form.
 std::string normalizedTime(std::string text)
 {
+    if (text.size() > 10 && (text[10] == ' ' || text[10] == 't'))
+        text[10] = 'T';
+    if (text.ends_with('z'))
+        text.back() = 'Z';
     if (text.ends_with("+00:00") || text.ends_with("-00:00"))
         text.replace(text.size() - 6, 6, "Z");
     const std::size_t point = text.find('.');

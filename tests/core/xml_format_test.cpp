@@ -151,8 +151,9 @@ TEST(XmlReader, RefusesWhatIsNotWellFormed)
     } cases[] = {
         {"<!-- only a comment -->", "Invalid XML: no element found at line 1, column 24"},
         {"", "Invalid XML: no element found at line 1, column 1"},
-        {"<a><b></a>", "Invalid XML: mismatched tag at line 1, column 9"},
-        {"\n\n  <a>", "Invalid XML: no element found at line 3, column 6"},
+        {"<a><b></a>", "Invalid XML: Element <b> opened at line 1 is not closed (found </a> at line 1, column 7)"},
+        {"\n\n  <a>", "Invalid XML: Element <a> opened at line 3 is not closed (found the end of the text at line 3, "
+                      "column 6)"},
         {"<a>\xff</a>", "Invalid XML: not well-formed (invalid token) at line 1, column 4"},
         {"<a>&#1;</a>", "Invalid XML: reference to invalid character number at line 1, column 4"},
         {"<a/><b/>", "Invalid XML: junk after document element at line 1, column 5"},
@@ -177,6 +178,60 @@ TEST(XmlReader, RefusesWhatIsNotWellFormed)
     }
     laughs += "]><r>&a9;</r>";
     EXPECT_TRUE(errorOf(laughs).starts_with("Invalid XML: ")) << errorOf(laughs);
+}
+
+// An element left open was reported at its parent's closing tag, far below, without names.
+TEST(XmlReader, NamesTheElementLeftOpen)
+{
+    const struct {
+        std::string xml;
+        const char *message;
+    } cases[] = {
+        {"<project>\n  <properties>\n    <java.version>17\n    <encoding>UTF-8</encoding>\n  </properties>\n"
+         "</project>",
+         "Invalid XML: Element <java.version> opened at line 3 is not closed (found </properties> at line 5, "
+         "column 3)"},
+        {"\n  <m:a xmlns:m='u'>\n<m:b x='1'>\n</m:a>",
+         "Invalid XML: Element <m:b> opened at line 3 is not closed (found </m:a> at line 4, column 1)"},
+        {"<a><b></b>", "Invalid XML: Element <a> opened at line 1 is not closed (found the end of the text at line 1, "
+                       "column 11)"},
+        {"<a>\n<!-- never closed\n<b/>\n</a>\n", "Invalid XML: unclosed token at line 2, column 1"},
+        {"<a>\n<!-- never closed\n<b/>\n<!-- c -->\n</a>",
+         "Invalid XML: \"--\" inside the comment opened at line 2, column 1 (is its \"-->\" missing?) at line 4, "
+         "column 3"},
+        {"<a><!-- x -- y --></a>",
+         "Invalid XML: \"--\" inside the comment opened at line 1, column 4 (is its \"-->\" missing?) at line 1, "
+         "column 11"},
+    };
+    for (const auto &[xml, message] : cases)
+        EXPECT_EQ(errorOf(xml), message) << xml;
+}
+
+// With an external DTD named, the parser used to drop references to the entities it had not
+// seen declared ("1&nbsp;000" became "1000"). The DTD is never read, so they are refused.
+TEST(XmlReader, RefusesEntitiesItCannotResolve)
+{
+    const std::string xhtml = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                              "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n";
+    const struct {
+        std::string xml;
+        const char *message;
+    } cases[] = {
+        {xhtml + "<p>1&nbsp;000&euro;</p>", "Invalid XML: Undefined entity &nbsp; at line 2, column 5"},
+        {xhtml + "<p>\n  <a title='x&nbsp;y'/></p>", "Invalid XML: Undefined entity &nbsp; at line 3, column 14"},
+        {xhtml + "<a title='x&nbsp;y'/>", "Invalid XML: Undefined entity &nbsp; at line 2, column 12"},
+        {xhtml + "<p a='&lt;&#160;&amp;'>&copy;</p>", "Invalid XML: Undefined entity &copy; at line 2, column 24"},
+        {"<!DOCTYPE r SYSTEM \"r.dtd\" [<!ENTITY x SYSTEM \"/etc/hostname\">]>\n<r>&x;</r>",
+         "Invalid XML: External entity &x; is not read at line 2, column 4"},
+        // Without a document type the parser refuses them itself.
+        {"<r>\n a&nbsp;</r>", "Invalid XML: Undefined entity &nbsp; at line 2, column 3"},
+        {"<r a='&amp;&#1234;&lt;x&nbsp;'/>", "Invalid XML: Undefined entity &nbsp; at line 1, column 24"},
+    };
+    for (const auto &[xml, message] : cases)
+        EXPECT_EQ(errorOf(xml), message) << xml;
+    // Declared entities, in the internal subset beside an external DTD, are read as before.
+    EXPECT_EQ(readXml("<!DOCTYPE r SYSTEM \"r.dtd\" [<!ENTITY nbsp \"&#160;\">]><r a='1&nbsp;2'>3&nbsp;4</r>"),
+              parseJson(R"({"@a": "1\u00a02", "#text": "3\u00a04"})"));
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/format_error.h"
 #include "core/formats/yaml_format.h"
@@ -143,11 +147,128 @@ TEST(YamlReader, RefusesMalformedAndHostileInput)
     };
     for (const auto &[yaml, message] : cases)
         EXPECT_EQ(errorOf(yaml), message) << yaml.substr(0, 40);
+}
 
-    // A syntax error of the parser, its position in the text as the user sees it.
-    const std::string unclosed = errorOf("\n\nx: [1, 2");
-    EXPECT_TRUE(unclosed.starts_with("Invalid YAML: ")) << unclosed;
-    EXPECT_NE(unclosed.find("line 4"), std::string::npos) << unclosed;
+// An unclosed flow collection was told at the end of the text (on a line after the last, for a
+// one-line text), and an unclosed quote was called "wrongly indented".
+TEST(YamlReader, TellsWhereAnUnclosedCollectionOrQuoteOpened)
+{
+    const struct {
+        const char *yaml;
+        const char *message;
+    } cases[] = {
+        {"ports: [10, 11",
+         "Invalid YAML: flow sequence [ opened at line 1, column 8 is not closed at line 1, column 15"},
+        {"a: [", "Invalid YAML: flow sequence [ opened at line 1, column 4 is not closed at line 1, column 5"},
+        {"\n\nx: [1, 2", "Invalid YAML: flow sequence [ opened at line 3, column 4 is not closed at line 3, column 9"},
+        {"a: {x: 1", "Invalid YAML: flow mapping { opened at line 1, column 4 is not closed at line 1, column 9"},
+        {"services:\n  web:\n    ports: [10, 11\n    image: x\n",
+         "Invalid YAML: flow sequence [ opened at line 3, column 12 is not closed at line 5, column 1"},
+        {"a: [1, {b: 2", "Invalid YAML: flow mapping { opened at line 1, column 8 is not closed at line 1, column 13"},
+        {"a: \"open\nb: 1\n",
+         "Invalid YAML: double-quoted scalar not closed on its line: its closing quote is missing, or the lines "
+         "after it are not indented enough at line 1, column 4"},
+        {"k:\n  - a: 'it''s\n  - b: 1\n",
+         "Invalid YAML: single-quoted scalar not closed on its line: its closing quote is missing, or the lines "
+         "after it are not indented enough at line 2, column 8"},
+    };
+    for (const auto &[yaml, message] : cases)
+        EXPECT_EQ(errorOf(yaml), message) << yaml;
+}
+
+// Compose files and CI workflows share settings through "<<: *defaults"; it stayed a member
+// named "<<".
+TEST(YamlReader, MergesMergeKeys)
+{
+    const struct {
+        const char *yaml;
+        const char *json;
+    } cases[] = {
+        {"x-defaults: &defaults\n  restart: always\n  image: app:1\n"
+         "services:\n  web:\n    <<: *defaults\n    image: app:2\n    ports: [80]",
+         R"({"x-defaults": {"restart": "always", "image": "app:1"},
+             "services": {"web": {"restart": "always", "image": "app:2", "ports": [80]}}})"},
+        // The mapping's own keys win wherever they stand; earlier mappings win over later ones.
+        {"a: &a {x: 1, y: 1}\nb: &b {y: 2, z: 2}\nc:\n  z: 0\n  <<: [*a, *b]\n  x: 3",
+         R"({"a": {"x": 1, "y": 1}, "b": {"y": 2, "z": 2}, "c": {"z": 0, "x": 3, "y": 1}})"},
+        {"m:\n  <<: {k: v}\n  <<x: 1", R"({"m": {"k": "v", "<<x": 1}})"},
+        // Quoted, it is an ordinary key.
+        {"m: {'<<': 1}", R"({"m": {"<<": 1}})"},
+        {"m: {\"<<\": {k: v}, <<: {k: w}}", R"({"m": {"<<": {"k": "v"}, "k": "w"}})"},
+        // The merged values are copies: the anchored mapping keeps its own.
+        {"base: &b {n: {deep: 1}}\nuse:\n  <<: *b\n  n: 2", R"({"base": {"n": {"deep": 1}}, "use": {"n": 2}})"},
+    };
+    for (const auto &[yaml, json] : cases)
+        EXPECT_EQ(readYaml(yaml), parseJson(json)) << yaml;
+
+    const struct {
+        const char *yaml;
+        const char *message;
+    } faults[] = {
+        {"m:\n  <<: 5",
+         "Invalid YAML: a merge key \"<<\" takes a mapping or a sequence of mappings at line 2, column 7"},
+        {"m:\n  <<: [{a: 1}, x]",
+         "Invalid YAML: a merge key \"<<\" takes a mapping or a sequence of mappings at line 2, column 7"},
+        {"m:\n  <<: {a: 1}\n  <<: {b: 1}", "Invalid YAML: repeated key \"<<\" at line 3, column 3"},
+        {"m:\n  <<: {a: 1}\n  a: 2\n  a: 3", "Invalid YAML: repeated key \"a\" at line 4, column 3"},
+    };
+    for (const auto &[yaml, message] : faults)
+        EXPECT_EQ(errorOf(yaml), message) << yaml;
+
+    // Merging stays within the alias budget.
+    std::string bomb = "a0: &a0 {k0: [x, x, x, x, x, x, x, x, x, x]}\n";
+    for (int i = 1; i < 9; ++i) {
+        bomb += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " {<<: *a" + std::to_string(i - 1);
+        for (int j = 0; j < 10; ++j)
+            bomb += ", k" + std::to_string(j + 1) + ": *a" + std::to_string(i - 1);
+        bomb += "}\n";
+    }
+    EXPECT_TRUE(errorOf(bomb).starts_with("Invalid YAML: aliases expand to more than ")) << errorOf(bomb);
+}
+
+// Compose and CI files with anchors and merge keys read as python3's YAML reader reads them.
+// Skips without python3-yaml.
+TEST(YamlReader, MergeKeysReadAsPythonsYamlReadsThem)
+{
+    namespace fs = std::filesystem;
+    const fs::path fixtures = fs::path(QUORVEL_SOURCE_DIR) / "tests/fixtures/yaml";
+    const fs::path folder = fs::temp_directory_path() / ("quorvel_yaml_merge_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::string arguments;
+    for (const char *name : {"compose.yaml", "pipeline.yaml"}) {
+        std::ifstream in(fixtures / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const fs::path ours = folder / (std::string(name) + ".json");
+        std::ofstream(ours) << yamlToJson(text.str());
+        arguments += " " + (fixtures / name).string() + " " + ours.string();
+    }
+    const fs::path script = folder / "check.py";
+    std::ofstream(script) << R"PY(
+import json, sys
+try:
+    import yaml
+except ImportError:
+    print("no yaml module")
+    sys.exit(0)
+for source, ours in zip(sys.argv[1::2], sys.argv[2::2]):
+    with open(source, encoding="utf-8") as f:
+        expected = yaml.safe_load(f)
+    with open(ours, encoding="utf-8") as f:
+        got = json.load(f)
+    if expected != got:
+        print(f"{source}: python reads {expected!r}, we read {got!r}")
+)PY";
+    const fs::path report = folder / "report.txt";
+    const std::string command = "python3 " + script.string() + arguments + " > " + report.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(report);
+    const std::string failures((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(folder);
+    if (WEXITSTATUS(status) == 127 || failures == "no yaml module\n")
+        GTEST_SKIP() << "python3 with its yaml module is not available";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(failures, "");
 }
 
 TEST(YamlReader, AliasExpansionAndDepthStayWithinBudget)

@@ -182,6 +182,66 @@ void CompactTree::replaceContent(NodeId slot, NodeId value)
     target.flag = source.flag;
 }
 
+void CompactTree::collectLeaves(NodeId id, std::string &path, char separator,
+                                std::vector<std::pair<std::string, NodeId>> &leaves) const
+{
+    const Node &node = m_nodes[id];
+    if (node.kind != Kind::object || node.length == 0) {
+        leaves.emplace_back(path, id);
+        return;
+    }
+    const std::size_t pathLength = path.size();
+    for (NodeId child = node.value.children.first; child; child = m_nodes[child].next) {
+        path += separator;
+        path.append(m_nodes[child].key, m_nodes[child].keyLength);
+        collectLeaves(child, path, separator, leaves);
+        path.resize(pathLength);
+    }
+}
+
+void CompactTree::flattenMember(NodeId object, NodeId member, char separator)
+{
+    if (m_nodes[member].kind != Kind::object || m_nodes[member].length == 0)
+        return;
+    std::string path(m_nodes[member].key, m_nodes[member].keyLength);
+    std::vector<std::pair<std::string, NodeId>> leaves;
+    collectLeaves(member, path, separator, leaves);
+
+    auto index = m_indexes.find(object);
+    if (index != m_indexes.end())
+        index->second.erase(std::string_view(m_nodes[member].key, m_nodes[member].keyLength));
+    // The member's node becomes the first leaf, so the list needs no predecessor; the other
+    // leaves follow it.
+    const NodeId after = m_nodes[member].next;
+    replaceContent(member, leaves.front().second);
+    NodeId previous = member;
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        const NodeId leaf = i == 0 ? member : leaves[i].second;
+        Node &node = m_nodes[leaf];
+        node.key = store(leaves[i].first);
+        node.keyLength = checkedLength(leaves[i].first.size());
+        if (i > 0)
+            m_nodes[previous].next = leaf;
+        previous = leaf;
+    }
+    m_nodes[previous].next = after;
+    Node &parent = m_nodes[object];
+    if (after == 0)
+        parent.value.children.last = previous;
+    parent.length = checkedLength(std::size_t{parent.length} + leaves.size() - 1);
+
+    if (index != m_indexes.end() || parent.length >= kIndexFrom) {
+        auto &names = m_indexes[object];
+        if (index == m_indexes.end()) {
+            for (NodeId child = parent.value.children.first; child; child = m_nodes[child].next)
+                names.emplace(std::string_view(m_nodes[child].key, m_nodes[child].keyLength), child);
+        } else {
+            for (NodeId leaf = member; leaf != after; leaf = m_nodes[leaf].next)
+                names.emplace(std::string_view(m_nodes[leaf].key, m_nodes[leaf].keyLength), leaf);
+        }
+    }
+}
+
 void CompactTree::finishObject(NodeId object)
 {
     if (m_nodes[object].length >= kIndexFrom)

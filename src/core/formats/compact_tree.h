@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/json/json_value.h"
@@ -52,8 +53,28 @@ public:
     void addMember(NodeId object, std::string_view key, NodeId value);
     // The member node `slot` takes the content of `value`, keeping its name and place.
     void replaceContent(NodeId slot, NodeId value);
+    // The member node `member` of `object`, a non-empty object, gives way to its leaves (the
+    // values under it that are not non-empty objects), each named by its path from `member`
+    // joined with `separator`, in the member's place; the member's own name is then free.
+    // Anything else stays as it is.
+    void flattenMember(NodeId object, NodeId member, char separator);
     // No more members will be added to `object`: its name index can go.
     void finishObject(NodeId object);
+
+    // Walking a finished container: its first element or member (0 when empty), the one after
+    // `child` (0 at the end), and a member's name.
+    [[nodiscard]] NodeId firstChild(NodeId container) const
+    {
+        return m_nodes[container].length ? m_nodes[container].value.children.first : 0;
+    }
+    [[nodiscard]] NodeId nextSibling(NodeId child) const
+    {
+        return m_nodes[child].next;
+    }
+    [[nodiscard]] std::string_view memberName(NodeId member) const
+    {
+        return {m_nodes[member].key, m_nodes[member].keyLength};
+    }
 
     [[nodiscard]] Kind kind(NodeId node) const
     {
@@ -94,6 +115,8 @@ private:
     static std::uint32_t checkedLength(std::size_t length);
     void emitPretty(PrettyJsonEmitter &emitter, NodeId node) const;
     void checkFinite(NodeId node) const;
+    void collectLeaves(NodeId node, std::string &path, char separator,
+                       std::vector<std::pair<std::string, NodeId>> &leaves) const;
 
     std::vector<Node> m_nodes;
     std::vector<std::unique_ptr<char[]>> m_blocks;

@@ -15,8 +15,10 @@ namespace quorvel {
 [[nodiscard]] std::string jsonToProperties(std::string_view jsonText);
 [[nodiscard]] std::string writeProperties(const JsonValue &root);
 
-// Properties text -> pretty JSON text: dotted keys become nested objects; values are inferred
-// (true, false, empty as null, numbers, else text). Unreadable lines are skipped.
+// Properties text -> pretty JSON text: dotted keys become nested objects, except that where a
+// key is both a value and the prefix of other keys the rest of their path stays one member name
+// ("A1" and "A1.layout"), so that writing the object back gives the same keys. Values are
+// inferred (true, false, empty as null, numbers, else text). Unreadable lines are skipped.
 [[nodiscard]] std::string propertiesToJson(std::string_view text);
 // The same text, handed to `sink` in pieces.
 void propertiesToJson(std::string_view text, const TextSink &sink);

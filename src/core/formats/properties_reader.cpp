@@ -8,6 +8,7 @@
 #include "core/formats/properties_format.h"
 #include "core/limits.h"
 #include "core/text/ascii.h"
+#include "core/text/text_decoding.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel {
@@ -198,41 +199,49 @@ NodeId inferValue(CompactTree &tree, const std::string &text)
     return tree.addString(text);
 }
 
-// Stores `value` under the key path made of the key's "."-separated parts; a part that meets a
-// value instead of an object replaces it by an object.
+// Stores `value` under the key path made of the key's "."-separated parts. A key can be both a
+// value and the prefix of other keys (log4j's "appender.A1" and "appender.A1.layout"): where the
+// path meets a value, the rest of the key stays one member name with its dots, and where a value
+// meets an object, the object's members move up as such names. Writing the tree back then gives
+// the same keys.
 void setNested(CompactTree &tree, NodeId root, std::string_view key, NodeId value, std::size_t lineNumber)
 {
     NodeId object = root;
     std::size_t levels = 1;
     while (true) {
         const std::size_t dot = key.find('.');
-        const std::string_view part = key.substr(0, dot);
-        NodeId member = tree.findMember(object, part);
-        if (dot == std::string_view::npos) {
-            if (member)
-                tree.replaceContent(member, value);
-            else
-                tree.addMember(object, part, value);
-            return;
+        NodeId member = tree.findMember(object, key.substr(0, dot));
+        const bool isObject = member && tree.kind(member) == CompactTree::Kind::object;
+        if (dot != std::string_view::npos && (!member || isObject)) {
+            if (++levels > kMaxNestingDepth)
+                throw FormatError("The key on line " + std::to_string(lineNumber) + " nests deeper than " +
+                                  std::to_string(kMaxNestingDepth) + " levels");
+            if (!member) {
+                member = tree.addObject();
+                tree.addMember(object, key.substr(0, dot), member);
+            }
+            object = member;
+            key.remove_prefix(dot + 1);
+            continue;
         }
-        if (++levels > kMaxNestingDepth)
-            throw FormatError("The key on line " + std::to_string(lineNumber) + " nests deeper than " +
-                              std::to_string(kMaxNestingDepth) + " levels");
-        if (!member) {
-            member = tree.addObject();
-            tree.addMember(object, part, member);
-        } else if (tree.kind(member) != CompactTree::Kind::object) {
-            tree.replaceContent(member, tree.addObject());
-        }
-        object = member;
-        key.remove_prefix(dot + 1);
+        // What is left of the key names one member: its last part, or a dotted name where the
+        // path met a value.
+        if (dot == std::string_view::npos && isObject)
+            tree.flattenMember(object, member, '.');
+        if (dot != std::string_view::npos || isObject)
+            member = tree.findMember(object, key);
+        if (member)
+            tree.replaceContent(member, value);
+        else
+            tree.addMember(object, key, value);
+        return;
     }
 }
 
 NodeId readInto(std::string_view text, CompactTree &tree)
 {
-    if (const auto bad = firstInvalidUtf8(text))
-        throw FormatError("The text is not valid UTF-8 (byte " + std::to_string(*bad) + ")");
+    if (auto fault = utf8Fault(text))
+        throw FormatError(*fault);
     const NodeId root = tree.addObject();
     LineReader lines(text);
     std::string_view natural;

@@ -1,6 +1,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,65 +11,69 @@
 #include "core/formats/source_position.h"
 #include "core/formats/toml_depth_check.h"
 #include "core/formats/toml_format.h"
+#include "core/formats/toml_open_token.h"
 #include "core/limits.h"
 
 namespace quorvel {
 
 namespace {
 
-void appendTwoDigits(std::string &out, unsigned value)
-{
-    out += static_cast<char>('0' + value / 10 % 10);
-    out += static_cast<char>('0' + value % 10);
-}
+// Dates and times are texts exactly as the document writes them ("+00:00", a space between
+// date and time, ".500", digits past nanoseconds): the parser's values would lose that.
+class SourceText {
+public:
+    explicit SourceText(std::string_view text) : m_text(text) {}
 
-void appendDate(std::string &out, const toml::date &date)
-{
-    const std::string year = std::to_string(date.year);
-    out.append(year.size() < 4 ? 4 - year.size() : 0, '0');
-    out += year;
-    out += '-';
-    appendTwoDigits(out, date.month);
-    out += '-';
-    appendTwoDigits(out, date.day);
-}
-
-void appendTime(std::string &out, const toml::time &time)
-{
-    appendTwoDigits(out, time.hour);
-    out += ':';
-    appendTwoDigits(out, time.minute);
-    out += ':';
-    appendTwoDigits(out, time.second);
-    if (time.nanosecond != 0) {
-        std::string fraction = std::to_string(time.nanosecond);
-        fraction.insert(0, 9 - fraction.size(), '0');
-        while (fraction.back() == '0')
-            fraction.pop_back();
-        out += '.';
-        out += fraction;
+    // The date, time or date-time whose first character is at `begin`.
+    std::string_view dateTimeAt(const toml::source_position &begin, bool withDate, bool withTime)
+    {
+        const std::size_t start = offsetOf(begin);
+        std::size_t end = start;
+        const auto isDateTimeChar = [](char c) {
+            return (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '.' || c == '+' || c == 'T' || c == 't' ||
+                   c == 'Z' || c == 'z';
+        };
+        while (end < m_text.size()) {
+            const char c = m_text[end];
+            // The one space a date-time may have between its date and its time.
+            const bool separator = c == ' ' && withDate && withTime && end - start == 10 && end + 1 < m_text.size() &&
+                                   m_text[end + 1] >= '0' && m_text[end + 1] <= '9';
+            if (!isDateTimeChar(c) && !separator)
+                break;
+            ++end;
+        }
+        return m_text.substr(start, end - start);
     }
-}
 
-void appendOffset(std::string &out, const toml::time_offset &offset)
-{
-    if (offset.minutes == 0) {
-        out += 'Z';
-        return;
+    std::size_t offsetOf(const toml::source_position &position)
+    {
+        if (m_lineStarts.empty()) {
+            m_lineStarts.push_back(0);
+            for (std::size_t i = m_text.find('\n'); i != std::string_view::npos; i = m_text.find('\n', i + 1))
+                m_lineStarts.push_back(i + 1);
+        }
+        const std::size_t line = std::clamp<std::size_t>(position.line, 1, m_lineStarts.size()) - 1;
+        std::size_t offset = m_lineStarts[line];
+        // Columns count code points.
+        for (std::size_t column = 1; column < position.column && offset < m_text.size(); ++column) {
+            ++offset;
+            while (offset < m_text.size() && (static_cast<unsigned char>(m_text[offset]) & 0xC0) == 0x80)
+                ++offset;
+        }
+        return offset;
     }
-    const int minutes = offset.minutes < 0 ? -offset.minutes : offset.minutes;
-    out += offset.minutes < 0 ? '-' : '+';
-    appendTwoDigits(out, static_cast<unsigned>(minutes / 60));
-    out += ':';
-    appendTwoDigits(out, static_cast<unsigned>(minutes % 60));
-}
+
+private:
+    std::string_view m_text;
+    std::vector<std::size_t> m_lineStarts;
+};
 
 using formats::CompactTree;
 using NodeId = CompactTree::NodeId;
 
-NodeId addNode(CompactTree &tree, const toml::node &node, std::size_t depth);
+NodeId addNode(CompactTree &tree, const toml::node &node, std::size_t depth, SourceText &source);
 
-NodeId addTable(CompactTree &tree, const toml::table &table, std::size_t depth)
+NodeId addTable(CompactTree &tree, const toml::table &table, std::size_t depth, SourceText &source)
 {
     // toml++ keeps tables sorted by key; the source positions give back the document's order.
     std::vector<std::pair<const toml::key *, const toml::node *>> members;
@@ -82,7 +87,7 @@ NodeId addTable(CompactTree &tree, const toml::table &table, std::size_t depth)
     });
     const NodeId object = tree.addObject();
     for (const auto &[key, node] : members)
-        tree.addMember(object, key->str(), addNode(tree, *node, depth + 1));
+        tree.addMember(object, key->str(), addNode(tree, *node, depth + 1, source));
     tree.finishObject(object);
     return object;
 }
@@ -92,19 +97,18 @@ std::string nestingMessage()
     return "nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels";
 }
 
-NodeId addNode(CompactTree &tree, const toml::node &node, std::size_t depth)
+NodeId addNode(CompactTree &tree, const toml::node &node, std::size_t depth, SourceText &source)
 {
     // The scan before parsing sees all but the levels that arrays of tables add.
     if (depth > kMaxNestingDepth)
         throw FormatError("Invalid TOML: " + nestingMessage());
-    std::string text;
     switch (node.type()) {
     case toml::node_type::table:
-        return addTable(tree, *node.as_table(), depth);
+        return addTable(tree, *node.as_table(), depth, source);
     case toml::node_type::array: {
         const NodeId array = tree.addArray();
         for (const toml::node &element : *node.as_array())
-            tree.append(array, addNode(tree, element, depth + 1));
+            tree.append(array, addNode(tree, element, depth + 1, source));
         return array;
     }
     case toml::node_type::string:
@@ -116,24 +120,79 @@ NodeId addNode(CompactTree &tree, const toml::node &node, std::size_t depth)
     case toml::node_type::boolean:
         return tree.addScalar(node.as_boolean()->get());
     case toml::node_type::date:
-        appendDate(text, node.as_date()->get());
-        break;
+        return tree.addString(source.dateTimeAt(node.source().begin, true, false));
     case toml::node_type::time:
-        appendTime(text, node.as_time()->get());
-        break;
-    case toml::node_type::date_time: {
-        const toml::date_time &dateTime = node.as_date_time()->get();
-        appendDate(text, dateTime.date);
-        text += 'T';
-        appendTime(text, dateTime.time);
-        if (dateTime.offset)
-            appendOffset(text, *dateTime.offset);
-        break;
-    }
+        return tree.addString(source.dateTimeAt(node.source().begin, false, true));
+    case toml::node_type::date_time:
+        return tree.addString(source.dateTimeAt(node.source().begin, true, true));
     case toml::node_type::none:
-        return tree.addScalar(nullptr);
+        break;
     }
-    return tree.addString(text);
+    return tree.addScalar(nullptr);
+}
+
+bool isBareKeyChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+// Where the key starts when the line holding `offset` is a key/value line: a sign that the
+// lines before it left something open.
+std::optional<std::size_t> keyLineAt(std::string_view text, std::size_t offset)
+{
+    const std::size_t lineStart = offset == 0 ? 0 : text.rfind('\n', offset - 1) + 1; // npos + 1 is 0
+    std::size_t at = lineStart;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    const std::size_t keyStart = at;
+    while (at < text.size() && (isBareKeyChar(text[at]) || text[at] == '.' || text[at] == '"' || text[at] == '\''))
+        ++at;
+    const std::size_t keyEnd = at;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    if (keyEnd > keyStart && at < text.size() && text[at] == '=')
+        return keyStart;
+    return std::nullopt;
+}
+
+// The library's message, or where it stopped at a quote or bracket left open, a message that
+// names that one: an unclosed string is told at its opening quote, a missing "]" or "}" with the
+// place its array, inline table or header opened.
+std::string faultMessage(const toml::parse_error &error, std::string_view text, SourceText &source)
+{
+    const toml::source_position &at = error.source().begin;
+    const formats::SourcePosition libraryPosition{std::max<std::size_t>(at.line, 1),
+                                                  std::max<std::size_t>(at.column, 1)};
+    const std::size_t offset = source.offsetOf(at);
+    const auto positionOf = [text](std::size_t byte) { return textPositionOfByte(text, byte, ColumnUnit::codePoint); };
+    const bool lineEnds = offset >= text.size() || text[offset] == '\n' || text[offset] == '\r';
+    if (const auto open = formats::openTomlTokenAt(text, offset)) {
+        const formats::SourcePosition opened = positionOf(open->offset);
+        const std::string where =
+            " opened at line " + std::to_string(opened.line) + ", column " + std::to_string(opened.column);
+        using Kind = formats::TomlOpenToken::Kind;
+        switch (open->kind) {
+        case Kind::string:
+            if (lineEnds)
+                return formats::withPosition("Unterminated string", text, text, opened);
+            break;
+        case Kind::array:
+            if (offset >= text.size())
+                return formats::withPosition("Missing ] of the array" + where, text, text, positionOf(offset));
+            if (const auto key = keyLineAt(text, offset); key && positionOf(*key).line > opened.line)
+                return formats::withPosition("Missing ] of the array" + where, text, text, positionOf(*key));
+            break;
+        case Kind::inlineTable:
+            if (lineEnds)
+                return formats::withPosition("Missing } of the inline table" + where, text, text, positionOf(offset));
+            break;
+        case Kind::header:
+            if (lineEnds)
+                return formats::withPosition("Missing ] of the table header" + where, text, text, positionOf(offset));
+            break;
+        }
+    }
+    return formats::withPosition(error.description(), text, text, libraryPosition);
 }
 
 NodeId readInto(std::string_view text, CompactTree &tree)
@@ -147,16 +206,14 @@ NodeId readInto(std::string_view text, CompactTree &tree)
                           formats::withPosition(nestingMessage(), text, text,
                                                 textPositionOfByte(text, *tooDeep, ColumnUnit::codePoint)));
     }
+    SourceText source(text);
     toml::table root;
     try {
         root = toml::parse(text);
     } catch (const toml::parse_error &error) {
-        const toml::source_position &at = error.source().begin;
-        throw FormatError("Invalid TOML: " + formats::withPosition(error.description(), text, text,
-                                                                   {std::max<std::size_t>(at.line, 1),
-                                                                    std::max<std::size_t>(at.column, 1)}));
+        throw FormatError("Invalid TOML: " + faultMessage(error, text, source));
     }
-    return addTable(tree, root, 0);
+    return addTable(tree, root, 0, source);
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/format_error.h"
@@ -31,12 +34,42 @@ struct Element {
     std::string name;
     NodeId object = 0; // made at the first attribute or child element
     std::string text;
+    std::size_t openedAt = 0; // byte offset of its start tag in the parsed text
     bool hasChildElement = false;
 };
 
+// The name of the tag that starts at `offset` ("<name" or "</name"), for messages.
+std::string_view tagNameAt(std::string_view text, std::size_t offset)
+{
+    std::size_t begin = offset + 1;
+    if (begin < text.size() && text[begin] == '/')
+        ++begin;
+    std::size_t end = begin;
+    while (end < text.size() && std::string_view(" \t\r\n/>").find(text[end]) == std::string_view::npos)
+        ++end;
+    return text.substr(begin, end - begin);
+}
+
+// The name of the reference "&name;" at `offset`, or empty.
+std::string_view entityNameAt(std::string_view text, std::size_t offset)
+{
+    if (offset >= text.size() || text[offset] != '&')
+        return {};
+    const std::size_t end = text.find(';', offset);
+    return end == std::string_view::npos ? std::string_view{} : text.substr(offset + 1, end - offset - 1);
+}
+
+bool isPredefinedEntity(std::string_view name)
+{
+    return name == "lt" || name == "gt" || name == "amp" || name == "quot" || name == "apos";
+}
+
 class XmlTreeBuilder {
 public:
-    XmlTreeBuilder(XML_Parser parser, CompactTree &tree) : m_parser(parser), m_tree(tree) {}
+    // `text` is what the parser reads: `userText` without its surrounding white space.
+    XmlTreeBuilder(XML_Parser parser, CompactTree &tree, std::string_view userText, std::string_view text)
+        : m_parser(parser), m_tree(tree), m_userText(userText), m_text(text)
+    {}
 
     static void XMLCALL onStart(void *self, const XML_Char *name, const XML_Char **attributes)
     {
@@ -53,14 +86,77 @@ public:
             builder.m_stack[builder.m_depth - 1].text.append(text, static_cast<std::size_t>(length));
     }
 
-    [[nodiscard]] const std::string &fault() const
+    // With a document type declaration, the parser skips references to entities it has not
+    // seen declared (they may live in an external DTD, which is never read): we refuse them
+    // rather than drop their text.
+    static void XMLCALL onDoctype(void *self, const XML_Char *, const XML_Char *, const XML_Char *, int)
     {
-        return m_fault;
+        static_cast<XmlTreeBuilder *>(self)->m_hasDoctype = true;
     }
-    [[nodiscard]] formats::SourcePosition faultPosition() const
+    static void XMLCALL onEntityDecl(void *self, const XML_Char *name, int isParameterEntity, const XML_Char *, int,
+                                     const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *)
     {
-        return m_faultPosition;
+        if (!isParameterEntity)
+            static_cast<XmlTreeBuilder *>(self)->m_declaredEntities.emplace(name);
     }
+    static void XMLCALL onSkippedEntity(void *self, const XML_Char *name, int isParameterEntity)
+    {
+        auto &builder = *static_cast<XmlTreeBuilder *>(self);
+        if (!isParameterEntity)
+            builder.fail(undefinedEntity(name), builder.currentOffset());
+    }
+    static int XMLCALL onExternalEntity(XML_Parser parser, const XML_Char *, const XML_Char *, const XML_Char *,
+                                        const XML_Char *)
+    {
+        auto &builder = *static_cast<XmlTreeBuilder *>(XML_GetUserData(parser));
+        const std::size_t offset = builder.currentOffset();
+        builder.fail("External entity &" + std::string(entityNameAt(builder.m_text, offset)) + "; is not read", offset);
+        return XML_STATUS_ERROR;
+    }
+
+    static std::string undefinedEntity(std::string_view name)
+    {
+        return "Undefined entity &" + std::string(name) + ";";
+    }
+
+    // The builder's own fault, if it stopped the parser, else the parser's, with the place
+    // where the user will look for it.
+    [[nodiscard]] std::string fault() const
+    {
+        if (!m_fault.empty())
+            return at(m_fault, m_faultOffset);
+        std::size_t offset = currentOffset();
+        switch (XML_GetErrorCode(m_parser)) {
+        case XML_ERROR_UNDEFINED_ENTITY:
+            // In text the parser stops at the reference, in an attribute at the start tag.
+            if (m_text.substr(offset, 1) == "<") {
+                const std::size_t tagEnd = m_text.find('>', offset);
+                if (const auto amp = undeclaredReference(
+                        offset, tagEnd == std::string_view::npos ? m_text.size() - offset : tagEnd - offset))
+                    offset = *amp;
+            }
+            if (const std::string_view name = entityNameAt(m_text, offset); !name.empty())
+                return at(undefinedEntity(name), offset);
+            break;
+        case XML_ERROR_TAG_MISMATCH:
+            // The parser stops at the closing tag's name.
+            if (const std::size_t tag = m_text.rfind("</", offset); m_depth > 0 && tag != std::string_view::npos)
+                return notClosed("</" + std::string(tagNameAt(m_text, tag)) + ">", tag);
+            break;
+        case XML_ERROR_NO_ELEMENTS:
+            if (m_depth > 0)
+                return notClosed("the end of the text", m_text.size());
+            break;
+        case XML_ERROR_INVALID_TOKEN:
+            if (auto message = dashesInComment(offset))
+                return *message;
+            break;
+        default:
+            break;
+        }
+        return at(XML_ErrorString(XML_GetErrorCode(m_parser)), offset);
+    }
+
     [[nodiscard]] NodeId root() const
     {
         return m_root;
@@ -70,12 +166,11 @@ private:
     void start(const XML_Char *name, const XML_Char **attributes)
     {
         if (m_depth >= kMaxNestingDepth) {
-            m_fault = "nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels";
-            m_faultPosition = {static_cast<std::size_t>(XML_GetCurrentLineNumber(m_parser)),
-                               static_cast<std::size_t>(XML_GetCurrentColumnNumber(m_parser)) + 1};
-            XML_StopParser(m_parser, XML_FALSE);
+            fail("nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels", currentOffset());
             return;
         }
+        if (m_hasDoctype && !checkAttributeEntities())
+            return;
         if (m_depth > 0) {
             Element &parent = m_stack[m_depth - 1];
             parent.hasChildElement = true;
@@ -90,6 +185,7 @@ private:
         element.object = 0;
         element.text.clear();
         element.hasChildElement = false;
+        element.openedAt = currentOffset();
         for (const XML_Char **attribute = attributes; *attribute; attribute += 2) {
             m_key.assign(1, '@');
             m_key += localName(attribute[0]);
@@ -99,6 +195,9 @@ private:
 
     void end()
     {
+        // The parser may still report the end of an empty element whose start was refused.
+        if (!m_fault.empty())
+            return;
         Element &element = m_stack[--m_depth];
         NodeId value = element.object;
         if (!value) {
@@ -128,6 +227,88 @@ private:
         }
     }
 
+    [[nodiscard]] std::size_t currentOffset() const
+    {
+        const XML_Index index = XML_GetCurrentByteIndex(m_parser);
+        return index < 0 ? m_text.size() : static_cast<std::size_t>(index);
+    }
+
+    void fail(std::string message, std::size_t offset)
+    {
+        if (!m_fault.empty())
+            return;
+        m_fault = std::move(message);
+        m_faultOffset = offset;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    [[nodiscard]] formats::SourcePosition positionOf(std::size_t offset) const
+    {
+        return formats::positionInOriginal(m_userText, m_text,
+                                           textPositionOfByte(m_text, offset, ColumnUnit::codePoint));
+    }
+
+    [[nodiscard]] std::string at(std::string_view message, std::size_t offset) const
+    {
+        const formats::SourcePosition position = positionOf(offset);
+        return std::string(message) + " at line " + std::to_string(position.line) + ", column " +
+               std::to_string(position.column);
+    }
+
+    // The innermost open element is the one left open when another closing tag, or the end
+    // of the text, comes first.
+    [[nodiscard]] std::string notClosed(const std::string &found, std::size_t foundAt) const
+    {
+        const Element &open = m_stack[m_depth - 1];
+        return "Element <" + std::string(tagNameAt(m_text, open.openedAt)) + "> opened at line " +
+               std::to_string(positionOf(open.openedAt).line) + " is not closed (" + at("found " + found, foundAt) +
+               ")";
+    }
+
+    // A comment left open runs into the next one, whose "<!--" holds the "--" that comments
+    // may not hold: the parser stops there, often far below. Name the comment it is inside.
+    [[nodiscard]] std::optional<std::string> dashesInComment(std::size_t offset) const
+    {
+        if (offset < 2 || m_text.substr(offset - 2, 2) != "--")
+            return std::nullopt;
+        std::size_t open = m_text.rfind("<!--", offset - 1);
+        if (open != std::string_view::npos && open + 4 >= offset)
+            open = open == 0 ? std::string_view::npos : m_text.rfind("<!--", open - 1);
+        if (open == std::string_view::npos || m_text.find("-->", open + 4) < offset - 2)
+            return std::nullopt;
+        const formats::SourcePosition opened = positionOf(open);
+        return at("\"--\" inside the comment opened at line " + std::to_string(opened.line) + ", column " +
+                      std::to_string(opened.column) + " (is its \"-->\" missing?)",
+                  offset - 2);
+    }
+
+    // The parser drops references to undeclared entities inside attribute values without a
+    // word, so the start tag's own text is searched for them.
+    bool checkAttributeEntities()
+    {
+        const std::size_t start = currentOffset();
+        const auto length = static_cast<std::size_t>(XML_GetCurrentByteCount(m_parser));
+        if (const auto amp = undeclaredReference(start, length)) {
+            fail(undefinedEntity(entityNameAt(m_text, *amp)), *amp);
+            return false;
+        }
+        return true;
+    }
+
+    // The offset of the first reference to an entity that is neither predefined nor declared
+    // in the `length` bytes from `start`.
+    [[nodiscard]] std::optional<std::size_t> undeclaredReference(std::size_t start, std::size_t length) const
+    {
+        const std::string_view span = m_text.substr(start, length);
+        for (std::size_t amp = span.find('&'); amp != std::string_view::npos; amp = span.find('&', amp + 1)) {
+            const std::string_view name = entityNameAt(span, amp);
+            if (!name.empty() && name.front() != '#' && !isPredefinedEntity(name) &&
+                !m_declaredEntities.contains(std::string(name)))
+                return start + amp;
+        }
+        return std::nullopt;
+    }
+
     NodeId ensureObject(Element &element)
     {
         if (!element.object)
@@ -150,8 +331,12 @@ private:
     std::size_t m_depth = 0;
     std::string m_key;
     NodeId m_root = 0;
+    std::string_view m_userText;
+    std::string_view m_text;
+    bool m_hasDoctype = false;
+    std::unordered_set<std::string> m_declaredEntities;
     std::string m_fault;
-    formats::SourcePosition m_faultPosition;
+    std::size_t m_faultOffset = 0;
 };
 
 struct ParserDeleter {
@@ -170,10 +355,14 @@ NodeId parseInto(std::string_view text, CompactTree &tree)
         throw std::bad_alloc();
     // Room for a value per eight characters: most documents need no more.
     tree.reserve(content.size() / 8 + 16);
-    XmlTreeBuilder builder(parser.get(), tree);
+    XmlTreeBuilder builder(parser.get(), tree, text, content);
     XML_SetUserData(parser.get(), &builder);
     XML_SetElementHandler(parser.get(), &XmlTreeBuilder::onStart, &XmlTreeBuilder::onEnd);
     XML_SetCharacterDataHandler(parser.get(), &XmlTreeBuilder::onText);
+    XML_SetStartDoctypeDeclHandler(parser.get(), &XmlTreeBuilder::onDoctype);
+    XML_SetEntityDeclHandler(parser.get(), &XmlTreeBuilder::onEntityDecl);
+    XML_SetSkippedEntityHandler(parser.get(), &XmlTreeBuilder::onSkippedEntity);
+    XML_SetExternalEntityRefHandler(parser.get(), &XmlTreeBuilder::onExternalEntity);
 
     // expat copies what it is given into its own buffer: feed the text in pieces so that the
     // copy stays small.
@@ -187,16 +376,8 @@ NodeId parseInto(std::string_view text, CompactTree &tree)
         offset += length;
     } while (status == XML_STATUS_OK && offset < content.size());
 
-    if (status != XML_STATUS_OK) {
-        std::string message = builder.fault();
-        formats::SourcePosition position = builder.faultPosition();
-        if (message.empty()) {
-            message = XML_ErrorString(XML_GetErrorCode(parser.get()));
-            position = {static_cast<std::size_t>(XML_GetCurrentLineNumber(parser.get())),
-                        static_cast<std::size_t>(XML_GetCurrentColumnNumber(parser.get())) + 1};
-        }
-        throw FormatError("Invalid XML: " + formats::withPosition(message, text, content, position));
-    }
+    if (status != XML_STATUS_OK)
+        throw FormatError("Invalid XML: " + builder.fault());
     return builder.root();
 }
 

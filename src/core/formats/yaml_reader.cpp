@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/format_error.h"
+#include "core/formats/code_points.h"
 #include "core/formats/compact_tree.h"
 #include "core/formats/number_reading.h"
 #include "core/formats/source_position.h"
@@ -34,6 +35,8 @@ constexpr std::size_t kAliasNodeAllowance = 1'000'000;
 struct YamlFault {
     std::string message;
     formats::SourcePosition position;
+    // For a collection left open: where it opened; the message then names what it is.
+    std::optional<formats::SourcePosition> openedAt = std::nullopt;
 };
 
 // ---- Scalars: the YAML 1.2 core schema ------------------------------------------------------
@@ -280,7 +283,11 @@ struct Frame {
     std::size_t height = 1;
     formats::SourcePosition start;
     bool haveKey = false;
+    bool mergeNext = false;     // the key just read is the merge key "<<"
+    bool mergedAlready = false; // a merge key was seen
     std::string key;
+    // Names that a merge key brought in and the mapping has not set itself yet.
+    std::unique_ptr<std::unordered_set<std::string>> merged;
     // Kinds of the non-text keys seen per member name, and identities of collection keys;
     // made only when such a key appears.
     std::unique_ptr<std::unordered_map<std::string, unsigned>> keyKinds;
@@ -305,11 +312,19 @@ public:
     }
 
     // A scalar that is text (quoted, a block scalar, or plain text that is nothing else).
-    void text(std::string_view value, std::string_view anchor, formats::SourcePosition position)
+    // `mergeKey`: it is the plain "<<" of the merge-key convention.
+    void text(std::string_view value, std::string_view anchor, formats::SourcePosition position, bool mergeKey = false)
     {
         countNodes(1, position);
         if (anchor.empty() && expectingKey()) {
             Frame &frame = m_stack.back();
+            if (mergeKey) {
+                if (frame.mergeNext || frame.mergedAlready)
+                    throw YamlFault{"repeated key \"<<\"", position};
+                frame.mergeNext = true;
+                frame.haveKey = true;
+                return;
+            }
             frame.key.assign(value);
             checkRepeatedKey(frame, KeyKind::text, nullptr, position);
             frame.haveKey = true;
@@ -377,6 +392,23 @@ public:
         return m_root;
     }
 
+    // The parser tells an unclosed flow collection at the end of the text (and the one-line
+    // "a: [" on a line after it); the user looks for the bracket that opened it.
+    void explainUnclosed(YamlFault &fault, formats::SourcePosition end) const
+    {
+        if (fault.position.line > end.line || (fault.position.line == end.line && fault.position.column > end.column))
+            fault.position = end;
+        if (m_stack.empty())
+            return;
+        const Frame &frame = m_stack.back();
+        const bool atEnd = fault.position == end;
+        const std::string_view message = fault.message;
+        if (!frame.mapping && message.starts_with("flow sequence without a closing bracket"))
+            fault = {"flow sequence [", end, frame.start};
+        else if (frame.mapping && atEnd && message.find("flow mapping") != std::string_view::npos)
+            fault = {"flow mapping {", end, frame.start};
+    }
+
 private:
     static YamlFault nestingFault(formats::SourcePosition position)
     {
@@ -418,6 +450,12 @@ private:
             return;
         }
         frame.haveKey = false;
+        if (frame.mergeNext) {
+            frame.mergeNext = false;
+            frame.mergedAlready = true;
+            merge(frame, node, position);
+            return;
+        }
         const NodeId slot = m_tree.findMember(frame.node, frame.key);
         if (!slot) {
             m_tree.addMember(frame.node, frame.key, node);
@@ -426,6 +464,32 @@ private:
         // A key of another type with the same name: the member keeps its place, takes the value.
         keepAnchoredContent(slot);
         m_tree.replaceContent(slot, node);
+    }
+
+    // The merge key's value, a mapping or a sequence of mappings, lends the mapping its members
+    // where the "<<" stands: names the mapping sets itself win wherever they are written, and
+    // an earlier mapping of the sequence wins over a later one.
+    void merge(Frame &frame, NodeId value, formats::SourcePosition position)
+    {
+        const auto mergeOne = [&](NodeId source) {
+            if (m_tree.kind(source) != CompactTree::Kind::object)
+                throw YamlFault{"a merge key \"<<\" takes a mapping or a sequence of mappings", position};
+            for (NodeId member = m_tree.firstChild(source); member; member = m_tree.nextSibling(member)) {
+                const std::string_view name = m_tree.memberName(member);
+                if (m_tree.findMember(frame.node, name))
+                    continue;
+                if (!frame.merged)
+                    frame.merged = std::make_unique<std::unordered_set<std::string>>();
+                frame.merged->emplace(name);
+                m_tree.addMember(frame.node, name, m_tree.addCopy(member));
+            }
+        };
+        if (m_tree.kind(value) == CompactTree::Kind::array) {
+            for (NodeId element = m_tree.firstChild(value); element; element = m_tree.nextSibling(element))
+                mergeOne(element);
+        } else {
+            mergeOne(value);
+        }
     }
 
     // An alias made later must still see what its anchor held.
@@ -454,7 +518,9 @@ private:
     // `key` is the key's value, needed only for a sequence or mapping used as a key.
     void checkRepeatedKey(Frame &frame, KeyKind kind, const JsonValue *key, formats::SourcePosition position)
     {
-        const bool nameTaken = m_tree.findMember(frame.node, frame.key) != 0;
+        // A name a merge key brought in is the mapping's own once it sets it.
+        const bool nameTaken =
+            m_tree.findMember(frame.node, frame.key) != 0 && !(frame.merged && frame.merged->erase(frame.key));
         bool repeated = false;
         if (key && (key->isArray() || key->isObject())) {
             std::string identity(1, '\0');
@@ -647,12 +713,62 @@ struct EventGuard {
     }
 };
 
+void buildFromEvents(EventStream &stream, TreeBuilder &builder);
+
+// The parser calls a quoted scalar whose closing quote is missing "wrongly indented" (the next
+// line looks like a continuation that is not indented enough).
+void explainUnclosedQuote(YamlFault &fault, std::string_view text)
+{
+    const bool doubleQuoted = fault.message.starts_with("wrongly indented double-quoted scalar");
+    if (!doubleQuoted && !fault.message.starts_with("wrongly indented single-quoted scalar"))
+        return;
+    // The position is the opening quote's.
+    std::size_t lineStart = 0;
+    for (std::size_t line = 1; line < fault.position.line && lineStart != std::string_view::npos; ++line) {
+        lineStart = text.find('\n', lineStart);
+        if (lineStart != std::string_view::npos)
+            ++lineStart;
+    }
+    if (lineStart == std::string_view::npos)
+        return;
+    const std::string_view line = text.substr(lineStart, text.find('\n', lineStart) - lineStart);
+    std::size_t at = 0;
+    for (std::size_t column = 1; column < fault.position.column && at < line.size(); ++column)
+        (void)formats::nextCodePoint(line, at);
+    const char quote = doubleQuoted ? '"' : '\'';
+    if (at >= line.size() || line[at] != quote)
+        return;
+    for (std::size_t i = at + 1; i < line.size(); ++i) {
+        if (doubleQuoted && line[i] == '\\')
+            ++i;
+        else if (line[i] == quote && !(!doubleQuoted && i + 1 < line.size() && line[i + 1] == '\''))
+            return;
+        else if (!doubleQuoted && line[i] == '\'')
+            ++i;
+    }
+    fault.message = std::string(doubleQuoted ? "double" : "single") +
+                    "-quoted scalar not closed on its line: its closing quote is missing, or the lines after "
+                    "it are not indented enough";
+}
+
 NodeId buildTree(std::string_view text, CompactTree &tree)
 {
     // Room for a value per eight characters: most documents need no more.
     tree.reserve(text.size() / 8 + 16);
     EventStream stream(text);
     TreeBuilder builder(tree, text.size() + kAliasNodeAllowance);
+    try {
+        buildFromEvents(stream, builder);
+    } catch (YamlFault &fault) {
+        builder.explainUnclosed(fault, textPositionOfByte(text, text.size(), ColumnUnit::codePoint));
+        explainUnclosedQuote(fault, text);
+        throw;
+    }
+    return builder.root();
+}
+
+void buildFromEvents(EventStream &stream, TreeBuilder &builder)
+{
     while (fy_event *event = stream.next()) {
         const EventGuard guard{stream, event};
         switch (event->type) {
@@ -667,7 +783,7 @@ NodeId buildTree(std::string_view text, CompactTree &tree)
             if (!tag.empty() && tag != "!")
                 builder.scalar(resolveTagged(tag, value), anchor, eventPosition(event));
             else if (!plain || !tag.empty() || isPlainText(value))
-                builder.text(value, anchor, eventPosition(event));
+                builder.text(value, anchor, eventPosition(event), plain && tag.empty() && value == "<<");
             else
                 builder.scalar(resolvePlain(value), anchor, eventPosition(event));
             break;
@@ -689,7 +805,6 @@ NodeId buildTree(std::string_view text, CompactTree &tree)
             break;
         }
     }
-    return builder.root();
 }
 
 // The text from the start of its first non-blank line: blank lines and a byte order mark go,
@@ -718,7 +833,13 @@ NodeId parseInto(std::string_view text, std::string_view content, CompactTree &t
                             textPositionOfByte(content, fault->offset, ColumnUnit::codePoint)};
         return buildTree(content, tree);
     } catch (const YamlFault &fault) {
-        throw FormatError("Invalid YAML: " + formats::withPosition(fault.message, text, content, fault.position));
+        std::string message = fault.message;
+        if (fault.openedAt) {
+            const formats::SourcePosition opened = formats::positionInOriginal(text, content, *fault.openedAt);
+            message += " opened at line " + std::to_string(opened.line) + ", column " + std::to_string(opened.column) +
+                       " is not closed";
+        }
+        throw FormatError("Invalid YAML: " + formats::withPosition(message, text, content, fault.position));
     }
 }
 

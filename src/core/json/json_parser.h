@@ -236,7 +236,7 @@ private:
         char32_t value = 0;
         for (int i = 0; i < 4; ++i, ++m_p) {
             if (m_p == m_end)
-                fail(m_p, jsonMessage::unterminatedString);
+                fail(m_stringOpen, jsonMessage::unterminatedString);
             const int digit = hexDigitValue(*m_p);
             if (digit < 0)
                 fail(m_p, jsonMessage::invalidEscape);
@@ -251,7 +251,7 @@ private:
     {
         const char *const backslash = m_p++;
         if (m_p == m_end)
-            fail(m_p, jsonMessage::unterminatedString);
+            fail(m_stringOpen, jsonMessage::unterminatedString);
         char simple = 0;
         switch (*m_p) {
         case '"':
@@ -295,7 +295,7 @@ private:
         if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
             // A high surrogate must be followed at once by an escaped low surrogate.
             if (m_p == m_end)
-                fail(m_p, jsonMessage::unterminatedString);
+                fail(m_stringOpen, jsonMessage::unterminatedString);
             if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u')
                 fail(backslash, jsonMessage::unpairedSurrogate);
             m_p += 2;
@@ -314,13 +314,14 @@ private:
     template <bool Decode>
     std::string_view scanString()
     {
+        m_stringOpen = m_p;
         const char *const start = ++m_p;
         const char *run = start; // start of the bytes not yet copied to m_scratch
         bool escaped = false;
         for (;;) {
             m_p = findStringSpecial<true>(m_p, m_end);
             if (m_p == m_end)
-                fail(m_p, jsonMessage::unterminatedString);
+                fail(m_stringOpen, jsonMessage::unterminatedString);
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 const char *const close = m_p++;
@@ -343,7 +344,7 @@ private:
                 continue;
             }
             if (c < 0x20)
-                fail(m_p, jsonMessage::controlCharacter);
+                failAtControlCharacter();
             // Non-ASCII: every sequence must be valid UTF-8.
             const auto *p = reinterpret_cast<const unsigned char *>(m_p);
             const auto *end = reinterpret_cast<const unsigned char *>(m_end);
@@ -358,9 +359,24 @@ private:
         }
     }
 
+    // A control character in a string that closes on its line is one; a line break, or one in
+    // a string that does not close on its line, means the closing quotation mark is missing,
+    // which the user looks for at the opening one.
+    [[noreturn]] void failAtControlCharacter() const
+    {
+        for (const char *p = m_p; p < m_end && *p != '\n' && *p != '\r'; ++p) {
+            if (*p == '\\')
+                ++p;
+            else if (*p == '"')
+                fail(m_p, jsonMessage::controlCharacter);
+        }
+        fail(m_stringOpen, jsonMessage::unterminatedString);
+    }
+
     std::string_view m_text;
     const char *m_p;
     const char *m_end;
+    const char *m_stringOpen = nullptr; // the opening quotation mark of the string being read
     Handler &m_handler;
     std::vector<unsigned char> m_stack; // open containers, innermost last
     std::string m_scratch;              // decoded text of a string with escapes
