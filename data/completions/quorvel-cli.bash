@@ -4,7 +4,7 @@ _quorvel_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="format validate fix convert jwt"
+    local commands="format validate fix convert jwt query"
     local formats="json yaml xml toml properties"
 
     if ((cword == 1)); then
@@ -29,6 +29,12 @@ _quorvel_cli()
         jwt)
             COMPREPLY=($(compgen -W "--help" -- "$cur"))
             return
+            ;;
+        query)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--paths --help" -- "$cur"))
+                return
+            fi
             ;;
         *)
             if [[ $cur == -* ]]; then

@@ -21,6 +21,8 @@ constexpr std::string_view kUsage =
     "  convert [--from FMT] --to FMT [FILE]\n"
     "                                     convert between json, yaml, xml, toml and properties\n"
     "  jwt [TOKEN]                        decode a JSON Web Token (without verifying it)\n"
+    "  query [--paths] EXPR [FILE]        print the values a JSONPath query selects, as a JSON\n"
+    "                                     array, or with --paths their normalized paths\n"
     "\n"
     "Options:\n"
     "  -h, --help                         print this text\n"
@@ -57,6 +59,8 @@ int main(int argc, char *argv[])
         return quorvel::cli::runConvert(rest);
     if (command == "jwt")
         return quorvel::cli::runJwt(rest);
+    if (command == "query")
+        return quorvel::cli::runQuery(rest);
     std::cerr << "quorvel-cli: unknown command \"" << command << "\"\n\n" << kUsage;
     return 2;
 }
