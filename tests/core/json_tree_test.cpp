@@ -6,7 +6,6 @@
 #include "core/format_error.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
-#include "core/query/normalized_path.h"
 #include "core/tree/json_tree.h"
 
 namespace quorvel::tree {
@@ -68,18 +67,23 @@ TEST(JsonTree, IndexesEveryValueAsTheReaderReadsIt)
 
 TEST(JsonTree, PathsAndPointersOfNodes)
 {
-    const std::string text = R"({"store": {"book": [{"t": 1}, {"t": 2}]}, "a/b~c": {"it's": 0}})";
+    const std::string text =
+        R"({"store": {"book": [{"t": 1}, {"t": 2}]}, "a/b~c": {"it's": 0}, "x": {"\n\u0022": [ ]}})";
     const JsonTree tree(text);
     const auto top = tree.children(JsonTree::kRoot);
     const auto book = tree.children(tree.children(top[0])[0]);
     const JsonTree::NodeId second = book[1];
     EXPECT_EQ(tree.text(second), R"({"t": 2})");
-    EXPECT_EQ(query::normalizedPath(tree.path(second)), "$['store']['book'][1]");
-    EXPECT_EQ(query::jsonPointer(tree.path(second)), "/store/book/1");
+    EXPECT_EQ(tree.normalizedPath(second), "$['store']['book'][1]");
+    EXPECT_EQ(tree.jsonPointer(second), "/store/book/1");
     const JsonTree::NodeId quoted = tree.children(top[1])[0];
-    EXPECT_EQ(query::normalizedPath(tree.path(quoted)), R"($['a/b~c']['it\'s'])");
-    EXPECT_EQ(query::jsonPointer(tree.path(quoted)), "/a~1b~0c/it's");
-    EXPECT_EQ(query::normalizedPath(tree.path(JsonTree::kRoot)), "$");
+    EXPECT_EQ(tree.normalizedPath(quoted), R"($['a/b~c']['it\'s'])");
+    EXPECT_EQ(tree.jsonPointer(quoted), "/a~1b~0c/it's");
+    const JsonTree::NodeId escaped = tree.children(top[2])[0];
+    EXPECT_EQ(tree.key(escaped), "\n\"");
+    EXPECT_EQ(tree.normalizedPath(escaped), R"($['x']['\n"'])");
+    EXPECT_EQ(tree.normalizedPath(JsonTree::kRoot), "$");
+    EXPECT_EQ(tree.jsonPointer(JsonTree::kRoot), "");
 }
 
 TEST(JsonTree, RefusesWhatTheReaderRefusesAndTakesTheDeepest)
@@ -102,6 +106,7 @@ TEST(JsonTree, RefusesWhatTheReaderRefusesAndTakesTheDeepest)
     const JsonTree tree(deep);
     EXPECT_EQ(tree.nodeCount(), 1000u);
     EXPECT_EQ(tree.parent(999), 998u);
+    EXPECT_EQ(tree.text(0), deep);
     EXPECT_THROW(JsonTree(std::string(1001, '[') + std::string(1001, ']')), JsonSyntaxError);
 }
 

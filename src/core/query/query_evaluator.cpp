@@ -131,13 +131,22 @@ private:
     // in order), each given the segment's selectors.
     void applyDescendant(const Segment &segment, const Node &node, std::vector<Node> &out, bool paths)
     {
+        // "..*" selects exactly the children it visits next: take them from the output instead
+        // of listing (and recording the steps of) every child twice.
+        const bool childrenAreSelected =
+            segment.selectors.size() == 1 && segment.selectors.front().kind == Selector::Kind::wildcard;
         std::vector<Node> pending{node};
         std::vector<Node> children;
         while (!pending.empty()) {
             const Node visit = pending.back();
             pending.pop_back();
             tick();
+            const std::size_t selectedFrom = out.size();
             applySelectors(segment, visit, out, paths);
+            if (childrenAreSelected) {
+                pending.insert(pending.end(), out.rbegin(), out.rbegin() + (out.size() - selectedFrom));
+                continue;
+            }
             children.clear();
             Selector wildcard;
             applySelector(wildcard, visit, children, paths);

@@ -50,42 +50,29 @@ void JsonTree::build()
     const std::string_view text = m_text;
     std::vector<NodeId> open; // the containers being read, innermost last
     std::size_t pos = 0;
-    std::uint32_t keyOffset = 0;
-    std::uint32_t keyLength = kNoKey;
+    std::uint32_t keyStart = kNoKey;
     const auto peek = [&] { return pos < text.size() ? text[pos] : '\0'; };
     const auto skipBlanks = [&] {
         while (isBlank(peek()))
             ++pos;
     };
-    const auto add = [&](Kind kind, std::size_t start, std::size_t end) {
+    const auto add = [&](Kind kind, std::size_t start) {
         Node node;
         node.kind = kind;
         node.start = static_cast<std::uint32_t>(start);
-        node.end = static_cast<std::uint32_t>(end);
-        node.keyOffset = keyOffset;
-        node.keyLength = keyLength;
-        keyLength = kNoKey;
+        node.keyStart = keyStart;
+        keyStart = kNoKey;
         if (!open.empty()) {
             node.parent = open.back();
-            node.row = m_nodes[open.back()].childCount++;
+            ++m_nodes[open.back()].childCount;
         }
         node.subtreeEnd = static_cast<NodeId>(m_nodes.size() + 1);
         m_nodes.push_back(node);
         return static_cast<NodeId>(m_nodes.size() - 1);
     };
     const auto readKey = [&] {
-        const std::size_t quote = pos;
-        pos = stringEnd(text, quote);
-        const std::string_view raw = text.substr(quote + 1, pos - quote - 2);
-        if (raw.find('\\') == std::string_view::npos) {
-            keyOffset = static_cast<std::uint32_t>(quote + 1);
-            keyLength = static_cast<std::uint32_t>(raw.size());
-        } else {
-            const std::string decoded = parseJson(text.substr(quote, pos - quote)).asString();
-            keyOffset = static_cast<std::uint32_t>(m_names.size()) | kKeyInNames;
-            keyLength = static_cast<std::uint32_t>(decoded.size());
-            m_names += decoded;
-        }
+        keyStart = static_cast<std::uint32_t>(pos);
+        pos = stringEnd(text, pos);
         skipBlanks();
         ++pos; // :
     };
@@ -97,7 +84,7 @@ void JsonTree::build()
         const char c = text[pos];
         bool opened = false;
         if (c == '{' || c == '[') {
-            open.push_back(add(c == '{' ? Kind::object : Kind::array, start, start + 1));
+            open.push_back(add(c == '{' ? Kind::object : Kind::array, start));
             ++pos;
             skipBlanks();
             opened = peek() != '}' && peek() != ']';
@@ -109,24 +96,23 @@ void JsonTree::build()
             }
         } else if (c == '"') {
             pos = stringEnd(text, pos);
-            add(Kind::string, start, pos);
+            add(Kind::string, start);
         } else if (c == 't' || c == 'f') {
             pos += c == 't' ? 4 : 5;
-            add(Kind::boolean, start, pos);
+            add(Kind::boolean, start);
         } else if (c == 'n') {
             pos += 4;
-            add(Kind::null, start, pos);
+            add(Kind::null, start);
         } else {
             while (pos < text.size() && std::string_view("+-.0123456789eE").find(peek()) != std::string_view::npos)
                 ++pos;
-            add(Kind::number, start, pos);
+            add(Kind::number, start);
         }
         // After a value: close every container that ends here, then go on after a comma.
         skipBlanks();
         while (!open.empty() && (peek() == '}' || peek() == ']')) {
-            Node &container = m_nodes[open.back()];
-            container.end = static_cast<std::uint32_t>(++pos);
-            container.subtreeEnd = static_cast<NodeId>(m_nodes.size());
+            ++pos;
+            m_nodes[open.back()].subtreeEnd = static_cast<NodeId>(m_nodes.size());
             open.pop_back();
             skipBlanks();
         }
@@ -150,27 +136,103 @@ std::vector<JsonTree::NodeId> JsonTree::children(NodeId node) const
     return list;
 }
 
-std::string_view JsonTree::key(NodeId node) const
+std::uint32_t JsonTree::row(NodeId node) const
 {
-    const Node &n = m_nodes[node];
-    if (n.keyLength == kNoKey)
-        return {};
-    if (n.keyOffset & kKeyInNames)
-        return std::string_view(m_names).substr(n.keyOffset & ~kKeyInNames, n.keyLength);
-    return m_text.substr(n.keyOffset, n.keyLength);
+    const NodeId up = m_nodes[node].parent;
+    if (up == kNone)
+        return 0;
+    std::uint32_t row = 0;
+    for (NodeId child = up + 1; child != node; child = m_nodes[child].subtreeEnd)
+        ++row;
+    return row;
 }
 
-std::vector<query::PathElement> JsonTree::path(NodeId node) const
+std::string JsonTree::key(NodeId node) const
 {
-    std::vector<query::PathElement> steps;
-    for (NodeId at = node; m_nodes[at].parent != kNone; at = m_nodes[at].parent) {
-        if (isMember(at))
-            steps.push_back({key(at), 0, false});
-        else
-            steps.push_back({{}, m_nodes[at].row, true});
+    const std::uint32_t quote = m_nodes[node].keyStart;
+    if (quote == kNoKey)
+        return {};
+    const std::size_t close = stringEnd(m_text, quote);
+    const std::string_view raw = m_text.substr(quote + 1, close - quote - 2);
+    if (raw.find('\\') == std::string_view::npos)
+        return std::string(raw);
+    return parseJson(m_text.substr(quote, close - quote)).asString();
+}
+
+// One past the node's last byte: a scalar is scanned again; a container ends at the bracket
+// after its last child (or after its opening bracket when empty).
+std::size_t JsonTree::end(NodeId node) const
+{
+    const Node &n = m_nodes[node];
+    std::size_t pos = n.start;
+    switch (n.kind) {
+    case Kind::string:
+        return stringEnd(m_text, pos);
+    case Kind::boolean:
+        return pos + (m_text[pos] == 't' ? 4 : 5);
+    case Kind::null:
+        return pos + 4;
+    case Kind::number:
+        while (pos < m_text.size() && std::string_view("+-.0123456789eE").find(m_text[pos]) != std::string_view::npos)
+            ++pos;
+        return pos;
+    case Kind::array:
+    case Kind::object:
+        break;
     }
-    std::ranges::reverse(steps);
-    return steps;
+    if (n.childCount == 0) {
+        ++pos;
+    } else {
+        NodeId last = node + 1;
+        while (m_nodes[last].subtreeEnd < n.subtreeEnd)
+            last = m_nodes[last].subtreeEnd;
+        pos = end(last); // recursion as deep as the document, which the reader bounds
+    }
+    while (isBlank(m_text[pos]))
+        ++pos;
+    return pos + 1;
+}
+
+std::string_view JsonTree::text(NodeId node) const
+{
+    const std::size_t start = m_nodes[node].start;
+    return m_text.substr(start, end(node) - start);
+}
+
+void JsonTree::withPath(NodeId node, const std::function<void(std::span<const query::PathElement>)> &use) const
+{
+    std::vector<std::string> names;
+    std::vector<std::pair<bool, std::size_t>> steps; // member (index into names) or element row
+    for (NodeId at = node; m_nodes[at].parent != kNone; at = m_nodes[at].parent) {
+        if (isMember(at)) {
+            names.push_back(key(at));
+            steps.emplace_back(true, names.size() - 1);
+        } else {
+            steps.emplace_back(false, row(at));
+        }
+    }
+    std::vector<query::PathElement> elements;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if (step->first)
+            elements.push_back({names[step->second], 0, false});
+        else
+            elements.push_back({{}, step->second, true});
+    }
+    use(elements);
+}
+
+std::string JsonTree::normalizedPath(NodeId node) const
+{
+    std::string out;
+    withPath(node, [&out](std::span<const query::PathElement> path) { out = query::normalizedPath(path); });
+    return out;
+}
+
+std::string JsonTree::jsonPointer(NodeId node) const
+{
+    std::string out;
+    withPath(node, [&out](std::span<const query::PathElement> path) { out = query::jsonPointer(path); });
+    return out;
 }
 
 } // namespace quorvel::tree

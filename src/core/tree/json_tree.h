@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,61 +42,58 @@ public:
     {
         return m_nodes[node].parent;
     }
-    // The node's place among its parent's children (0 for the root).
-    [[nodiscard]] std::uint32_t row(NodeId node) const
-    {
-        return m_nodes[node].row;
-    }
     [[nodiscard]] std::uint32_t childCount(NodeId node) const
     {
         return m_nodes[node].childCount;
     }
-    // The children of a container in order: a walk over the subtree's direct children, linear
-    // in their number (a view keeps the list of the nodes it shows).
+    // The children of a container in order: a walk over its direct children, linear in their
+    // number (a view keeps the list of the nodes it shows). Ascending, so a child's place in
+    // the list is found by binary search.
     [[nodiscard]] std::vector<NodeId> children(NodeId node) const;
+    // The node's place among its parent's children (0 for the root); linear in that place.
+    [[nodiscard]] std::uint32_t row(NodeId node) const;
 
-    // The member name of a node in an object; empty (and isMember false) for elements and the root.
+    // Whether the node is a member of an object, and its decoded name (empty for elements
+    // and the root).
     [[nodiscard]] bool isMember(NodeId node) const
     {
-        return m_nodes[node].keyLength != kNoKey;
+        return m_nodes[node].keyStart != kNoKey;
     }
-    [[nodiscard]] std::string_view key(NodeId node) const;
+    [[nodiscard]] std::string key(NodeId node) const;
     // The node's JSON text as written: a scalar's literal (a string with its quotes and
     // escapes), a container from its opening to its closing bracket.
-    [[nodiscard]] std::string_view text(NodeId node) const
-    {
-        return m_text.substr(m_nodes[node].start, m_nodes[node].end - m_nodes[node].start);
-    }
+    [[nodiscard]] std::string_view text(NodeId node) const;
+
     // Bytes the index itself holds (the text not included).
     [[nodiscard]] std::size_t indexBytes() const
     {
-        return m_nodes.capacity() * sizeof(Node) + m_names.capacity();
+        return m_nodes.capacity() * sizeof(Node);
     }
 
-    // Steps from the root to `node`, for its normalized path and JSON Pointer.
-    [[nodiscard]] std::vector<query::PathElement> path(NodeId node) const;
+    // Where `node` is: its JSONPath normalized path ($['a'][0]) and its JSON Pointer (/a/0).
+    [[nodiscard]] std::string normalizedPath(NodeId node) const;
+    [[nodiscard]] std::string jsonPointer(NodeId node) const;
 
 private:
     static constexpr std::uint32_t kNoKey = 0xFFFFFFFF;
-    static constexpr std::uint32_t kKeyInNames = 0x80000000; // keyOffset points into m_names
 
+    // 24 bytes: what the tree needs to find its way; names and ends are read from the text.
     struct Node {
-        std::uint32_t start = 0; // byte offsets of the value in the text
-        std::uint32_t end = 0;
-        std::uint32_t keyOffset = 0;
-        std::uint32_t keyLength = kNoKey;
+        std::uint32_t start = 0;         // byte offset of the value in the text
+        std::uint32_t keyStart = kNoKey; // byte offset of the member name's opening quote
         NodeId parent = kNone;
-        std::uint32_t row = 0;
         std::uint32_t childCount = 0;
         NodeId subtreeEnd = 0; // one past the node's last descendant: the next sibling, if any
         Kind kind = Kind::null;
     };
 
     void build();
+    [[nodiscard]] std::size_t end(NodeId node) const;
+    // Calls `use` with the steps from the root to `node`.
+    void withPath(NodeId node, const std::function<void(std::span<const query::PathElement>)> &use) const;
 
     std::string_view m_text;
     std::vector<Node> m_nodes;
-    std::string m_names; // decoded member names that hold escapes
 };
 
 } // namespace quorvel::tree
