@@ -4,7 +4,7 @@ _quorvel_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="format validate fix convert jwt"
+    local commands="format validate fix convert jwt query"
     local formats="json yaml xml toml properties"
 
     if ((cword == 1)); then
@@ -41,6 +41,12 @@ _quorvel_cli()
         format | fix)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--output --help" -- "$cur"))
+                return
+            fi
+            ;;
+        query)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--paths --help" -- "$cur"))
                 return
             fi
             ;;

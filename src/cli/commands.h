@@ -12,5 +12,6 @@ int runValidate(std::span<const std::string_view> args);
 int runFix(std::span<const std::string_view> args);
 int runConvert(std::span<const std::string_view> args);
 int runJwt(std::span<const std::string_view> args);
+int runQuery(std::span<const std::string_view> args);
 
 } // namespace quorvel::cli

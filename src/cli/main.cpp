@@ -25,6 +25,8 @@ constexpr std::string_view kUsage =
     "  convert [--from FMT] --to FMT [-o FILE] [FILE]\n"
     "                                     convert between json, yaml, xml, toml and properties\n"
     "  jwt [TOKEN]                        decode a JSON Web Token (without verifying it)\n"
+    "  query [--paths] EXPR [FILE]        print the values a JSONPath query selects, as a JSON\n"
+    "                                     array, or with --paths their normalized paths\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE                  (format, fix, convert) write to FILE, replaced only\n"
@@ -39,8 +41,9 @@ using Command = int (*)(std::span<const std::string_view>);
 Command commandNamed(std::string_view name)
 {
     constexpr std::pair<std::string_view, Command> kCommands[] = {
-        {"format", quorvel::cli::runFormat},   {"validate", quorvel::cli::runValidate}, {"fix", quorvel::cli::runFix},
-        {"convert", quorvel::cli::runConvert}, {"jwt", quorvel::cli::runJwt},
+        {"format", quorvel::cli::runFormat}, {"validate", quorvel::cli::runValidate},
+        {"fix", quorvel::cli::runFix},       {"convert", quorvel::cli::runConvert},
+        {"jwt", quorvel::cli::runJwt},       {"query", quorvel::cli::runQuery},
     };
     for (const auto &[commandName, run] : kCommands) {
         if (commandName == name)

@@ -12,8 +12,14 @@ namespace quorvel::testing {
 namespace {
 
 const std::vector<std::vector<std::string>> kEveryCommand = {
-    {"format"}, {"validate"}, {"fix"}, {"convert", "--to", "yaml"}, {"convert", "--from", "yaml", "--to", "json"},
-    {"jwt"},    {"--help"},
+    {"format"},
+    {"validate"},
+    {"fix"},
+    {"convert", "--to", "yaml"},
+    {"convert", "--from", "yaml", "--to", "json"},
+    {"jwt"},
+    {"--help"},
+    {"query", "$.a"},
 };
 constexpr std::string_view kToken = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln";
 
