@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/autofix/repair_log.h"
 
 namespace quorvel::autofix {
 
@@ -18,6 +21,8 @@ namespace quorvel::autofix {
 // cannot be read as a document: nothing but white space and comments, a bare word at the top
 // level, a stray colon or "+", a container where a key is expected, or nesting deeper than
 // kMaxNestingDepth.
-[[nodiscard]] std::optional<std::string> lenientRepair(std::string_view text);
+// With `notes`, each repair is noted there, at its offset into `text`.
+[[nodiscard]] std::optional<std::string> lenientRepair(std::string_view text,
+                                                       std::vector<AutoFixRepair> *notes = nullptr);
 
 } // namespace quorvel::autofix
