@@ -223,7 +223,7 @@ TEST(AutoFixProperty, DamagedDocumentsGiveJsonOrNothing)
 
 // The places in valid JSON text where one fault can be injected.
 struct FaultSites {
-    std::vector<std::size_t> quotes;  // opening and closing quotes of strings
+    std::vector<std::size_t> quotes; // opening and closing quotes of strings
     std::vector<std::size_t> commas;
     std::vector<std::size_t> colons;
     std::vector<std::size_t> closers;
@@ -284,8 +284,10 @@ TEST(AutoFixProperty, OneFaultIsRepairedExactlyOrRefused)
                 damaged.insert(at, 1, ',');
             else
                 damaged.erase(at, 1);
-            // The text is trimmed first: a string cut open at the end loses its trailing spaces.
-            if (std::isspace(static_cast<unsigned char>(damaged.back())))
+            // The text is trimmed first, so a string cut open at the end loses its trailing spaces;
+            // and the spaces after a missing opening quote cannot be told from those before it.
+            if (std::isspace(static_cast<unsigned char>(damaged.back())) ||
+                (fault == missingQuote && at < damaged.size() && damaged[at] == ' '))
                 continue;
             SCOPED_TRACE(std::string(kFaultNames[fault]) + ": " + damaged);
             if (const auto fixed = tryAutoFixJson(damaged)) {

@@ -157,11 +157,13 @@ bool LenientLexer::skipSeparators()
             if (c == '#' || m_text[m_pos + 1] == '/') {
                 const std::size_t lineFeed = m_text.find('\n', m_pos + 2);
                 m_pos = lineFeed == std::string_view::npos ? m_text.size() : lineFeed;
-                m_commentRanToEnd = m_commentRanToEnd || lineFeed == std::string_view::npos;
+                if (lineFeed == std::string_view::npos)
+                    noteCommentToEnd(m_pos);
             } else {
                 const std::size_t close = m_text.find("*/", m_pos + 2);
                 const std::size_t end = close == std::string_view::npos ? m_text.size() : close + 2;
-                m_commentRanToEnd = m_commentRanToEnd || close == std::string_view::npos;
+                if (close == std::string_view::npos)
+                    noteCommentToEnd(m_pos);
                 if (m_text.substr(m_pos, end - m_pos).find('\n') != std::string_view::npos)
                     lineBreak = true;
                 m_pos = end;
@@ -281,7 +283,7 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     std::size_t lineCut = kNone;
     std::size_t closerCut = kNone;
     std::size_t lastInner = kNone; // the last quote taken to stand inside the string
-    std::size_t valueCut = kNone;  // the first comma that a number or container follows
+    std::size_t valueCut = kNone;  // the first comma that a number, literal or container follows
     bool holdsDoubleQuote = false;
     std::size_t end = kNone;
     // Double-quoted strings, by far the most common, skip in bulk to the bytes that matter.
@@ -333,7 +335,9 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
                 commaCut = pos;
                 commaQuote = next;
             } else if (valueCut == kNone && next < size &&
-                       (isDigit(m_text[next]) || m_text[next] == '-' || m_text[next] == '{' || m_text[next] == '[')) {
+                       (isDigit(m_text[next]) || m_text[next] == '-' || m_text[next] == '{' || m_text[next] == '[' ||
+                        startsWith(m_text, next, "true") || startsWith(m_text, next, "false") ||
+                        startsWith(m_text, next, "null"))) {
                 valueCut = pos;
             }
         } else if ((c == '\n' || c == '\r') && lineCut == kNone) {
@@ -356,17 +360,28 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
         ++pos;
     }
     if (end == kNone) {
-        // Unclosed: end it at the first plausible place, or else at the end of the text. A comma
-        // before a number or container and a later closer are two readings: ["a, 1] is a guess.
+        // Unclosed: end it at the first plausible place, or else at the end of the text.
         end = std::min({commaCut, lineCut, closerCut, size});
-        if (valueCut < end && closerCut != kNone)
-            m_doubtful = true;
     }
+    if (token.closeQuoteLength == 0 && end == closerCut) {
+        // Of a run of closers, those beyond the containers open belong to the string: "x}}.
+        std::size_t closers = 0;
+        std::size_t run = end;
+        for (; run < size && (m_text[run] == '}' || m_text[run] == ']' || whiteSpaceLength(m_text, run) == 1); ++run)
+            closers += m_text[run] == '}' || m_text[run] == ']';
+        for (std::size_t extra = closers > m_depth ? closers - m_depth : 0; extra > 0; ++end)
+            extra -= m_text[end] == '}' || m_text[end] == ']';
+    }
+    if (token.closeQuoteLength == 0 && valueCut < end && end < size)
+        m_doubtful = true;
+    // A comma that a value follows before the place where an unclosed string was ended is a
+    // second reading: ["a, 1, "b"] is a guess.
     // A quote that a separator follows (x", ...) looks like a closing quote: when the string it
     // opens does not close, or holds quotes of its own, it may be the end of a string that lacks
     // its opening quote. So may an opening quote that sticks to what comes before it ([1]"a).
     const bool looksClosing = closesForSure(m_text, m_pos + openLength);
     if (token.closeQuoteLength == 0) {
+        m_unclosedString = true;
         note(end, "Closed string");
         if ((m_pos > 0 && !startsAfterSeparator(m_pos)) || looksClosing || (!doubleQuoted && holdsDoubleQuote))
             m_doubtful = true;
@@ -433,6 +448,14 @@ void LenientLexer::scanBare(LenientToken &token)
     }
     m_pos = pos;
     token.end = pos;
+}
+
+void LenientLexer::noteCommentToEnd(std::size_t begin)
+{
+    m_commentRanToEnd = true;
+    // A comment that swallows quotes or closers may well be text that lost its opening quote.
+    if (m_text.find_first_of("\"}]", begin) != std::string_view::npos)
+        m_doubtful = true;
 }
 
 bool LenientLexer::startsAfterSeparator(std::size_t pos) const

@@ -68,6 +68,12 @@ public:
     // Whether the character before `pos` is white space or one that a value follows.
     [[nodiscard]] bool startsAfterSeparator(std::size_t pos) const;
 
+    // A string that lacks its closing quote was read.
+    [[nodiscard]] bool unclosedString() const
+    {
+        return m_unclosedString;
+    }
+
     // A comment ran to the end of the text.
     [[nodiscard]] bool commentRanToEnd() const
     {
@@ -95,6 +101,7 @@ private:
     // Whether a quote that ends at `after` and does not close for sure stands inside the string.
     [[nodiscard]] bool isInnerQuote(std::size_t after, std::string_view close) const;
     void scanBare(LenientToken &token);
+    void noteCommentToEnd(std::size_t begin);
     // Whether the colon at `colon` belongs to the bare run that started at m_pos.
     [[nodiscard]] bool continuesBare(std::size_t colon) const;
 
@@ -102,6 +109,7 @@ private:
     std::vector<AutoFixRepair> *m_notes;
     bool m_commentRanToEnd = false;
     bool m_doubtful = false;
+    bool m_unclosedString = false;
     std::size_t m_depth = 0; // brackets and braces open so far, as far as the lexer can tell
     std::size_t m_pos = 0;
     // Tokens scanned ahead, a ring: the parser looks at most two tokens ahead.

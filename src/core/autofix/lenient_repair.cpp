@@ -589,6 +589,14 @@ bool RepairingParser::onCloser(Container container)
     // that is left open, which closer went missing is a guess.
     if (m_stack.back().container != container && m_prevClosed && m_stack.back().container == m_lastClosedKind)
         return false;
+    // Where a string that lacks its closing quote ended was a guess; a closer that then does
+    // not match compounds it.
+    if (m_stack.back().container != container && m_lexer.unclosedString())
+        return false;
+    // Nor is a container closed on the way when it was left half-way: after a comma, a key or
+    // a colon.
+    if (m_stack.back().container != container && m_stack.back().want != Want::next)
+        return false;
     while (m_stack.back().container != container) {
         note(token.begin, m_stack.back().container == Container::object ? "Added missing }" : "Added missing ]");
         closeInnermost();
