@@ -3,10 +3,18 @@
 // input can exhaust the call stack) that turn almost-JSON into strict JSON text in one pass.
 //
 // Beyond what the textual steps do, it supplies missing commas, colons, values (null) and
-// closing quotes, brackets and braces; drops redundant commas, stray closers, ellipses in
-// arrays and a statement's closing ";"; quotes bare words used as keys or values; reads NaN, Infinity and undefined as
-// null, drops a leading "+" on numbers and keeps numbers with leading zeros as text; joins "a" + "b"; and turns several
-// top-level values into an array.
+// closing quotes, brackets and braces; ends a string that lacks its closing quote where the
+// document plausibly goes on, and takes word" as a string that lacks its opening one; keeps
+// quotes inside strings that should have been escaped; drops redundant commas, ellipses in
+// arrays and a statement's closing ";"; quotes bare words, URLs and times used as keys or
+// values; reads NaN, Infinity and undefined as null; completes a number or escape cut off by
+// the end of the text; unwraps ObjectId("..."), NumberLong(...) and the like; drops a leading
+// "+" on numbers and keeps invalid numbers (leading zeros, 1.2.3) as text; joins "a" + "b"; and
+// turns several top-level values into an array.
+//
+// Where two readings are plausible and it cannot tell which was meant (a closer missing
+// between containers of one kind, a string cut at a guessed place that other guesses follow),
+// it refuses rather than give back a different document.
 
 #include <optional>
 #include <string>
