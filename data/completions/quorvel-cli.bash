@@ -34,6 +34,12 @@ _quorvel_cli()
                 return
             fi
             ;;
+        fix)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--explain --help" -- "$cur"))
+                return
+            fi
+            ;;
         jwt)
             COMPREPLY=($(compgen -W "--help" -- "$cur"))
             return

@@ -16,3 +16,4 @@ complete -c quorvel-cli -r -F -n "__fish_seen_subcommand_from format fix convert
 complete -c quorvel-cli -x -n "__fish_seen_subcommand_from convert" -l encoding -a "UTF-8 UTF-16 UTF-16LE UTF-16BE UTF-32 ISO-8859-1 ISO-8859-15 WINDOWS-1252" -d 'Encoding of the input'
 complete -c quorvel-cli -F -n "__fish_seen_subcommand_from format validate fix convert query"
 complete -c quorvel-cli -n "__fish_seen_subcommand_from query" -l paths -d 'Print normalized paths instead of values'
+complete -c quorvel-cli -n "__fish_seen_subcommand_from fix" -l explain -d 'List each repair on standard error'

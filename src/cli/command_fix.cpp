@@ -1,28 +1,40 @@
 #include <iostream>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/json_command.h"
 #include "cli/output.h"
 #include "core/auto_fix.h"
+#include "core/text/text_position.h"
 
 namespace quorvel::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {{"--output", true, "-o"}};
+constexpr OptionSpec kOptions[] = {{"--explain", false, ""}, {"--output", true, "-o"}};
 
 constexpr CommandSpec kFix = {
     "fix",
-    "Usage: quorvel-cli fix [--output FILE] [FILE]\n"
+    "Usage: quorvel-cli fix [--explain] [--output FILE] [FILE]\n"
     "Repairs text that almost is JSON (comments, trailing commas, single quotes, unquoted keys\n"
     "and more) in FILE (standard input when absent or \"-\") and prints the JSON document.\n"
     "\n"
     "Options:\n"
+    "      --explain       list each repair on standard error as \"LINE:COLUMN: what\"\n"
     "  -o, --output FILE   write to FILE instead of standard output; FILE is replaced\n"
     "                      only once the whole output is written\n"
     "  -h, --help          print this text\n",
     kOptions,
 };
+
+// One line per repair, "LINE:COLUMN: what", at its place in the input as given.
+void printRepairs(std::string_view text, const std::vector<AutoFixRepair> &repairs)
+{
+    for (const AutoFixRepair &repair : repairs) {
+        const TextPosition at = textPositionOfByte(text, repair.offset);
+        std::cerr << at.line << ':' << at.column << ": " << repair.what << '\n';
+    }
+}
 
 } // namespace
 
@@ -34,7 +46,16 @@ int runFix(std::span<const std::string_view> args)
     const auto input = readCommandInput(*parsed.arguments);
     if (!input)
         return 2;
-    const auto repaired = tryAutoFixJson(input->text);
+    const bool explain = parsed.arguments->has("--explain");
+    std::optional<std::string> repaired;
+    if (explain) {
+        if (auto result = autoFixJsonExplained(input->text)) {
+            printRepairs(input->text, result->repairs);
+            repaired = std::move(result->json);
+        }
+    } else {
+        repaired = tryAutoFixJson(input->text);
+    }
     if (!repaired) {
         std::cerr << input->name << ": could not repair\n";
         return 1;

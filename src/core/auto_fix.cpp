@@ -15,4 +15,15 @@ std::optional<std::string> tryAutoFixJson(std::string_view text)
     return std::nullopt;
 }
 
+std::optional<AutoFixResult> autoFixJsonExplained(std::string_view text)
+{
+    try {
+        if (auto repair = autofix::repairJson(text, true))
+            return AutoFixResult{std::move(repair->json), std::move(repair->repairs)};
+    } catch (...) {
+        // As above.
+    }
+    return std::nullopt;
+}
+
 } // namespace quorvel

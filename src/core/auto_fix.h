@@ -4,10 +4,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/autofix/repair_log.h"
 
 namespace quorvel {
 
 // The repaired text as pretty JSON, or none when it cannot be repaired. Never throws.
 [[nodiscard]] std::optional<std::string> tryAutoFixJson(std::string_view text);
+
+struct AutoFixResult {
+    std::string json;                   // what tryAutoFixJson gives
+    std::vector<AutoFixRepair> repairs; // what was changed, in the order of the places
+};
+
+// tryAutoFixJson, together with the list of what it changed and where. A text that is JSON
+// already has no repairs. Never throws.
+[[nodiscard]] std::optional<AutoFixResult> autoFixJsonExplained(std::string_view text);
 
 } // namespace quorvel

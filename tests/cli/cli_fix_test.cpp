@@ -30,6 +30,22 @@ TEST(CliFix, PrintsTheRepairedDocument)
     EXPECT_EQ(runCli({"fix", file}).out, "{\n  \"a\": null\n}\n");
 }
 
+TEST(CliFix, ExplainListsEachRepairOnStandardError)
+{
+    const CliResult result = runCli({"fix", "--explain"}, "[1 2,\n 'é',]");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "[\n  1,\n  2,\n  \"é\"\n]\n");
+    EXPECT_EQ(result.err, "1:4: Added missing comma\n2:2: Replaced single quotes\n2:5: Removed trailing comma\n");
+
+    ScratchDir dir;
+    const std::string file = dir.write("valid.json", "{\"a\": 1}");
+    const CliResult valid = runCli({"fix", file, "--explain"});
+    EXPECT_EQ(valid.status, 0);
+    EXPECT_EQ(valid.out, "{\n  \"a\": 1\n}\n");
+    EXPECT_EQ(valid.err, "");
+    EXPECT_EQ(runCli({"fix", "--explain"}, "hello").err, "-: could not repair\n");
+}
+
 TEST(CliFix, UnrepairableAndUnreadableInput)
 {
     for (const std::string input : {"hello", "", " \n"}) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -218,6 +219,86 @@ TEST(AutoFixProperty, DamagedDocumentsGiveJsonOrNothing)
             EXPECT_EQ(prettyPrintJson(*fixed), *fixed);
         }
     }
+}
+
+// The places in valid JSON text where one fault can be injected.
+struct FaultSites {
+    std::vector<std::size_t> quotes; // opening and closing quotes of strings
+    std::vector<std::size_t> commas;
+    std::vector<std::size_t> colons;
+    std::vector<std::size_t> closers;
+    std::vector<std::size_t> between; // just after a structural character, outside strings
+};
+
+FaultSites faultSites(std::string_view json)
+{
+    FaultSites sites;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            sites.quotes.push_back(i);
+            ++i;
+            while (json[i] != '"')
+                i += json[i] == '\\' ? 2 : 1;
+            sites.quotes.push_back(i);
+            sites.between.push_back(i + 1);
+            continue;
+        }
+        if (c == ',')
+            sites.commas.push_back(i);
+        else if (c == ':')
+            sites.colons.push_back(i);
+        else if (c == '}' || c == ']')
+            sites.closers.push_back(i);
+        if (c == ',' || c == ':' || c == '{' || c == '[' || c == '}' || c == ']')
+            sites.between.push_back(i + 1);
+    }
+    return sites;
+}
+
+// A repair that gives a document other than the one meant is worse than none: with one fault
+// injected into a valid document (a quote, comma, colon or closer missing, or a stray comma),
+// the repair gives back that document or nothing.
+TEST(AutoFixProperty, OneFaultIsRepairedExactlyOrRefused)
+{
+    enum Fault { missingQuote, missingComma, missingColon, missingCloser, strayComma, faultCount };
+    constexpr std::array<std::string_view, faultCount> kFaultNames{"missing quote", "missing comma", "missing colon",
+                                                                   "missing closer", "stray comma"};
+    std::array<int, faultCount> repaired{};
+    for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
+        const std::string plain = Writer({}, seed).write(Generator(seed).node(0));
+        const std::string expected = prettyPrintJson(plain);
+        const FaultSites sites = faultSites(plain);
+        std::mt19937 rng(seed);
+        for (int fault = 0; fault < faultCount; ++fault) {
+            const std::vector<std::size_t> &where = fault == missingQuote    ? sites.quotes
+                                                    : fault == missingComma  ? sites.commas
+                                                    : fault == missingColon  ? sites.colons
+                                                    : fault == missingCloser ? sites.closers
+                                                                             : sites.between;
+            if (where.empty())
+                continue;
+            const std::size_t at = where[rng() % where.size()];
+            std::string damaged = plain;
+            if (fault == strayComma)
+                damaged.insert(at, 1, ',');
+            else
+                damaged.erase(at, 1);
+            // The text is trimmed first, so a string cut open at the end loses its trailing spaces;
+            // and the spaces after a missing opening quote cannot be told from those before it.
+            if (std::isspace(static_cast<unsigned char>(damaged.back())) ||
+                (fault == missingQuote && at < damaged.size() && damaged[at] == ' '))
+                continue;
+            SCOPED_TRACE(std::string(kFaultNames[fault]) + ": " + damaged);
+            if (const auto fixed = tryAutoFixJson(damaged)) {
+                EXPECT_EQ(*fixed, expected);
+                repaired[fault] += *fixed == expected;
+            }
+        }
+    }
+    // Refusing everything would pass too: each kind of fault is also repaired.
+    for (int fault = 0; fault < faultCount; ++fault)
+        EXPECT_GT(repaired[fault], 0) << kFaultNames[fault];
 }
 
 } // namespace

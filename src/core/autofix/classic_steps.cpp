@@ -34,6 +34,15 @@ constexpr std::array kLiteralReplacements{
     LiteralReplacement{"undefined", "null"},
 };
 
+// Notes that the input's bytes [begin, end) were dropped where the output has reached `out`.
+void noteRemoval(StepLog *log, std::size_t begin, std::size_t end, std::size_t out, std::string what)
+{
+    if (!log)
+        return;
+    log->note(begin, std::move(what));
+    log->edit(begin, end, out, out);
+}
+
 bool isNameChar(char c)
 {
     return isNameStart(c) || isDigit(c);
@@ -41,7 +50,7 @@ bool isNameChar(char c)
 
 } // namespace
 
-std::string stripComments(std::string_view text)
+std::string stripComments(std::string_view text, StepLog *log)
 {
     std::string out;
     out.reserve(text.size());
@@ -52,11 +61,15 @@ std::string stripComments(std::string_view text)
             i = copyQuotedString(out, text, i);
         } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
             const std::size_t lineFeed = text.find('\n', i + 2);
-            i = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+            const std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+            noteRemoval(log, i, end, out.size(), "Removed comment");
+            i = end;
         } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
             // Searching from i + 2 keeps "/*/" from closing itself.
             const std::size_t close = text.find("*/", i + 2);
-            i = close == std::string_view::npos ? text.size() : close + 2;
+            const std::size_t end = close == std::string_view::npos ? text.size() : close + 2;
+            noteRemoval(log, i, end, out.size(), "Removed comment");
+            i = end;
         } else {
             out += c;
             ++i;
@@ -65,7 +78,7 @@ std::string stripComments(std::string_view text)
     return out;
 }
 
-std::string replaceLiterals(std::string_view text)
+std::string replaceLiterals(std::string_view text, StepLog *log)
 {
     std::string out;
     out.reserve(text.size());
@@ -92,13 +105,17 @@ std::string replaceLiterals(std::string_view text)
             if (word == literal.word)
                 replacement = literal.replacement;
         }
+        if (log && replacement != word) {
+            log->note(i, "Replaced " + std::string(word) + " with " + std::string(replacement));
+            log->edit(i, end, out.size(), out.size() + replacement.size());
+        }
         out += replacement;
         i = end;
     }
     return out;
 }
 
-std::string fixSingleQuotes(std::string_view text)
+std::string fixSingleQuotes(std::string_view text, StepLog *log)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
@@ -108,6 +125,8 @@ std::string fixSingleQuotes(std::string_view text)
         if (c == '"') {
             i = copyQuotedString(out, text, i);
         } else if (c == '\'') {
+            if (log)
+                log->note(i, "Replaced single quotes");
             out += '"';
             ++i;
             while (i < text.size() && text[i] != '\'') {
@@ -115,18 +134,26 @@ std::string fixSingleQuotes(std::string_view text)
                 if (s == '\\' && i + 1 < text.size()) {
                     // An escaped single quote is a bare one in JSON; any other escape is kept
                     // whole, so that an escaped backslash cannot swallow the closing quote.
-                    if (text[i + 1] == '\'')
+                    if (text[i + 1] == '\'') {
+                        if (log)
+                            log->edit(i, i + 2, out.size(), out.size() + 1);
                         out += '\'';
-                    else
+                    } else
                         out.append(text.substr(i, 2));
                     i += 2;
                 } else if (s == '"') {
+                    if (log)
+                        log->edit(i, i + 1, out.size(), out.size() + 2);
                     out += "\\\"";
                     ++i;
                 } else {
                     out += s;
                     ++i;
                 }
+            }
+            if (log && i >= text.size()) {
+                log->note(i, "Closed string");
+                log->edit(i, i, out.size(), out.size() + 1);
             }
             out += '"';
             if (i < text.size())
@@ -139,7 +166,7 @@ std::string fixSingleQuotes(std::string_view text)
     return out;
 }
 
-std::string removeTrailingCommas(std::string_view text)
+std::string removeTrailingCommas(std::string_view text, StepLog *log)
 {
     std::string out;
     out.reserve(text.size());
@@ -153,6 +180,7 @@ std::string removeTrailingCommas(std::string_view text)
         if (c == ',') {
             const std::size_t next = skipWhiteSpace(text, i + 1);
             if (next < text.size() && (text[next] == '}' || text[next] == ']')) {
+                noteRemoval(log, i, i + 1, out.size(), "Removed trailing comma");
                 ++i; // drop the comma; the white space and the bracket are copied next
                 continue;
             }
@@ -163,7 +191,7 @@ std::string removeTrailingCommas(std::string_view text)
     return out;
 }
 
-std::string quoteUnquotedKeys(std::string_view text)
+std::string quoteUnquotedKeys(std::string_view text, StepLog *log)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
@@ -188,6 +216,11 @@ std::string quoteUnquotedKeys(std::string_view text)
         if (colon >= text.size() || text[colon] != ':')
             continue;
         out.append(text.substr(i, nameStart - i));
+        if (log) {
+            log->note(nameStart, "Quoted key");
+            log->edit(nameStart, nameStart, out.size(), out.size() + 1);
+            log->edit(nameEnd, nameEnd, out.size() + 1 + nameEnd - nameStart, out.size() + 2 + nameEnd - nameStart);
+        }
         out += '"';
         out.append(text.substr(nameStart, nameEnd - nameStart));
         out += '"';
@@ -195,6 +228,31 @@ std::string quoteUnquotedKeys(std::string_view text)
         i = colon + 1;
     }
     return out;
+}
+
+std::string stripComments(std::string_view text)
+{
+    return stripComments(text, nullptr);
+}
+
+std::string replaceLiterals(std::string_view text)
+{
+    return replaceLiterals(text, nullptr);
+}
+
+std::string fixSingleQuotes(std::string_view text)
+{
+    return fixSingleQuotes(text, nullptr);
+}
+
+std::string removeTrailingCommas(std::string_view text)
+{
+    return removeTrailingCommas(text, nullptr);
+}
+
+std::string quoteUnquotedKeys(std::string_view text)
+{
+    return quoteUnquotedKeys(text, nullptr);
 }
 
 } // namespace quorvel::autofix

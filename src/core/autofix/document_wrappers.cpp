@@ -36,8 +36,16 @@ std::optional<std::string_view> unwrapCodeFence(std::string_view text)
     std::size_t infoEnd = begin;
     while (infoEnd < text.size() && isInfoStringChar(text[infoEnd]))
         ++infoEnd;
-    if (infoEnd < text.size() && text[infoEnd] == '\n')
+    if (infoEnd < text.size() && text[infoEnd] == '\n') {
         begin = infoEnd + 1;
+    } else {
+        // ```json {"a": 1}```: the language, then the document on the fence's line.
+        std::size_t word = begin;
+        while (word < text.size() && isAsciiLetter(text[word]))
+            ++word;
+        if (word > begin && word < text.size() && (text[word] == ' ' || text[word] == '\t'))
+            begin = word;
+    }
     const std::size_t close = text.find(kFence, begin);
     const std::size_t end = close == std::string_view::npos ? text.size() : close;
     return text.substr(begin, end - begin);

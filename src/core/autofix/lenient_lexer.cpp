@@ -1,5 +1,6 @@
 #include "core/autofix/lenient_lexer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/autofix/text_scan.h"
@@ -14,6 +15,9 @@ constexpr std::string_view kLeftDoubleQuote = "\u201C";
 constexpr std::string_view kRightDoubleQuote = "\u201D";
 constexpr std::string_view kLeftSingleQuote = "\u2018";
 constexpr std::string_view kRightSingleQuote = "\u2019";
+constexpr std::string_view kAcuteAccent = "\u00B4";
+constexpr std::string_view kPrime = "\u2032";
+constexpr std::string_view kDoublePrime = "\u2033";
 
 bool startsWith(std::string_view text, std::size_t pos, std::string_view what)
 {
@@ -41,7 +45,7 @@ std::size_t separatorLength(std::string_view text, std::size_t pos)
         return length;
     if (startsWith(text, pos, "\u0085"))
         return 2;
-    if (startsWith(text, pos, "\u200B") || startsWith(text, pos, "\u2060"))
+    if (startsWith(text, pos, "\u200B") || startsWith(text, pos, "\u2060") || startsWith(text, pos, "\u180E"))
         return 3;
     return 0;
 }
@@ -65,7 +69,37 @@ bool startsQuote(std::string_view text, std::size_t pos)
     const char c = text[pos];
     return c == '"' || c == '\'' || c == '`' || startsWith(text, pos, kLeftDoubleQuote) ||
            startsWith(text, pos, kRightDoubleQuote) || startsWith(text, pos, kLeftSingleQuote) ||
-           startsWith(text, pos, kRightSingleQuote);
+           startsWith(text, pos, kRightSingleQuote) || startsWith(text, pos, kAcuteAccent) ||
+           startsWith(text, pos, kPrime) || startsWith(text, pos, kDoublePrime);
+}
+
+bool isStructural(char c)
+{
+    return c == ',' || c == ':' || c == '}' || c == ']';
+}
+
+// The position after the white space on this line that starts at `pos`.
+std::size_t skipSpaces(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && !lineBreakLength(text, pos)) {
+        const std::size_t length = separatorLength(text, pos);
+        if (length == 0)
+            break;
+        pos += length;
+    }
+    return pos;
+}
+
+// Whether a quote that ends at `after` can only be a closing quote: what follows it on its line
+// is a separator, a closer, a comment or nothing.
+bool closesForSure(std::string_view text, std::size_t after)
+{
+    const std::size_t next = skipSpaces(text, after);
+    if (next >= text.size())
+        return true;
+    const char c = text[next];
+    return isStructural(c) || c == ')' || c == ';' || c == '+' || lineBreakLength(text, next) ||
+           (c == '/' && startsComment(text, next));
 }
 
 // ASCII characters that end a bare run: white space and the structural characters.
@@ -119,12 +153,17 @@ bool LenientLexer::skipSeparators()
             lineBreak = true;
             ++m_pos;
         } else if ((c == '/' && startsComment(m_text, m_pos)) || (c == '#' && startsHashComment(m_text, m_pos))) {
+            note(m_pos, "Removed comment");
             if (c == '#' || m_text[m_pos + 1] == '/') {
                 const std::size_t lineFeed = m_text.find('\n', m_pos + 2);
                 m_pos = lineFeed == std::string_view::npos ? m_text.size() : lineFeed;
+                if (lineFeed == std::string_view::npos)
+                    noteCommentToEnd(m_pos);
             } else {
                 const std::size_t close = m_text.find("*/", m_pos + 2);
                 const std::size_t end = close == std::string_view::npos ? m_text.size() : close + 2;
+                if (close == std::string_view::npos)
+                    noteCommentToEnd(m_pos);
                 if (m_text.substr(m_pos, end - m_pos).find('\n') != std::string_view::npos)
                     lineBreak = true;
                 m_pos = end;
@@ -135,6 +174,7 @@ bool LenientLexer::skipSeparators()
             lineBreak = true;
             m_pos += length;
         } else if (const std::size_t space = separatorLength(m_text, m_pos)) {
+            note(m_pos, "Replaced special white space");
             m_pos += space;
         } else {
             break;
@@ -161,36 +201,52 @@ LenientToken LenientLexer::scan()
     };
     switch (c) {
     case '{':
+        ++m_depth;
         return single(LenientTokenKind::openBrace);
     case '}':
+        m_depth -= m_depth > 0;
         return single(LenientTokenKind::closeBrace);
     case '[':
+        ++m_depth;
         return single(LenientTokenKind::openBracket);
     case ']':
+        m_depth -= m_depth > 0;
         return single(LenientTokenKind::closeBracket);
     case ',':
         return single(LenientTokenKind::comma);
     case ':':
         return single(LenientTokenKind::colon);
     case '"':
-        scanString(token, "\"", "\"");
+        scanString(token, 1, "\"", "\"");
         return token;
     case '\'':
-        scanString(token, "'", "'");
+        scanString(token, 1, "'", "'");
         return token;
     case '`':
-        scanString(token, "`", "`");
+        scanString(token, 1, "`", kAcuteAccent);
         return token;
     default:
         break;
     }
-    if (startsWith(m_text, m_pos, kLeftDoubleQuote) || startsWith(m_text, m_pos, kRightDoubleQuote)) {
-        scanString(token, kRightDoubleQuote, kLeftDoubleQuote);
-        return token;
-    }
-    if (startsWith(m_text, m_pos, kLeftSingleQuote) || startsWith(m_text, m_pos, kRightSingleQuote)) {
-        scanString(token, kRightSingleQuote, kLeftSingleQuote);
-        return token;
+    struct QuoteSet {
+        std::string_view open;
+        std::string_view closeA;
+        std::string_view closeB;
+    };
+    static constexpr std::array kQuoteSets{
+        QuoteSet{kLeftDoubleQuote, kRightDoubleQuote, kLeftDoubleQuote},
+        QuoteSet{kRightDoubleQuote, kRightDoubleQuote, kLeftDoubleQuote},
+        QuoteSet{kLeftSingleQuote, kRightSingleQuote, kLeftSingleQuote},
+        QuoteSet{kRightSingleQuote, kRightSingleQuote, kLeftSingleQuote},
+        QuoteSet{kAcuteAccent, kAcuteAccent, "`"},
+        QuoteSet{kPrime, kPrime, kPrime},
+        QuoteSet{kDoublePrime, kDoublePrime, kDoublePrime},
+    };
+    for (const QuoteSet &set : kQuoteSets) {
+        if (startsWith(m_text, m_pos, set.open)) {
+            scanString(token, set.open.size(), set.closeA, set.closeB);
+            return token;
+        }
     }
     if (c == '+') {
         const std::size_t after = m_pos + 1;
@@ -202,29 +258,166 @@ LenientToken LenientLexer::scan()
     return token;
 }
 
-void LenientLexer::scanString(LenientToken &token, std::string_view closeA, std::string_view closeB)
+void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::string_view closeA,
+                              std::string_view closeB)
 {
     token.kind = LenientTokenKind::string;
-    // Every opening quote of the set is as long as its closing quotes.
-    token.openQuoteLength = static_cast<std::uint8_t>(closeA.size());
-    const char first = closeA[0];
+    token.openQuoteLength = static_cast<std::uint8_t>(openLength);
     const std::size_t size = m_text.size();
-    std::size_t pos = m_pos + closeA.size();
+    const auto closeLength = [&](std::size_t pos) -> std::size_t {
+        if (m_text[pos] == closeA[0] && startsWith(m_text, pos, closeA))
+            return closeA.size();
+        if (m_text[pos] == closeB[0] && startsWith(m_text, pos, closeB))
+            return closeB.size();
+        return 0;
+    };
+    if (openLength == 1 && m_text[m_pos] != '"')
+        note(m_pos, m_text[m_pos] == '`' ? "Replaced backticks" : "Replaced single quotes");
+    else if (openLength > 1)
+        note(m_pos, "Replaced typographic quotes");
+    // Where a string that lacks its closing quote most plausibly ends: before a comma that a
+    // quote follows, at the end of its line, or before a closer that ends the container.
+    constexpr std::size_t kNone = std::string_view::npos;
+    std::size_t commaCut = kNone;
+    std::size_t commaQuote = kNone;
+    std::size_t lineCut = kNone;
+    std::size_t closerCut = kNone;
+    std::size_t lastInner = kNone; // the last quote taken to stand inside the string
+    std::size_t valueCut = kNone;  // the first comma that a number, literal or container follows
+    bool holdsDoubleQuote = false;
+    std::size_t end = kNone;
+    // Double-quoted strings, by far the most common, skip in bulk to the bytes that matter.
+    static constexpr ByteSet kDoubleQuotedStops("\\\",\n\r}]");
+    const bool doubleQuoted = closeA == "\"";
+    std::size_t pos = m_pos + openLength;
     while (pos < size) {
+        if (doubleQuoted && (pos = kDoubleQuotedStops.find(m_text, pos)) >= size)
+            break;
         const char c = m_text[pos];
         if (c == '\\') {
             pos += 2;
-        } else if (c == first &&
-                   (closeA.size() == 1 || startsWith(m_text, pos, closeA) || startsWith(m_text, pos, closeB))) {
-            token.closeQuoteLength = static_cast<std::uint8_t>(closeA.size());
-            pos += closeA.size();
-            break;
-        } else {
-            ++pos;
+            continue;
         }
+        if (const std::size_t quote = closeLength(pos)) {
+            const std::size_t after = pos + quote;
+            const bool sure = closesForSure(m_text, after);
+            if (pos == commaQuote && !sure) {
+                end = commaCut; // the quote opens the next string: this one ended before the comma
+                break;
+            }
+            if (sure || !isInnerQuote(after, closeA)) {
+                const std::size_t next = skipSpaces(m_text, after);
+                if (next < size && m_text[next] == ':' && lastInner != kNone) {
+                    // A key follows: this string ended before it, at a place that an inner
+                    // quote (which no string of valid JSON holds) comes after.
+                    const std::size_t cut = std::min({commaCut, lineCut, closerCut});
+                    if (cut < lastInner) {
+                        end = cut;
+                        break;
+                    }
+                    m_doubtful = true;
+                }
+                token.closeQuoteLength = static_cast<std::uint8_t>(quote);
+                end = after;
+                break;
+            }
+            note(pos, "Escaped quote");
+            lastInner = pos;
+            pos = after;
+            continue;
+        }
+        if (c == ',' && commaCut == kNone) {
+            std::size_t next = pos + 1;
+            while (next < size &&
+                   (m_text[next] == ' ' || m_text[next] == '\t' || m_text[next] == '\n' || m_text[next] == '\r'))
+                ++next;
+            if (next < size && closeLength(next)) {
+                commaCut = pos;
+                commaQuote = next;
+            } else if (valueCut == kNone && next < size &&
+                       (isDigit(m_text[next]) || m_text[next] == '-' || m_text[next] == '{' || m_text[next] == '[' ||
+                        startsWith(m_text, next, "true") || startsWith(m_text, next, "false") ||
+                        startsWith(m_text, next, "null"))) {
+                valueCut = pos;
+            }
+        } else if ((c == '\n' || c == '\r') && lineCut == kNone) {
+            // The end of the line, without the spaces and the separating comma before it.
+            std::size_t cut = pos;
+            while (cut > m_pos + openLength && (m_text[cut - 1] == ' ' || m_text[cut - 1] == '\t'))
+                --cut;
+            if (cut > m_pos + openLength && m_text[cut - 1] == ',')
+                --cut;
+            lineCut = cut;
+        } else if (c == '"') {
+            holdsDoubleQuote = true;
+        } else if ((c == '}' || c == ']') && closerCut == kNone && m_depth > 0) {
+            std::size_t next = pos + 1;
+            while (next < size && whiteSpaceLength(m_text, next) == 1)
+                ++next;
+            if (next >= size || m_text[next] == ',' || m_text[next] == '}' || m_text[next] == ']')
+                closerCut = pos;
+        }
+        ++pos;
     }
-    m_pos = pos < size ? pos : size;
-    token.end = m_pos;
+    if (end == kNone) {
+        // Unclosed: end it at the first plausible place, or else at the end of the text.
+        end = std::min({commaCut, lineCut, closerCut, size});
+    }
+    if (token.closeQuoteLength == 0 && end == closerCut) {
+        // Of a run of closers, those beyond the containers open belong to the string: "x}}.
+        std::size_t closers = 0;
+        std::size_t run = end;
+        for (; run < size && (m_text[run] == '}' || m_text[run] == ']' || whiteSpaceLength(m_text, run) == 1); ++run)
+            closers += m_text[run] == '}' || m_text[run] == ']';
+        for (std::size_t extra = closers > m_depth ? closers - m_depth : 0; extra > 0; ++end)
+            extra -= m_text[end] == '}' || m_text[end] == ']';
+    }
+    if (token.closeQuoteLength == 0 && valueCut < end && end < size)
+        m_doubtful = true;
+    // A comma that a value follows before the place where an unclosed string was ended is a
+    // second reading: ["a, 1, "b"] is a guess.
+    // A quote that a separator follows (x", ...) looks like a closing quote: when the string it
+    // opens does not close, or holds quotes of its own, it may be the end of a string that lacks
+    // its opening quote. So may an opening quote that sticks to what comes before it ([1]"a).
+    const bool looksClosing = closesForSure(m_text, m_pos + openLength);
+    if (token.closeQuoteLength == 0) {
+        m_unclosedString = true;
+        note(end, "Closed string");
+        if ((m_pos > 0 && !startsAfterSeparator(m_pos)) || looksClosing || (!doubleQuoted && holdsDoubleQuote))
+            m_doubtful = true;
+    } else if (lastInner != kNone && looksClosing) {
+        m_doubtful = true;
+    }
+    m_pos = end;
+    token.end = end;
+}
+
+bool LenientLexer::isInnerQuote(std::size_t after, std::string_view close) const
+{
+    if (after >= m_text.size())
+        return false;
+    const char c = m_text[after];
+    if (!separatorLength(m_text, after)) {
+        if (startsWith(m_text, after, close)) // say "hi"": the inner quote ends the text
+            return closesForSure(m_text, after + close.size());
+        return !startsQuote(m_text, after) && c != '{' && c != '[';
+    }
+    // "a 12" ruler": spaces then text, and the quote that closes for sure later on the line.
+    const std::size_t next = skipSpaces(m_text, after);
+    if (next >= m_text.size() || startsQuote(m_text, next) || m_text[next] == '{' || m_text[next] == '[')
+        return false;
+    for (std::size_t i = next; i < m_text.size(); ++i) {
+        const char d = m_text[i];
+        if (isStructural(d) || d == '{' || d == '[' || d == '\n' || d == '\r')
+            return false;
+        if (d == '\\') {
+            ++i;
+            continue;
+        }
+        if (startsWith(m_text, i, close))
+            return closesForSure(m_text, i + close.size());
+    }
+    return false;
 }
 
 void LenientLexer::scanBare(LenientToken &token)
@@ -233,6 +426,18 @@ void LenientLexer::scanBare(LenientToken &token)
     std::size_t pos = m_pos;
     while (pos < m_text.size()) {
         const auto c = static_cast<unsigned char>(m_text[pos]);
+        if (c == ':' && continuesBare(pos)) {
+            pos += startsWith(m_text, pos, "://") ? 3 : 1;
+            continue;
+        }
+        if (c == '\\' && pos + 1 < m_text.size() && (m_text[pos + 1] == '"' || m_text[pos + 1] == '\\')) {
+            pos += 2;
+            continue;
+        }
+        if (c == '"' && pos > m_pos && m_text[pos - 1] != '(') {
+            ++pos; // red", ...: a string that lacks its opening quote
+            break;
+        }
         if (c < 0x80) {
             if (kEndsBare[c] || (c == '/' && startsComment(m_text, pos)))
                 break;
@@ -245,19 +450,53 @@ void LenientLexer::scanBare(LenientToken &token)
     token.end = pos;
 }
 
+void LenientLexer::noteCommentToEnd(std::size_t begin)
+{
+    m_commentRanToEnd = true;
+    // A comment that swallows quotes or closers may well be text that lost its opening quote.
+    if (m_text.find_first_of("\"}]", begin) != std::string_view::npos)
+        m_doubtful = true;
+}
+
+bool LenientLexer::startsAfterSeparator(std::size_t pos) const
+{
+    const char before = m_text[pos - 1];
+    return before == '{' || before == '[' || before == ',' || before == ':' || before == '(' || before == '+' ||
+           (pos >= 2 && separatorLength(m_text, pos - 1) == 1) || (pos >= 2 && separatorLength(m_text, pos - 2) == 2) ||
+           (pos >= 3 && separatorLength(m_text, pos - 3) == 3);
+}
+
+bool LenientLexer::continuesBare(std::size_t colon) const
+{
+    // https://example.org: a URL's scheme.
+    if (startsWith(m_text, colon, "://"))
+        return colon > m_pos;
+    // 2025-01-02T03:04:05Z, 10:30:00.5-05:00: a time, told from a key by the date or the
+    // colon before it.
+    if (colon == m_pos || colon + 1 >= m_text.size() || !isDigit(m_text[colon - 1]) || !isDigit(m_text[colon + 1]))
+        return false;
+    const std::string_view before = m_text.substr(m_pos, colon - m_pos);
+    return isDigit(before[0]) && before.find_first_of("-T:") != std::string_view::npos;
+}
+
 void appendStringContents(std::string &out, std::string_view text, const LenientToken &token)
 {
     const std::size_t begin = token.begin + token.openQuoteLength;
     const std::size_t end = token.end - token.closeQuoteLength;
+    // A string cut off by the end of the text may end in half an escape: "\u26 or "\.
+    const bool cutOff = token.closeQuoteLength == 0 && end == text.size();
     std::size_t i = begin;
     while (i < end) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '\\') {
             if (i + 1 >= end) {
-                out += "\\\\";
+                if (!cutOff)
+                    out += "\\\\";
                 ++i;
                 continue;
             }
+            if (cutOff && text[i + 1] == 'u' && end - i < 6 && hexDigitsAt(text, i + 2, end - i - 2))
+                break;
             const char e = text[i + 1];
             switch (e) {
             case '"':

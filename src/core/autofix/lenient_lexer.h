@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/autofix/repair_log.h"
 
 namespace quorvel::autofix {
 
@@ -45,7 +48,37 @@ struct LenientToken {
 
 class LenientLexer {
 public:
-    explicit LenientLexer(std::string_view text) : m_text(text) {}
+    // With `notes`, what the lexer repairs (comments, quote styles, unclosed strings) is noted.
+    explicit LenientLexer(std::string_view text, std::vector<AutoFixRepair> *notes = nullptr)
+        : m_text(text), m_notes(notes)
+    {}
+
+    void note(std::size_t offset, std::string_view what)
+    {
+        if (m_notes)
+            m_notes->push_back({offset, std::string(what)});
+    }
+
+    // A string was read in a way that may not be what was meant.
+    [[nodiscard]] bool doubtful() const
+    {
+        return m_doubtful;
+    }
+
+    // Whether the character before `pos` is white space or one that a value follows.
+    [[nodiscard]] bool startsAfterSeparator(std::size_t pos) const;
+
+    // A string that lacks its closing quote was read.
+    [[nodiscard]] bool unclosedString() const
+    {
+        return m_unclosedString;
+    }
+
+    // A comment ran to the end of the text.
+    [[nodiscard]] bool commentRanToEnd() const
+    {
+        return m_commentRanToEnd;
+    }
 
     // The token `ahead` positions after the current one (0 is the next to be taken); `ahead`
     // is at most 3.
@@ -64,10 +97,20 @@ public:
 private:
     LenientToken scan();
     bool skipSeparators(); // returns whether a line break was passed
-    void scanString(LenientToken &token, std::string_view closeA, std::string_view closeB);
+    void scanString(LenientToken &token, std::size_t openLength, std::string_view closeA, std::string_view closeB);
+    // Whether a quote that ends at `after` and does not close for sure stands inside the string.
+    [[nodiscard]] bool isInnerQuote(std::size_t after, std::string_view close) const;
     void scanBare(LenientToken &token);
+    void noteCommentToEnd(std::size_t begin);
+    // Whether the colon at `colon` belongs to the bare run that started at m_pos.
+    [[nodiscard]] bool continuesBare(std::size_t colon) const;
 
     std::string_view m_text;
+    std::vector<AutoFixRepair> *m_notes;
+    bool m_commentRanToEnd = false;
+    bool m_doubtful = false;
+    bool m_unclosedString = false;
+    std::size_t m_depth = 0; // brackets and braces open so far, as far as the lexer can tell
     std::size_t m_pos = 0;
     // Tokens scanned ahead, a ring: the parser looks at most two tokens ahead.
     std::array<LenientToken, 4> m_ahead{};

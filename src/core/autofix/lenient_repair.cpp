@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/autofix/lenient_lexer.h"
+#include "core/autofix/text_scan.h"
 #include "core/json/json_writer.h"
 #include "core/limits.h"
 #include "core/text/ascii.h"
@@ -26,6 +27,9 @@ struct Frame {
     Container container;
     Want want;
     std::size_t count = 0; // members, elements or top-level values written so far
+    // An unquoted word (in arrays: any bare element) was read in this container or one inside
+    // it, so a string that lacks its opening quote may have begun anywhere before.
+    bool hadBare = false;
 };
 
 // RFC 8259's number grammar.
@@ -63,6 +67,37 @@ bool isJsonNumber(std::string_view s)
     return i == s.size();
 }
 
+// What a number cut off at its end looks like: "-", "2.", "2e", "2e+".
+bool isJsonNumberPrefix(std::string_view s)
+{
+    if (s.empty())
+        return false;
+    const char last = s.back();
+    const std::string_view head = s.substr(0, s.size() - 1);
+    if (last == '-')
+        return head.empty() || head.back() == 'e' || head.back() == 'E';
+    if (last == '+')
+        return (head.ends_with('e') || head.ends_with('E')) && isJsonNumber(std::string(head) + "0");
+    if (last == '.' || last == 'e' || last == 'E')
+        return isJsonNumber(std::string(s) + "0");
+    return false;
+}
+
+// NumberLong(123), ObjectId( or ISODate(: a database shell's or JavaScript's wrapper of a value.
+bool isConstructorCall(std::string_view s)
+{
+    const std::size_t open = s.find('(');
+    if (open == 0 || open == std::string_view::npos || !isNameStart(s[0]))
+        return false;
+    for (std::size_t i = 1; i < open; ++i) {
+        if (!isNameStart(s[i]) && !isDigit(s[i]) && s[i] != '.')
+            return false;
+    }
+    if (open + 1 == s.size())
+        return true;
+    return s.back() == ')' && s.size() > open + 2 && s.find_first_of("()", open + 1) == s.size() - 1;
+}
+
 bool isEllipsis(std::string_view s)
 {
     return s == "..." || s == "\u2026";
@@ -90,7 +125,7 @@ std::string_view literalSpelling(std::string_view s)
 
 class RepairingParser {
 public:
-    explicit RepairingParser(std::string_view text) : m_lexer(text)
+    RepairingParser(std::string_view text, std::vector<AutoFixRepair> *notes) : m_lexer(text, notes)
     {
         m_out.reserve(text.size() + 16);
     }
@@ -108,14 +143,35 @@ private:
     bool writeBare(const LenientToken &token, Place place);
     bool open(Container container);
     void closeInnermost();
-    void onCloser(Container container);
+    bool onCloser(Container container);
+    bool quotedWordAhead();
+    void noteOwned(std::size_t offset)
+    {
+        m_lexer.note(offset, m_noteText);
+    }
     void separate(Frame &frame);
+    // Writes an unquoted text as a string; a closing quote that lacks its opening one goes.
+    void writeUnquoted(std::size_t begin, std::size_t end, const char *what);
+    bool writeConstructor(const LenientToken &token, std::string_view word);
+
+    void note(std::size_t offset, const char *what)
+    {
+        m_lexer.note(offset, what);
+    }
 
     LenientLexer m_lexer;
     std::string m_out;
     std::vector<Frame> m_stack;
     std::size_t m_openObjects = 0;
     std::size_t m_openArrays = 0;
+    // The last token closed a container, and of which kind.
+    bool m_lastClosed = false;
+    bool m_prevClosed = false; // the same, for the token before
+    Container m_lastClosedKind = Container::top;
+    std::string m_noteText; // a note being put together
+    // A text was read in a way that may not be what was meant: the repair is refused.
+    bool m_doubtful = false;
+    bool m_afterMissingComma = false; // the value or key being written lacked a comma before it
 };
 
 std::optional<std::string> RepairingParser::run()
@@ -125,6 +181,11 @@ std::optional<std::string> RepairingParser::run()
         const LenientToken token = m_lexer.peek();
         if (token.kind == Kind::end)
             break;
+        m_prevClosed = m_lastClosed;
+        m_lastClosed = token.kind == Kind::closeBrace || token.kind == Kind::closeBracket;
+        if (token.kind == Kind::comma || token.kind == Kind::colon || token.kind == Kind::openBrace ||
+            token.kind == Kind::openBracket)
+            m_afterMissingComma = false;
         bool ok = false;
         switch (m_stack.back().container) {
         case Container::top:
@@ -140,14 +201,24 @@ std::optional<std::string> RepairingParser::run()
         if (!ok)
             return std::nullopt;
     }
-    // A document cut off half-way: close what is open.
-    while (m_stack.size() > 1)
+    // A document cut off half-way: close what is open. When it ends with a closer, though, one
+    // went missing somewhere, and where is a guess unless the kinds tell.
+    if (m_stack.size() > 1 && m_lastClosed && m_stack.back().container == m_lastClosedKind)
+        return std::nullopt;
+    if ((m_stack.size() > 1 && m_lexer.commentRanToEnd()) || m_lexer.doubtful() || m_doubtful)
+        return std::nullopt;
+    while (m_stack.size() > 1) {
+        note(m_lexer.text().size(),
+             m_stack.back().container == Container::object ? "Added missing }" : "Added missing ]");
         closeInnermost();
+    }
     const std::size_t values = m_stack.front().count;
     if (values == 0)
         return std::nullopt;
-    if (values > 1)
+    if (values > 1) {
+        note(0, "Wrapped the values in an array");
         m_out += ']';
+    }
     return std::move(m_out);
 }
 
@@ -165,9 +236,12 @@ bool RepairingParser::onTop(const LenientToken &token)
 {
     Frame &frame = m_stack.back();
     switch (token.kind) {
-    case Kind::comma:
+    case Kind::comma: // a separator between top-level values
+        m_lexer.next();
+        return true;
     case Kind::closeBrace:
-    case Kind::closeBracket: // a separator between top-level values, or a stray closer
+    case Kind::closeBracket:
+        note(token.begin, "Removed stray closer");
         m_lexer.next();
         return true;
     case Kind::colon:
@@ -177,8 +251,10 @@ bool RepairingParser::onTop(const LenientToken &token)
         break;
     }
     m_lexer.next();
-    if (token.kind == Kind::bare && m_lexer.spelling(token) == ";") // a statement's end
+    if (token.kind == Kind::bare && m_lexer.spelling(token) == ";") { // a statement's end
+        note(token.begin, "Removed ;");
         return true;
+    }
     separate(frame);
     return writeValue(token, Place::top);
 }
@@ -190,12 +266,11 @@ bool RepairingParser::onObject(const LenientToken &token)
     case Want::key:
         switch (token.kind) {
         case Kind::closeBrace:
-            onCloser(Container::object);
-            return true;
+            return onCloser(Container::object);
         case Kind::closeBracket:
-            onCloser(Container::array);
-            return true;
+            return onCloser(Container::array);
         case Kind::comma:
+            note(token.begin, frame.count == 0 ? "Removed leading comma" : "Removed extra comma");
             m_lexer.next();
             return true;
         case Kind::string:
@@ -206,15 +281,17 @@ bool RepairingParser::onObject(const LenientToken &token)
             return true;
         case Kind::bare: {
             m_lexer.next();
-            if (isEllipsis(m_lexer.spelling(token)))
+            if (isEllipsis(m_lexer.spelling(token))) {
+                note(token.begin, "Removed ellipsis");
                 return true;
+            }
             // A bare key runs over the words that follow it on its line: {first name: "x"}.
             std::size_t end = token.end;
             while (m_lexer.peek().kind == Kind::bare && !m_lexer.peek().afterLineBreak)
                 end = m_lexer.next().end;
             separate(frame);
             frame.want = Want::colon;
-            appendJsonString(m_out, m_lexer.text().substr(token.begin, end - token.begin));
+            writeUnquoted(token.begin, end, "Quoted key");
             return true;
         }
         default:
@@ -227,18 +304,18 @@ bool RepairingParser::onObject(const LenientToken &token)
             frame.want = Want::value;
             return true;
         }
-        if (token.startsValue()) { // a missing colon
+        if (token.startsValue()) {
+            note(token.begin, "Added missing colon");
             m_out += ':';
             frame.want = Want::value;
             return true;
         }
-        if (token.kind == Kind::plus)
-            return false;
-        m_out += ":null"; // a key without a value
-        frame.want = Want::next;
-        return true;
+        // A key that a separator or closer follows: an object member that lost its colon and
+        // value, or the remains of a closer that went missing. Neither is safe to guess.
+        return false;
     case Want::value:
         if (token.kind == Kind::colon) { // a doubled colon
+            note(token.begin, "Removed extra colon");
             m_lexer.next();
             return true;
         }
@@ -247,6 +324,7 @@ bool RepairingParser::onObject(const LenientToken &token)
         // A missing value: the next token ends the member, or is the next key on a new line.
         if (!token.startsValue() || (token.afterLineBreak && (token.kind == Kind::string || token.kind == Kind::bare) &&
                                      m_lexer.peek(1).kind == Kind::colon)) {
+            note(token.begin, "Added null for a missing value");
             m_out += "null";
             frame.want = Want::next;
             return true;
@@ -261,15 +339,15 @@ bool RepairingParser::onObject(const LenientToken &token)
             frame.want = Want::key;
             return true;
         case Kind::closeBrace:
-            onCloser(Container::object);
-            return true;
+            return onCloser(Container::object);
         case Kind::closeBracket:
-            onCloser(Container::array);
-            return true;
+            return onCloser(Container::array);
         case Kind::string:
         case Kind::bare:
+            note(token.begin, "Added missing comma");
             frame.want = Want::key;
-            return true; // a missing comma
+            m_afterMissingComma = true;
+            return true;
         default:
             return false;
         }
@@ -282,14 +360,21 @@ bool RepairingParser::onArray(const LenientToken &token)
     Frame &frame = m_stack.back();
     switch (token.kind) {
     case Kind::closeBracket:
-        onCloser(Container::array);
-        return true;
+        return onCloser(Container::array);
     case Kind::closeBrace:
-        onCloser(Container::object);
-        return true;
-    case Kind::comma: // a separator, or a redundant comma
+        return onCloser(Container::object);
+    case Kind::comma: {
         m_lexer.next();
+        const Kind next = m_lexer.peek().kind;
+        if (frame.count == 0)
+            note(token.begin, "Removed leading comma");
+        else if (next == Kind::closeBracket || next == Kind::closeBrace)
+            note(token.begin, "Removed trailing comma");
+        else if (next == Kind::comma)
+            note(token.begin, "Removed extra comma");
+        frame.want = Want::key; // here: a comma came since the last element
         return true;
+    }
     case Kind::colon:
     case Kind::plus:
         return false;
@@ -298,10 +383,30 @@ bool RepairingParser::onArray(const LenientToken &token)
     }
     // A value, after a comma or (a missing comma) right after the previous one.
     m_lexer.next();
-    if (token.kind == Kind::bare && isEllipsis(m_lexer.spelling(token)))
+    if (token.kind == Kind::bare && isEllipsis(m_lexer.spelling(token))) {
+        note(token.begin, "Removed ellipsis");
         return true;
+    }
+    m_afterMissingComma = frame.count > 0 && frame.want != Want::key;
+    if (m_afterMissingComma)
+        note(token.begin, "Added missing comma");
+    frame.want = Want::next;
     separate(frame);
-    return writeValue(token, Place::element);
+    if (token.kind == Kind::bare) {
+        // Words up to a closing quote that lacks its opening one are one text: [big red", 1].
+        // After a bare element and a comma, though, where that text began is a guess.
+        std::size_t end = token.end;
+        while (m_lexer.text()[end - 1] != '"' && quotedWordAhead())
+            end = m_lexer.next().end;
+        if (m_lexer.text()[end - 1] == '"' && end - token.begin > 1) {
+            writeUnquoted(token.begin, end, "Quoted text");
+            return true;
+        }
+    }
+    const bool ok = writeValue(token, Place::element);
+    if (token.kind == Kind::bare)
+        frame.hadBare = true;
+    return ok;
 }
 
 bool RepairingParser::writeValue(const LenientToken &token, Place place)
@@ -321,12 +426,49 @@ bool RepairingParser::writeValue(const LenientToken &token, Place place)
     }
 }
 
+bool RepairingParser::quotedWordAhead()
+{
+    for (std::size_t ahead = 0; ahead < 3; ++ahead) {
+        const LenientToken &word = m_lexer.peek(ahead);
+        if (word.kind != Kind::bare || word.afterLineBreak)
+            return false;
+        if (m_lexer.spelling(word).back() == '"')
+            return true;
+    }
+    return false;
+}
+
+void RepairingParser::writeUnquoted(std::size_t begin, std::size_t end, const char *what)
+{
+    std::string_view text = m_lexer.text().substr(begin, end - begin);
+    Frame &frame = m_stack.back();
+    if (text.size() > 1 && text.back() == '"') {
+        // Where the text began is plain only right after a separator, and when no unquoted
+        // word came before it: x"y", [1] a" or [a, b" is a guess.
+        if (begin > 0 && (!m_lexer.startsAfterSeparator(begin) || m_afterMissingComma || frame.hadBare))
+            m_doubtful = true;
+        // The text is a string's contents, escapes and all.
+        note(begin, "Added missing opening quote");
+        LenientToken contents;
+        contents.begin = begin;
+        contents.end = end - 1;
+        m_out += '"';
+        appendStringContents(m_out, m_lexer.text(), contents);
+        m_out += '"';
+        return;
+    }
+    frame.hadBare = true;
+    note(begin, what);
+    appendJsonString(m_out, text);
+}
+
 void RepairingParser::writeString(const LenientToken &token)
 {
     m_out += '"';
     appendStringContents(m_out, m_lexer.text(), token);
     // "a" + "b" joins into one string.
     while (m_lexer.peek().kind == Kind::plus && m_lexer.peek(1).kind == Kind::string) {
+        note(m_lexer.peek().begin, "Joined strings");
         m_lexer.next();
         appendStringContents(m_out, m_lexer.text(), m_lexer.next());
     }
@@ -337,18 +479,34 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
 {
     const std::string_view word = m_lexer.spelling(token);
     if (const std::string_view literal = literalSpelling(word); !literal.empty()) {
+        if (literal != word) {
+            m_noteText.assign("Replaced ").append(word).append(" with ").append(literal);
+            noteOwned(token.begin);
+        }
         m_out += literal;
         return true;
     }
     const std::string_view number = word.size() > 1 && word[0] == '+' ? word.substr(1) : word;
     if (isJsonNumber(number)) {
+        if (number.size() != word.size())
+            note(token.begin, "Removed plus sign");
         m_out += number;
         return true;
     }
+    // A number cut off at the end of the text: 2. 2e 2e+ -
+    if (token.end == m_lexer.text().size() && isJsonNumberPrefix(word)) {
+        note(token.end, "Completed number");
+        m_out += word;
+        m_out += '0';
+        return true;
+    }
     if (isEllipsis(word)) {
+        note(token.begin, "Replaced ellipsis with null");
         m_out += "null";
         return true;
     }
+    if (isConstructorCall(word))
+        return writeConstructor(token, word);
     // Anything else is unquoted text (numbers with leading zeros included, so 007 keeps its
     // zeros); at the top level it is prose, not a document.
     if (place == Place::top)
@@ -360,7 +518,29 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
                m_lexer.peek(1).kind != Kind::colon)
             end = m_lexer.next().end;
     }
-    appendJsonString(m_out, m_lexer.text().substr(token.begin, end - token.begin));
+    writeUnquoted(token.begin, end, isDigit(word[0]) || word[0] == '-' ? "Quoted invalid number" : "Quoted text");
+    return true;
+}
+
+bool RepairingParser::writeConstructor(const LenientToken &token, std::string_view word)
+{
+    note(token.begin, "Removed constructor");
+    const std::size_t open = word.find('(');
+    if (word.back() == ')') { // NumberLong(123): the argument is within the word
+        const std::string_view inner = word.substr(open + 1, word.size() - open - 2);
+        if (isJsonNumber(inner))
+            m_out += inner;
+        else
+            appendJsonString(m_out, inner);
+        return true;
+    }
+    // ObjectId("5f1d…"): the argument is the next token, and ")" follows it.
+    const LenientToken argument = m_lexer.next();
+    if ((argument.kind != Kind::string && argument.kind != Kind::bare) || !writeValue(argument, Place::element))
+        return false;
+    if (m_lexer.peek().kind != Kind::bare || m_lexer.spelling(m_lexer.peek()) != ")")
+        return false;
+    m_lexer.next();
     return true;
 }
 
@@ -384,6 +564,7 @@ void RepairingParser::closeInnermost()
 {
     const Frame frame = m_stack.back();
     m_stack.pop_back();
+    m_stack.back().hadBare = m_stack.back().hadBare || frame.hadBare;
     if (frame.container == Container::object) {
         if (frame.want == Want::colon)
             m_out += ":null";
@@ -397,23 +578,39 @@ void RepairingParser::closeInnermost()
     }
 }
 
-void RepairingParser::onCloser(Container container)
+bool RepairingParser::onCloser(Container container)
 {
-    m_lexer.next();
-    // A closer that matches nothing open is dropped; one that matches an outer container
-    // closes the inner ones that were left open.
+    const LenientToken token = m_lexer.next();
+    // A closer that matches nothing open is refused: what was meant is a guess. One that
+    // matches an outer container closes the inner ones that were left open.
     if ((container == Container::object ? m_openObjects : m_openArrays) == 0)
-        return;
-    while (m_stack.back().container != container)
+        return false;
+    // As at the end of the text: when the closer before this one closed a container of the kind
+    // that is left open, which closer went missing is a guess.
+    if (m_stack.back().container != container && m_prevClosed && m_stack.back().container == m_lastClosedKind)
+        return false;
+    // Where a string that lacks its closing quote ended was a guess; a closer that then does
+    // not match compounds it.
+    if (m_stack.back().container != container && m_lexer.unclosedString())
+        return false;
+    // Nor is a container closed on the way when it was left half-way: after a comma, a key or
+    // a colon.
+    if (m_stack.back().container != container && m_stack.back().want != Want::next)
+        return false;
+    while (m_stack.back().container != container) {
+        note(token.begin, m_stack.back().container == Container::object ? "Added missing }" : "Added missing ]");
         closeInnermost();
+    }
     closeInnermost();
+    m_lastClosedKind = container;
+    return true;
 }
 
 } // namespace
 
-std::optional<std::string> lenientRepair(std::string_view text)
+std::optional<std::string> lenientRepair(std::string_view text, std::vector<AutoFixRepair> *notes)
 {
-    return RepairingParser(text).run();
+    return RepairingParser(text, notes).run();
 }
 
 } // namespace quorvel::autofix

@@ -3,14 +3,25 @@
 // input can exhaust the call stack) that turn almost-JSON into strict JSON text in one pass.
 //
 // Beyond what the textual steps do, it supplies missing commas, colons, values (null) and
-// closing quotes, brackets and braces; drops redundant commas, stray closers, ellipses in
-// arrays and a statement's closing ";"; quotes bare words used as keys or values; reads NaN, Infinity and undefined as
-// null, drops a leading "+" on numbers and keeps numbers with leading zeros as text; joins "a" + "b"; and turns several
-// top-level values into an array.
+// closing quotes, brackets and braces; ends a string that lacks its closing quote where the
+// document plausibly goes on, and takes word" as a string that lacks its opening one; keeps
+// quotes inside strings that should have been escaped; drops redundant commas, ellipses in
+// arrays and a statement's closing ";"; quotes bare words, URLs and times used as keys or
+// values; reads NaN, Infinity and undefined as null; completes a number or escape cut off by
+// the end of the text; unwraps ObjectId("..."), NumberLong(...) and the like; drops a leading
+// "+" on numbers and keeps invalid numbers (leading zeros, 1.2.3) as text; joins "a" + "b"; and
+// turns several top-level values into an array.
+//
+// Where two readings are plausible and it cannot tell which was meant (a closer missing
+// between containers of one kind, a string cut at a guessed place that other guesses follow),
+// it refuses rather than give back a different document.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/autofix/repair_log.h"
 
 namespace quorvel::autofix {
 
@@ -18,6 +29,8 @@ namespace quorvel::autofix {
 // cannot be read as a document: nothing but white space and comments, a bare word at the top
 // level, a stray colon or "+", a container where a key is expected, or nesting deeper than
 // kMaxNestingDepth.
-[[nodiscard]] std::optional<std::string> lenientRepair(std::string_view text);
+// With `notes`, each repair is noted there, at its offset into `text`.
+[[nodiscard]] std::optional<std::string> lenientRepair(std::string_view text,
+                                                       std::vector<AutoFixRepair> *notes = nullptr);
 
 } // namespace quorvel::autofix

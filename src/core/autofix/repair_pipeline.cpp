@@ -1,5 +1,6 @@
 #include "core/autofix/repair_pipeline.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <utility>
@@ -16,7 +17,7 @@ namespace quorvel::autofix {
 namespace {
 
 struct ClassicStep {
-    std::string (*apply)(std::string_view);
+    std::string (*apply)(std::string_view, StepLog *);
     RepairStep step;
 };
 
@@ -39,64 +40,107 @@ std::optional<std::string> attempt(std::string_view text)
     }
 }
 
-std::optional<std::string> attemptLenient(std::string_view text)
+// The lenient stage, after taking off what people wrap documents in. Notes go to `notes` (when
+// given) at offsets into `start`.
+std::optional<std::string> attemptLenient(std::string_view start, std::vector<AutoFixRepair> *notes)
 {
-    if (const auto fenced = unwrapCodeFence(text))
-        text = trimmed(*fenced);
-    if (const auto assigned = unwrapAssignment(text))
-        text = trimmed(*assigned);
-    if (const auto call = unwrapJsonp(text))
-        text = trimmed(*call);
-    std::optional<std::string> unescaped = unescapeDocument(text);
+    std::string_view text = start;
+    const auto offsetOf = [&](std::string_view part) { return std::size_t(part.data() - start.data()); };
+    const auto unwrap = [&](std::optional<std::string_view> inside, std::size_t at, const char *what) {
+        if (!inside)
+            return;
+        if (notes)
+            notes->push_back({offsetOf(text) + std::min(at, text.size()), what});
+        text = trimmed(*inside);
+    };
+    unwrap(unwrapCodeFence(text), text.find("```"), "Removed code fence");
+    unwrap(unwrapAssignment(text), 0, "Removed assignment");
+    unwrap(unwrapJsonp(text), 0, "Removed function call");
+    const std::size_t base = offsetOf(text);
+    const std::optional<std::string> unescaped = unescapeDocument(text);
     if (unescaped)
         text = *unescaped;
-    const std::optional<std::string> strict = lenientRepair(text);
-    return strict ? attempt(*strict) : std::nullopt;
+    std::vector<AutoFixRepair> inner;
+    const std::optional<std::string> strict = lenientRepair(text, notes ? &inner : nullptr);
+    std::optional<std::string> pretty = strict ? attempt(*strict) : std::nullopt;
+    if (pretty && notes) {
+        // Places in an unescaped copy have no place of their own in the input.
+        if (unescaped)
+            notes->push_back({base, "Unescaped the document"});
+        for (AutoFixRepair &note : inner)
+            notes->push_back({unescaped ? base : base + note.offset, std::move(note.what)});
+    }
+    return pretty;
 }
 
 // A document that was written out as one JSON string ("{\"a\": 1}") is given back as the
 // document, when the string holds an object or array that is JSON as it stands.
-void unwrapStringifiedDocument(std::string &pretty)
+bool unwrapStringifiedDocument(std::string &pretty)
 {
     if (pretty.empty() || pretty.front() != '"')
-        return;
+        return false;
     try {
         const JsonValue value = parseJson(pretty);
         if (!value.isString())
-            return;
+            return false;
         const std::string_view inner = trimmed(value.asString());
-        if (!inner.empty() && (inner.front() == '{' || inner.front() == '['))
+        if (!inner.empty() && (inner.front() == '{' || inner.front() == '[')) {
             pretty = prettyPrintJson(inner);
+            return true;
+        }
     } catch (const std::bad_alloc &) {
         throw;
     } catch (...) {
     }
+    return false;
 }
 
 } // namespace
 
-std::optional<JsonRepair> repairJson(std::string_view text)
+std::optional<JsonRepair> repairJson(std::string_view text, bool explain)
 {
     const std::string_view start = trimmed(text);
     if (start.empty())
         return std::nullopt;
-    const auto done = [](std::string pretty, RepairStep step) {
-        unwrapStringifiedDocument(pretty);
-        return JsonRepair{std::move(pretty), step};
+    const std::size_t trimmedOff = std::size_t(start.data() - text.data());
+    // Notes at offsets into `start`; ordered by place and moved into the input's offsets.
+    std::vector<AutoFixRepair> notes;
+    const auto done = [&](std::string pretty, RepairStep step) {
+        if (unwrapStringifiedDocument(pretty) && explain)
+            notes.push_back({0, "Unescaped the document"});
+        for (AutoFixRepair &note : notes)
+            note.offset += trimmedOff;
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const AutoFixRepair &a, const AutoFixRepair &b) { return a.offset < b.offset; });
+        return JsonRepair{std::move(pretty), step, std::move(notes)};
     };
     if (auto pretty = attempt(start))
         return done(std::move(*pretty), RepairStep::none);
     std::string current(start);
+    std::vector<StepLog> logs;
     for (const auto &step : kClassicSteps) {
-        std::string next = step.apply(current);
+        StepLog log;
+        std::string next = step.apply(current, explain ? &log : nullptr);
         // An unchanged text would only fail again.
         if (next == current)
             continue;
         current = std::move(next);
-        if (auto pretty = attempt(current))
+        logs.push_back(std::move(log));
+        if (auto pretty = attempt(current)) {
+            // Each step's notes are at offsets into its own input: carry them back through the
+            // steps before it.
+            for (std::size_t j = 0; j < logs.size(); ++j) {
+                for (const AutoFixRepair &note : logs[j].notes()) {
+                    std::size_t offset = note.offset;
+                    for (std::size_t m = j; m-- > 0;)
+                        offset = logs[m].inputOffset(offset);
+                    notes.push_back({offset, note.what});
+                }
+            }
             return done(std::move(*pretty), step.step);
+        }
     }
-    if (auto pretty = attemptLenient(start))
+    if (auto pretty = attemptLenient(start, explain ? &notes : nullptr))
         return done(std::move(*pretty), RepairStep::lenientRepair);
     return std::nullopt;
 }

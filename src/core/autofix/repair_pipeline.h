@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/autofix/repair_log.h"
 
 namespace quorvel::autofix {
 
@@ -23,9 +26,11 @@ enum class RepairStep : std::uint8_t {
 struct JsonRepair {
     std::string json; // pretty JSON text
     RepairStep step;
+    std::vector<AutoFixRepair> repairs; // in the order of their places; only when asked for
 };
 
-// The repaired text and the step that repaired it, or none. Throws only std::bad_alloc.
-[[nodiscard]] std::optional<JsonRepair> repairJson(std::string_view text);
+// The repaired text and the step that repaired it, or none; with `explain`, also what each
+// stage changed and where. Throws only std::bad_alloc.
+[[nodiscard]] std::optional<JsonRepair> repairJson(std::string_view text, bool explain = false);
 
 } // namespace quorvel::autofix
