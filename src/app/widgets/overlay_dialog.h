@@ -65,6 +65,9 @@ private:
     QFrame *m_card = nullptr;
     OverlayOptions m_options;
     QPointer<QWidget> m_focusBefore;
+    // Whether the window showed the keyboard focus when the dialog opened (it was reached with
+    // the keyboard): tabbing inside the dialog must not leave a focus frame on a clicked button.
+    bool m_keyboardFocusBefore = false;
     bool m_pressOnScrim = false;
     bool m_closing = false;
 };
