@@ -90,6 +90,10 @@ inline constexpr QColor tokenBool = argb(0xFF0D22AA);
 inline constexpr QColor tokenNull = argb(0xFF808080);
 inline constexpr QColor tokenPlain = argb(0xDD000000);
 
+// Marks in the code editor and the read-only views.
+inline constexpr QColor searchMatch = argb(0xFFFDE68A);  // every find match on screen
+inline constexpr QColor bracketMatch = argb(0xFFBFDBFE); // the bracket at the caret and its partner
+
 // JSON values in the token tables.
 inline constexpr QColor valueString = argb(0xFFB45309);
 inline constexpr QColor valueNumber = argb(0xFF2563EB);

@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 
 #include "app_test_support.h"
 
+#include "editor/bracket_match.h"
 #include "editor/code_editor.h"
 #include "jobs/large_text.h"
 #include "theme.h"
@@ -37,6 +39,24 @@ QString lines(int count)
         list << QStringLiteral("line %1").arg(i);
     return list.join(QLatin1Char('\n'));
 }
+
+// Collects the areas a widget paints.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget *widget)
+    {
+        widget->installEventFilter(this);
+    }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
 
 QString documentText(const CodeEditor &editor)
 {
@@ -114,6 +134,62 @@ private slots:
 
         QTest::keyClicks(&editor, QStringLiteral("{"));
         QCOMPARE(inkIn(editor, theme::color::textFaint), 0);
+    }
+
+    // The first character typed repaints the whole placeholder, not only the line it went into
+    // (the placeholder's later lines stayed on screen until the next full repaint).
+    void firstCharacterRepaintsThePlaceholder()
+    {
+        CodeEditor editor;
+        editor.resize(400, 300);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        PaintRecorder recorder(editor.viewport());
+        QTest::keyClicks(&editor, QStringLiteral("{"));
+        QTRY_VERIFY(recorder.painted.contains(editor.placeholderRect()));
+
+        // Emptying the text brings the whole placeholder back.
+        recorder.painted = {};
+        QTest::keyClick(&editor, Qt::Key_Backspace);
+        QTRY_VERIFY(recorder.painted.contains(editor.placeholderRect()));
+    }
+
+    void bracketAtTheCaretAndItsPartner_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("bracket"); // -1: no pair
+        QTest::addColumn<int>("partner");
+        QTest::newRow("before an opening brace") << "{\"a\": [1]}" << 0 << 0 << 9;
+        QTest::newRow("after a closing brace") << "{\"a\": [1]}" << 10 << 9 << 0;
+        QTest::newRow("nested brackets") << "{\"a\": [1]}" << 6 << 6 << 8;
+        QTest::newRow("after an opening bracket") << "[[1], 2]" << 1 << 1 << 3;
+        QTest::newRow("not beside a bracket") << "{\"a\": 1}" << 3 << -1 << -1;
+        QTest::newRow("missing partner") << "{\"a\": [1]" << 0 << -1 << -1;
+        QTest::newRow("parentheses") << "(a(b))" << 2 << 2 << 4;
+    }
+    void bracketAtTheCaretAndItsPartner()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(int, bracket);
+        QFETCH(int, partner);
+        const std::optional<BracketPair> pair = matchingBracket(text, caret);
+        QCOMPARE(pair.has_value(), bracket >= 0);
+        if (pair)
+            QCOMPARE(*pair, (BracketPair{bracket, partner}));
+
+        // The editor marks both.
+        CodeEditor editor;
+        editor.setPlainText(text);
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(caret);
+        editor.setTextCursor(cursor);
+        QList<int> marked;
+        for (const QTextEdit::ExtraSelection &mark : editor.extraSelections())
+            marked << mark.cursor.selectionStart();
+        std::sort(marked.begin(), marked.end());
+        QCOMPARE(marked, bracket < 0 ? QList<int>() : QList<int>({qMin(bracket, partner), qMax(bracket, partner)}));
     }
 
     void lineFeedAddsALineAtOnce()

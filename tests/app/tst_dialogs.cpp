@@ -99,6 +99,64 @@ private slots:
             QVERIFY2(texts.contains(QString::fromLatin1(key)), key);
     }
 
+    // The platform's five keys first, then the program's own, each listed once.
+    void helpListsTheProgramsShortcutsAfterThePlatforms()
+    {
+        auto host = window();
+        HelpDialog::open(host.get());
+        auto *help = qobject_cast<HelpDialog *>(OverlayDialog::topmost(host.get())->content());
+        help->tabs()->setCurrentIndex(2);
+        QStringList keys;
+        for (const QLabel *chip : help->currentPage()->findChildren<QLabel *>(QStringLiteral("keyChip")))
+            keys << chip->text();
+        QCOMPARE(keys.mid(0, 5), QStringList({"Escape", "Ctrl + A", "Ctrl + Z", "Ctrl + C", "Ctrl + V"}));
+        for (const char *key : {"Ctrl + F", "Ctrl + G", "Ctrl + Shift + F", "Ctrl + Enter", "Ctrl + S", "Delete"})
+            QCOMPARE(keys.indexOf(QString::fromLatin1(key)) >= 5, true);
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    }
+
+    // Every button that shows only an icon says what it does, to the pointer and to a screen reader.
+    void iconOnlyButtonsHaveTipsAndNames()
+    {
+        auto host = window();
+        FakePlatformServices platform;
+        HelpDialog::open(host.get());
+        SupportDialog::open(AppContext{*m_state, platform}, host.get());
+        int checked = 0;
+        for (QAbstractButton *button : host->findChildren<QAbstractButton *>()) {
+            if (!button->text().isEmpty() || !button->isVisibleTo(host.get()))
+                continue;
+            ++checked;
+            QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+            QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->toolTip()));
+        }
+        QVERIFY(checked >= 4); // two close buttons and two copy buttons at least
+    }
+
+    // A button clicked to open a dialog shows no focus frame once the dialog is closed, even after
+    // tabbing inside it; a dialog reached with the keyboard gives the focus frame back.
+    void closedDialogLeavesNoFocusFrameOnAClickedButton()
+    {
+        auto host = window();
+        auto *opener = new QPushButton(QStringLiteral("Help"), host.get());
+        opener->show();
+        QObject::connect(opener, &QPushButton::clicked, host.get(), [&] { HelpDialog::open(host.get()); });
+        host->show();
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QVERIFY(OverlayDialog::topmost(host.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(host->testAttribute(Qt::WA_KeyboardFocusChange));
+        OverlayDialog::topmost(host.get())->closeDialog();
+        QVERIFY(opener->hasFocus());
+        QVERIFY(!host->testAttribute(Qt::WA_KeyboardFocusChange));
+
+        host->setAttribute(Qt::WA_KeyboardFocusChange, true); // as after tabbing to the button
+        HelpDialog::open(host.get());
+        OverlayDialog::topmost(host.get())->closeDialog();
+        QVERIFY(host->testAttribute(Qt::WA_KeyboardFocusChange));
+    }
+
     void featureCardsKeepTheirProportions_data()
     {
         QTest::addColumn<int>("windowWidth");

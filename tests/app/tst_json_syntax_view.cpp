@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QStandardPaths>
@@ -207,6 +208,34 @@ private slots:
         QCOMPARE(view.selectedText(), QStringLiteral("alpha beta\ngamma"));
 
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(3, 5));
+        QCOMPARE(view.selectedText(), QStringLiteral("alpha"));
+    }
+
+    // A screen reader reads the whole text, the caret and the selection, as in the editor.
+    void screenReaderReadsTextCaretAndSelection()
+    {
+        PlainTextView view;
+        view.setPreparedText(preparePlainText(QStringLiteral("alpha beta\ngamma")));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(accessible);
+        QAccessibleTextInterface *text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 16);
+        QCOMPARE(text->text(0, 16), QStringLiteral("alpha beta\ngamma"));
+        QVERIFY(accessible->state().readOnly);
+
+        view.selectRange(6, 4);
+        QCOMPARE(text->selectionCount(), 1);
+        int start = 0;
+        int end = 0;
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(6, 10));
+        QCOMPARE(text->cursorPosition(), 10);
+        QCOMPARE(text->textAtOffset(7, QAccessible::WordBoundary, &start, &end), QStringLiteral("beta"));
+        QCOMPARE(text->textAtOffset(12, QAccessible::LineBoundary, &start, &end), QStringLiteral("gamma"));
+        QCOMPARE(text->textAfterOffset(2, QAccessible::LineBoundary, &start, &end), QStringLiteral("gamma"));
+
+        text->setSelection(0, 0, 5);
         QCOMPARE(view.selectedText(), QStringLiteral("alpha"));
     }
 

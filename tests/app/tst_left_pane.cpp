@@ -18,6 +18,7 @@
 #include "entries/left_pane.h"
 #include "entries/relative_date.h"
 #include "widgets/badge.h"
+#include "widgets/elided_label.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/spinner.h"
 
@@ -183,6 +184,15 @@ private slots:
             QCOMPARE(f.pane->emptyStateLines(),
                      QStringList({"No matches", "\"zzz\"", "not found in names, keys or values"}));
         }
+    }
+
+    // In the pane's fixed width a long count shows in full; the title gives way.
+    void longCountIsShownInFull()
+    {
+        PaneFixture f(m_file, {});
+        f.pane->countBadge()->setText(QStringLiteral("6936 / 10000"));
+        f.pane->countBadge()->show();
+        QTRY_COMPARE(f.pane->countBadge()->findChild<ElidedLabel *>()->shownText(), QStringLiteral("6936 / 10000"));
     }
 
     void emptyStatesWithoutEntries()

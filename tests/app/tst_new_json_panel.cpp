@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -491,6 +493,104 @@ private slots:
                        column ? std::optional(column) : std::nullopt);
         QCOMPARE(panel.message(), QStringLiteral("Invalid JSON"));
         QCOMPARE(panel.lineBoxText().isEmpty(), !text.has_value());
+    }
+
+    void caretIsDrawnUnderWhatTheEditorDraws_data()
+    {
+        QTest::addColumn<QString>("lineText");
+        QTest::addColumn<int>("column"); // UTF-16, as reported
+        QTest::addColumn<QString>("shownLine");
+        QTest::addColumn<int>("drawn");
+        QTest::newRow("plain") << "abc" << 3 << "abc" << 3;
+        QTest::newRow("leading tab") << "\tab" << 2 << "    ab" << 5;
+        QTest::newRow("tab inside") << "a\tb" << 3 << "a   b" << 5;
+        QTest::newRow("outside the BMP") << "😀x" << 3 << "😀x" << 2;
+        QTest::newRow("end of the line") << "\t" << 2 << "    " << 5;
+    }
+    void caretIsDrawnUnderWhatTheEditorDraws()
+    {
+        QFETCH(QString, lineText);
+        QFETCH(int, column);
+        QFETCH(QString, shownLine);
+        QFETCH(int, drawn);
+        const ErrorContext context = errorContextFor(lineText, 1, column);
+        QCOMPARE(context.caretColumn, column);
+        QCOMPARE(context.drawnColumn, drawn);
+        ErrorContextPanel panel;
+        panel.setError(QString(), lineText, 1, column);
+        QCOMPARE(panel.lineBoxText(), QStringList({shownLine, QString(drawn - 1, u' ') + u'^'}));
+    }
+
+    // Validation puts the caret on the fault; a click on the error panel puts it back there.
+    void failedValidationShowsTheFaultInTheEditor()
+    {
+        Fixture f(entriesFile());
+        f.type(QStringLiteral("{\n  \"a\": 1,\n  \"b\" 2}"));
+        f.click(QStringLiteral("Format & Validate"));
+        QTextCursor caret = f.panel->editor()->textCursor();
+        QCOMPARE(caret.blockNumber(), 2);
+        QCOMPARE(caret.positionInBlock(), 6);
+
+        caret.setPosition(0);
+        f.panel->editor()->setTextCursor(caret);
+        auto *context = f.panel->findChild<ErrorContextPanel *>();
+        QTest::mouseClick(context, Qt::LeftButton, {}, QPoint(4, 4));
+        caret = f.panel->editor()->textCursor();
+        QCOMPARE(caret.blockNumber(), 2);
+        QCOMPARE(caret.positionInBlock(), 6);
+    }
+
+    void faultsOfEveryFormatAreMarked_data()
+    {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::newRow("JSON") << "sourceChip:JSON"
+                              << "\n\n{\"a\": 1,\n \"b\" 2}" << 4;
+        QTest::newRow("YAML") << "sourceChip:YAML"
+                              << "\n\na: 1\nb: [1, 2\nc: 3\n"
+                              << 6;
+        QTest::newRow("XML") << "sourceChip:XML"
+                             << "\n\n<a>\n<b></a>\n"
+                             << 4;
+        QTest::newRow("TOML") << "sourceChip:TOML"
+                              << "\n\na = 1\nb = \n"
+                              << 4;
+        QTest::newRow("properties") << "sourceChip:Props"
+                                    << "\n\nx=1\ny=\\uD800\n"
+                                    << 4;
+    }
+    void faultsOfEveryFormatAreMarked()
+    {
+        QFETCH(QString, chip);
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        Fixture f(entriesFile());
+        f.chip(chip)->click();
+        f.type(text);
+        f.panel->process();
+        QTRY_VERIFY(!f.panel->isBusy());
+        QVERIFY(f.panel->editor()->hasError());
+        QCOMPARE(f.panel->editor()->errorLine(), std::optional<int>(line));
+        QCOMPARE(f.panel->editor()->textCursor().blockNumber() + 1, line);
+    }
+
+    // A fault far to the right of a long line scrolls the line box so that the caret shows.
+    void errorPanelScrollsToTheCaret()
+    {
+        Fixture f(entriesFile());
+        QString text = QStringLiteral("[");
+        for (int i = 0; i < 300; ++i)
+            text += QStringLiteral("1,");
+        text += QStringLiteral("x]");
+        f.type(text);
+        f.click(QStringLiteral("Format & Validate"));
+        auto *context = f.panel->findChild<ErrorContextPanel *>();
+        QScrollBar *bar = context->lineBox()->horizontalScrollBar();
+        QTRY_VERIFY(bar->value() > 0);
+        const int caretX = QFontMetrics(context->lineBox()->widget()->font()).horizontalAdvance(QString(601, u' '));
+        QVERIFY(caretX >= bar->value());
+        QVERIFY(caretX <= bar->value() + context->lineBox()->viewport()->width());
     }
 
     void copyConfirmationReturnsAfterTheFirstWait()

@@ -10,8 +10,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
 #include <optional>
 
+#include "editor/bracket_match.h"
+#include "find/find_bar.h"
+#include "find/text_navigator.h"
+#include "find/text_search.h"
 #include "jobs/large_text.h"
 #include "theme.h"
 
@@ -30,6 +35,8 @@ constexpr int kCornerRadius = theme::radius::medium;
 // A large text goes into the document in slices of about this many characters, ended at a line
 // feed: some 3,000 lines, about 10 ms each.
 constexpr qsizetype kSliceLength = 1 << 16;
+// At most this many find matches are marked at once: more do not fit on a screen.
+constexpr int kMaxMatchMarks = 4000;
 
 // The text as the document will hold it: it turns CR LF, CR and paragraph separators into
 // line feeds (the block separators it reads back as line feeds).
@@ -194,8 +201,18 @@ CodeEditor::CodeEditor(QWidget *parent) : QPlainTextEdit(parent)
         else
             m_gutter->update(0, rect.y() + viewport()->geometry().top() - m_gutter->y(), m_gutter->width(),
                              rect.height());
+        // The lines on screen changed: mark the matches on them (not on the caret's blinks).
+        if (dy != 0 || rect.contains(viewport()->rect()))
+            refreshMatchMarks();
     });
     updateGutterWidth();
+
+    m_navigator = new TextNavigator(this, this);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_bulkEdit)
+            m_navigator->findBar()->targetTextChanged();
+    });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::refreshBracketMarks);
 }
 
 CodeEditor::~CodeEditor() = default;
@@ -210,7 +227,7 @@ int CodeEditor::lineCount() const
     return document()->blockCount();
 }
 
-void CodeEditor::replaceText(const QString &text)
+void CodeEditor::replaceText(const QString &text, CaretPlace caret)
 {
     if (text.size() < kLargeText) {
         if (m_filling)
@@ -220,7 +237,7 @@ void CodeEditor::replaceText(const QString &text)
         cursor.select(QTextCursor::Document);
         cursor.insertText(text);
         cursor.endEditBlock();
-        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(caret == CaretPlace::start ? QTextCursor::Start : QTextCursor::End);
         setTextCursor(cursor);
         return;
     }
@@ -228,10 +245,11 @@ void CodeEditor::replaceText(const QString &text)
     m_filling = true;
     m_text = asDocumentText(text);
     m_filled = 0;
-    m_fillCaret = int(m_text.size());
+    m_fillCaret = caret == CaretPlace::start ? 0 : int(m_text.size());
     setReadOnly(true);
     document()->setUndoRedoEnabled(false); // also drops the undo history of the old text
     document()->clear();
+    viewport()->update();
     if (!wasFilling) {
         emit fillingChanged(true);
         QTimer::singleShot(0, this, &CodeEditor::fillSlice);
@@ -296,9 +314,12 @@ void CodeEditor::insertFromMimeData(const QMimeData *source)
 
 void CodeEditor::onContentsChange(int position, int removed, int added)
 {
-    if (m_filling)
+    if (m_filling || m_bulkEdit)
         return;                                          // m_text already holds the whole new text
     const int length = document()->characterCount() - 1; // without the closing paragraph mark
+    // The placeholder comes or goes: repaint all of it, not only the line that changed.
+    if (m_text.isEmpty() != (length == 0))
+        viewport()->update(placeholderRect());
     // A large change is read back from the document in one go, which is faster than a selection.
     if (position < 0 || position > m_text.size() || added > kLargeText) {
         resyncText();
@@ -376,6 +397,136 @@ std::optional<qreal> CodeEditor::gutterRowTop(int line) const
     if (top + m_lineBox <= 0 || top >= viewport()->height())
         return std::nullopt;
     return top + viewport()->geometry().top() - m_gutter->geometry().top();
+}
+
+void CodeEditor::showPosition(int line, int column)
+{
+    QTextBlock block = document()->findBlockByNumber(line - 1);
+    if (!block.isValid())
+        block = document()->lastBlock();
+    selectRange(block.position() + std::clamp(column - 1, 0, block.length() - 1), 0);
+}
+
+qsizetype CodeEditor::searchOrigin() const
+{
+    return textCursor().selectionStart();
+}
+
+QString CodeEditor::selectedSearchText() const
+{
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return selected;
+}
+
+void CodeEditor::selectRange(qsizetype start, qsizetype length)
+{
+    const int end = document()->characterCount() - 1;
+    QTextCursor cursor(document());
+    cursor.setPosition(int(std::clamp<qsizetype>(start, 0, end)));
+    cursor.setPosition(int(std::clamp<qsizetype>(start + length, 0, end)), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    // Off screen, the selection goes to the middle of the view rather than its edge.
+    if (!viewport()->rect().contains(cursorRect()))
+        centerCursor();
+}
+
+void CodeEditor::setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length)
+{
+    m_matches = std::move(starts);
+    m_matchLength = length;
+    m_markedRange = {-1, -1};
+    refreshMatchMarks();
+}
+
+void CodeEditor::replaceRanges(const std::vector<qsizetype> &starts, qsizetype length, const QString &replacement)
+{
+    if (starts.empty() || isReadOnly())
+        return;
+    // One edit block is one undo step. The text is worked out once, not after every piece.
+    const QString replaced = replaceMatches(m_text, starts, length, replacement);
+    QTextCursor cursor(document());
+    m_bulkEdit = true;
+    cursor.beginEditBlock();
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        cursor.setPosition(int(*start));
+        cursor.setPosition(int(*start + length), QTextCursor::KeepAnchor);
+        cursor.insertText(replacement);
+    }
+    m_text = replaced;
+    cursor.endEditBlock();
+    m_bulkEdit = false;
+    if (m_text.size() != document()->characterCount() - 1)
+        resyncText();
+    cursor.setPosition(int(starts.front() + replacement.size()));
+    setTextCursor(cursor);
+    m_navigator->findBar()->targetTextChanged();
+}
+
+void CodeEditor::refreshMatchMarks()
+{
+    if (!m_matches || m_matches->empty()) {
+        m_markedRange = {-1, -1};
+        if (!m_matchMarks.isEmpty()) {
+            m_matchMarks.clear();
+            applyMarks();
+        }
+        return;
+    }
+    const std::pair<int, int> range{cursorForPosition(QPoint(0, 0)).position(),
+                                    cursorForPosition(QPoint(viewport()->width(), viewport()->height())).position()};
+    if (range == m_markedRange)
+        return;
+    m_markedRange = range;
+    m_matchMarks.clear();
+    QTextCharFormat format;
+    format.setBackground(theme::color::searchMatch);
+    const qsizetype end = document()->characterCount() - 1;
+    auto match = std::lower_bound(m_matches->begin(), m_matches->end(), range.first - m_matchLength + 1);
+    for (; match != m_matches->end() && *match <= range.second && m_matchMarks.size() < kMaxMatchMarks; ++match) {
+        if (*match + m_matchLength > end)
+            break; // the text changed since the search; the next one brings new matches
+        QTextEdit::ExtraSelection mark{QTextCursor(document()), format};
+        mark.cursor.setPosition(int(*match));
+        mark.cursor.setPosition(int(*match + m_matchLength), QTextCursor::KeepAnchor);
+        m_matchMarks.append(mark);
+    }
+    applyMarks();
+}
+
+void CodeEditor::refreshBracketMarks()
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    const std::optional<BracketPair> pair = m_filling ? std::nullopt : matchingBracket(m_text, textCursor().position());
+    if (pair) {
+        QTextCharFormat format;
+        format.setBackground(theme::color::bracketMatch);
+        for (const qsizetype at : {pair->bracket, pair->partner}) {
+            QTextEdit::ExtraSelection mark{QTextCursor(document()), format};
+            mark.cursor.setPosition(int(at));
+            mark.cursor.setPosition(int(at + 1), QTextCursor::KeepAnchor);
+            marks.append(mark);
+        }
+    }
+    if (marks.isEmpty() && m_bracketMarks.isEmpty())
+        return;
+    m_bracketMarks = marks;
+    applyMarks();
+}
+
+void CodeEditor::applyMarks()
+{
+    setExtraSelections(m_matchMarks + m_bracketMarks);
+}
+
+QRect CodeEditor::placeholderRect() const
+{
+    const QFontMetricsF metrics(font());
+    qreal width = 0;
+    const QStringList lines = kPlaceholder.split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        width = qMax(width, metrics.horizontalAdvance(line));
+    return QRectF(0, contentOffset().y(), width + metrics.maxWidth(), qreal(lines.size()) * m_lineBox).toAlignedRect();
 }
 
 void CodeEditor::resizeEvent(QResizeEvent *event)

@@ -1,14 +1,19 @@
 #pragma once
 // The editor's source text field: a plain-text editor in JetBrains Mono with a line-number gutter
 // that follows the text, can mark the line of the last JSON error, and a border that turns red
-// while the owner reports an error. It does no checking of its own.
+// while the owner reports an error. It does no checking of its own. It finds and replaces text
+// (Ctrl+F), goes to a line (Ctrl+G) and marks the bracket at the caret and its partner.
 
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <optional>
 
-class CodeEditorGutter;
+#include "find/searchable.h"
 
-class CodeEditor : public QPlainTextEdit {
+class CodeEditorGutter;
+class TextNavigator;
+
+class CodeEditor : public QPlainTextEdit, public Searchable {
     Q_OBJECT
 public:
     explicit CodeEditor(QWidget *parent = nullptr);
@@ -21,12 +26,15 @@ public:
     {
         return m_text;
     }
-    // Replaces the whole text and puts the caret after its last character. An everyday text is
+    // Where replaceText() leaves the caret (and so the view).
+    enum class CaretPlace { start, end };
+    // Replaces the whole text and puts the caret at its start or after its last character
+    // (`caret`), where the view then shows it. An everyday text is
     // replaced at once, as one undoable edit. A large text (kLargeText characters or more) goes in
     // slice by slice between other events, so the window never freezes while the text field
     // builds its document: text() gives the new text at once, the field is read-only until the
     // last slice is in (filling()), and the replacement cannot be undone.
-    void replaceText(const QString &text);
+    void replaceText(const QString &text, CaretPlace caret = CaretPlace::end);
     [[nodiscard]] bool filling() const
     {
         return m_filling;
@@ -55,6 +63,31 @@ public:
     // Top of line `line` (1-based) in the gutter's coordinates, or none when it is not on screen.
     [[nodiscard]] std::optional<qreal> gutterRowTop(int line) const;
 
+    // Puts the caret at a 1-based line and column (UTF-16 units, kept inside the line) and
+    // scrolls it to the middle of the view when it is not on screen.
+    void showPosition(int line, int column);
+    [[nodiscard]] TextNavigator *navigator() const
+    {
+        return m_navigator;
+    }
+    // Where the placeholder is drawn, in the viewport's coordinates.
+    [[nodiscard]] QRect placeholderRect() const;
+
+    // Searchable: the find bar's view of the text.
+    [[nodiscard]] QString searchText() const override
+    {
+        return m_text;
+    }
+    [[nodiscard]] qsizetype searchOrigin() const override;
+    [[nodiscard]] QString selectedSearchText() const override;
+    void setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length) override;
+    void selectRange(qsizetype start, qsizetype length) override;
+    [[nodiscard]] bool isEditable() const override
+    {
+        return !isReadOnly();
+    }
+    void replaceRanges(const std::vector<qsizetype> &starts, qsizetype length, const QString &replacement) override;
+
 signals:
     // A local file was dropped on the editor.
     void fileDropped(const QString &path);
@@ -79,6 +112,10 @@ private:
     void resyncText();
     void updateGutterWidth();
     void placeGutter();
+    // The marks drawn under the text: the find matches on screen and the bracket pair.
+    void refreshMatchMarks();
+    void refreshBracketMarks();
+    void applyMarks();
 
     CodeEditorGutter *m_gutter = nullptr;
     QString m_text;
@@ -90,4 +127,14 @@ private:
     std::optional<int> m_errorLine;
     qreal m_lineBox = 0;
     int m_gutterWidth = 0;
+
+    TextNavigator *m_navigator = nullptr;
+    std::shared_ptr<const std::vector<qsizetype>> m_matches;
+    qsizetype m_matchLength = 0;
+    // The character range on screen when the match marks were made.
+    std::pair<int, int> m_markedRange{-1, -1};
+    QList<QTextEdit::ExtraSelection> m_matchMarks;
+    QList<QTextEdit::ExtraSelection> m_bracketMarks;
+    // Set while replaceRanges() edits the document: m_text is brought up to date afterwards.
+    bool m_bulkEdit = false;
 };

@@ -2,8 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "icons.h"
@@ -24,6 +26,41 @@ QString html(const QString &text)
 
 } // namespace
 
+QString withTabsExpanded(const QString &line)
+{
+    if (!line.contains(QLatin1Char('\t')))
+        return line;
+    QString shown;
+    int column = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == u'\t') {
+            const int next = (column / kTabWidth + 1) * kTabWidth;
+            shown.append(QString(next - column, QLatin1Char(' ')));
+            column = next;
+            continue;
+        }
+        shown.append(c);
+        if (!c.isLowSurrogate())
+            ++column;
+    }
+    return shown;
+}
+
+int drawnColumnOf(const QString &line, int column)
+{
+    int drawn = 0;
+    const qsizetype end = qMin<qsizetype>(column - 1, line.size());
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = line.at(i);
+        if (c == u'\t')
+            drawn = (drawn / kTabWidth + 1) * kTabWidth;
+        else if (!c.isLowSurrogate() || i == 0 || !line.at(i - 1).isHighSurrogate())
+            ++drawn;
+    }
+    return drawn + 1 + qMax(0, column - 1 - int(line.size()));
+}
+
 ErrorContext errorContextFor(const std::optional<QString> &lineText, std::optional<int> line, std::optional<int> column)
 {
     ErrorContext context;
@@ -38,6 +75,7 @@ ErrorContext errorContextFor(const std::optional<QString> &lineText, std::option
             context.lineText = lineText->mid(from, kMaxShownLine);
             context.caretColumn -= from;
         }
+        context.drawnColumn = drawnColumnOf(*context.lineText, context.caretColumn);
     }
     return context;
 }
@@ -91,6 +129,31 @@ ErrorContextPanel::ErrorContextPanel(QWidget *parent) : QFrame(parent)
     m_lineBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lineBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     column->addWidget(m_lineBox);
+
+    setToolTip(QStringLiteral("Click to show the error in the editor"));
+    for (QObject *watched : {static_cast<QObject *>(this), static_cast<QObject *>(m_message),
+                             static_cast<QObject *>(m_caption), static_cast<QObject *>(m_lineText)})
+        watched->installEventFilter(this);
+}
+
+bool ErrorContextPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const auto *label = qobject_cast<QLabel *>(watched);
+        if (!label || !label->hasSelectedText())
+            emit activated();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void ErrorContextPanel::scrollToCaret()
+{
+    if (!m_lineBox->isVisible())
+        return;
+    const QFontMetricsF metrics(m_lineText->font());
+    const int caretX = m_lineText->contentsMargins().left() +
+                       int(metrics.horizontalAdvance(QString(m_drawnColumn - 1, QLatin1Char(' '))));
+    m_lineBox->ensureVisible(caretX, 0, m_lineBox->viewport()->width() / 3, 0);
 }
 
 void ErrorContextPanel::setError(const QString &message, const std::optional<QString> &lineText,
@@ -102,19 +165,23 @@ void ErrorContextPanel::setError(const QString &message, const std::optional<QSt
     m_caption->setVisible(!context.caption.isEmpty());
 
     m_lineBoxText.clear();
+    m_drawnColumn = context.drawnColumn;
     if (context.lineText) {
-        const QString spaces(context.caretColumn - 1, QLatin1Char(' '));
-        m_lineBoxText = {*context.lineText, spaces + QLatin1Char('^')};
+        const QString shownLine = withTabsExpanded(*context.lineText);
+        const QString spaces(context.drawnColumn - 1, QLatin1Char(' '));
+        m_lineBoxText = {shownLine, spaces + QLatin1Char('^')};
         // The spaces keep the line's size so that the caret lands under its character.
         m_lineText->setText(
             QStringLiteral("<div style=\"white-space: pre; color: %1;\">%2</div>"
                            "<div style=\"white-space: pre;\">%3<span style=\"color: %4; font-weight: 900; "
                            "font-size: 15px;\">^</span></div>")
-                .arg(theme::css(theme::color::errorTextDeep), html(*context.lineText), spaces,
+                .arg(theme::css(theme::color::errorTextDeep), html(shownLine), spaces,
                      theme::css(theme::color::error)));
         // As tall as its two lines, plus a scroll bar when the line is wider than the panel.
         m_lineBox->setFixedHeight(m_lineText->sizeHint().height() +
                                   m_lineBox->horizontalScrollBar()->sizeHint().height());
+        // Once the box is laid out for the new line.
+        QTimer::singleShot(0, this, &ErrorContextPanel::scrollToCaret);
     }
     m_lineBox->setVisible(context.lineText.has_value());
 }

@@ -152,7 +152,7 @@ void NewJsonPanel::loadEntry()
     const QString rawJson = QString::fromStdString(m_entry->rawJson());
     m_savedText = SavedText{m_nameField->text(), rawJson};
     if (rawJson.size() >= kLargeText)
-        m_editor->replaceText(rawJson);
+        m_editor->replaceText(rawJson, CodeEditor::CaretPlace::start);
     else
         m_editor->setPlainText(rawJson); // nothing to undo back to
     render();
@@ -308,6 +308,10 @@ QWidget *NewJsonPanel::buildEditor(QWidget *parent)
 void NewJsonPanel::addStatus(QVBoxLayout *column, QWidget *parent)
 {
     m_errorContext = new ErrorContextPanel(parent);
+    connect(m_errorContext, &ErrorContextPanel::activated, this, [this] {
+        showErrorInEditor();
+        m_editor->setFocus(Qt::MouseFocusReason);
+    });
     column->addWidget(m_errorContext);
     m_validBadge = new Badge(QStringLiteral("check_circle"), QStringLiteral("Valid JSON"), kOkStyle, parent, true);
     m_validBadge->setProperty("editorRole", QStringLiteral("validBadge"));
@@ -437,8 +441,7 @@ void NewJsonPanel::render()
 
     const bool invalid = m_validation && !m_validation->isValid;
     m_editor->setHasError(invalid || m_error.has_value());
-    m_editor->setErrorLine(m_validation && m_validation->line ? std::optional<int>(int(*m_validation->line))
-                                                              : std::nullopt);
+    m_editor->setErrorLine(m_errorPosition ? std::optional<int>(m_errorPosition->line) : std::nullopt);
     m_errorContext->setVisible(invalid);
     renderErrorContext();
     m_validBadge->setVisible(m_validation && m_validation->isValid);
@@ -496,7 +499,19 @@ void NewJsonPanel::setResult(Result result)
     m_error = std::move(result.error);
     if (!m_output)
         m_preparedOutput.reset();
+    m_errorPosition.reset();
+    if (m_validation && !m_validation->isValid && m_validation->line)
+        m_errorPosition = EditorPosition{int(*m_validation->line), int(m_validation->column.value_or(1))};
+    else if (m_error && m_source != OutputFormat::json)
+        m_errorPosition = reportedErrorPosition(*m_error, m_editor->text());
     render();
+    showErrorInEditor();
+}
+
+void NewJsonPanel::showErrorInEditor()
+{
+    if (m_errorPosition && !m_editor->filling())
+        m_editor->showPosition(m_errorPosition->line, m_errorPosition->column);
 }
 
 void NewJsonPanel::applyOutcome(const ProcessOutcome &outcome)
@@ -603,7 +618,7 @@ void NewJsonPanel::applyImport(const ImportResult &result)
     if (m_source != OutputFormat::json)
         m_outputFormat = OutputFormat::json;
     setResult({});
-    m_editor->replaceText(result.content);
+    m_editor->replaceText(result.content, CodeEditor::CaretPlace::start);
     if (trimmedText(m_nameField->text()).isEmpty())
         m_nameField->setText(result.name);
     process();

@@ -20,6 +20,7 @@
 #include "app_state.h"
 #include "core/formats/format_converter.h"
 #include "core/json_utils.h"
+#include "editor/error_position.h"
 #include "textview/prepared_text.h"
 
 class Badge;
@@ -126,6 +127,8 @@ private:
 
     void render();
     void renderErrorContext();
+    // Puts the editor's caret on the last fault, when it has a place.
+    void showErrorInEditor();
     void setResult(Result result);
     void applyOutcome(const ProcessOutcome &outcome);
     void applyImport(const ImportResult &result);
@@ -154,6 +157,8 @@ private:
     bool m_outputIsJson = true;
     std::optional<quorvel::JsonValidationResult> m_validation;
     std::optional<QString> m_error;
+    // Where the fault of the last result is in the editor's text, when it has a place.
+    std::optional<EditorPosition> m_errorPosition;
     // Runs the work on the text; replacing the result drops late work for an older state.
     JobRunner *m_jobs = nullptr;
     bool m_busy = false;

@@ -78,6 +78,13 @@ public:
             painter->fillRect(tile, color::surfaceHover);
         }
 
+        // The row the arrow keys, Enter and Delete act on, while the list has the keyboard focus.
+        if ((option.state & QStyle::State_HasFocus) && m_view->hasFocus()) {
+            painter->setPen(QPen(color::primary, 1.5));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(tile).adjusted(2, 2, -2, -2), radius::small, radius::small);
+        }
+
         const bool showDelete = selected || hovered;
         const int textRight = (showDelete ? deleteRectIn(tile).left() - 4 : tile.right() - 8);
         const int textWidth = qMax(0, textRight - (tile.left() + kTextX));

@@ -101,15 +101,15 @@ QHBoxLayout *LeftPane::buildHeader(QWidget *background)
     auto *folder = new QLabel(background);
     folder->setPixmap(icons::pixmap(QStringLiteral("folder_open"), theme::color::primary, 18, devicePixelRatioF()));
     header->addWidget(folder);
-    auto *title = new QLabel(QStringLiteral("Saved JSON"), background);
+    // In a narrow pane the title gives way (cut with an ellipsis), never the count.
+    auto *title = new ElidedLabel(QStringLiteral("Saved JSON"), background);
     title->setFont(theme::uiFont(14, QFont::DemiBold));
-    QPalette titlePalette = title->palette();
-    titlePalette.setColor(QPalette::WindowText, theme::color::textStrong);
-    title->setPalette(titlePalette);
+    title->setColor(theme::color::textStrong);
     header->addWidget(title, 1);
     m_count = new Badge({}, {}, kNeutralCount, background);
     m_count->setObjectName(QStringLiteral("countBadge"));
     m_count->setTextFont(theme::uiFont(11, QFont::DemiBold));
+    m_count->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     header->addWidget(m_count);
     return header;
 }
@@ -131,6 +131,7 @@ QHBoxLayout *LeftPane::buildSearchRow(QWidget *background)
         m_search->addAction(icons::icon(QStringLiteral("close"), theme::color::textMuted), QLineEdit::TrailingPosition);
     m_clear->setObjectName(QStringLiteral("clearSearch"));
     m_clear->setToolTip(QStringLiteral("Clear"));
+    m_clear->setText(QStringLiteral("Clear search")); // the accessible name of its icon button
     m_clear->setVisible(false);
     searchRow->addWidget(m_search);
     return searchRow;

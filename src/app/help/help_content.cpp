@@ -94,6 +94,15 @@ constexpr Shortcut kShortcuts[] = {
     {"Ctrl + Z", "Undo in the editor"},
     {"Ctrl + C", "Copy selected text"},
     {"Ctrl + V", "Paste from clipboard"},
+    // The program's own keys, after the platform's.
+    {"Ctrl + F", "Find in the editor or the shown document (elsewhere: search entries)"},
+    {"Enter / Shift + Enter", "Next or previous match in the find bar (also F3 / Shift + F3)"},
+    {"Ctrl + G", "Go to a line: \"Line\" or \"Line:Column\""},
+    {"Ctrl + Shift + F", "Search the saved entries"},
+    {"Ctrl + N", "New entry"},
+    {"Ctrl + Enter", "Format & validate, or convert, in the editor"},
+    {"Ctrl + S", "Save the entry in the editor"},
+    {"Delete", "Delete the focused entry in the list (asks first)"},
 };
 
 } // namespace

@@ -63,18 +63,22 @@ MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent)
     row->addWidget(m_rightPane, 1);
     column->addLayout(row, 1);
 
-    // Keyboard: Ctrl+N opens the editor for a new entry, Ctrl+F goes to the search field. Both
-    // wait while a dialog covers the window.
+    // Keyboard: Ctrl+N opens the editor for a new entry, Ctrl+Shift+F goes to the search field,
+    // and so does Ctrl+F unless the editor or a text view has the focus (it finds in them then).
+    // All wait while a dialog covers the window.
     auto *newShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     connect(newShortcut, &QShortcut::activated, this, [this] {
         if (!OverlayDialog::topmost(this))
             m_app.state.showNew();
     });
-    auto *findShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    connect(findShortcut, &QShortcut::activated, this, [this] {
-        if (!OverlayDialog::topmost(this))
-            m_leftPane->focusSearch();
-    });
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}) {
+        auto *findShortcut = new QShortcut(keys, this);
+        connect(findShortcut, &QShortcut::activated, this, [this] {
+            if (!OverlayDialog::topmost(this))
+                m_leftPane->focusSearch();
+        });
+    }
 
     // The entries file's troubles are told in the window: an unreadable file at once, so that
     // the empty list is not taken for lost entries; failed writes on red.

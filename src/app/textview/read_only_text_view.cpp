@@ -1,5 +1,6 @@
 #include "textview/read_only_text_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,6 +11,9 @@
 #include <QTimerEvent>
 #include <algorithm>
 
+#include "find/find_bar.h"
+#include "find/text_navigator.h"
+#include "textview/read_only_text_accessible.h"
 #include "theme.h"
 
 namespace {
@@ -40,6 +44,17 @@ ReadOnlyTextView::ReadOnlyTextView(QWidget *parent) : QAbstractScrollArea(parent
     m_font = font();
     m_textColor = palette().color(QPalette::Text);
     verticalScrollBar()->setSingleStep(1);
+    m_navigator = new TextNavigator(this, this);
+    installReadOnlyTextAccessible();
+}
+
+void ReadOnlyTextView::notifySelection()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextSelectionEvent selection(this, int(std::min(m_anchor, m_cursor)), int(std::max(m_anchor, m_cursor)));
+    selection.setCursorPosition(int(m_cursor));
+    QAccessible::updateAccessibility(&selection);
 }
 
 ReadOnlyTextView::~ReadOnlyTextView() = default;
@@ -61,6 +76,8 @@ void ReadOnlyTextView::setPreparedText(PreparedTextPtr prepared)
     clearLayouts();
     updateScrollRange();
     viewport()->update();
+    m_matches.reset();
+    m_navigator->findBar()->targetTextChanged();
 }
 
 QString ReadOnlyTextView::text() const
@@ -228,6 +245,43 @@ void ReadOnlyTextView::scrollToLine(int line)
     setTop(line, 0);
 }
 
+void ReadOnlyTextView::ensureLineVisible(int line)
+{
+    if (line > m_topLine || (line == m_topLine && m_topOffset == 0)) {
+        // Visible when the line ends above the bottom of the view.
+        qreal bottom = -m_topOffset;
+        for (int shown = m_topLine; shown <= line && bottom <= viewport()->height(); ++shown)
+            bottom += heightOf(shown);
+        if (bottom <= viewport()->height())
+            return;
+    }
+    int top = line;
+    qreal above = 0;
+    while (top > 0 && above + heightOf(top - 1) < viewport()->height() / 3.0)
+        above += heightOf(--top);
+    setTop(top, 0);
+}
+
+void ReadOnlyTextView::setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length)
+{
+    m_matches = std::move(starts);
+    m_matchLength = length;
+    viewport()->update();
+}
+
+void ReadOnlyTextView::selectRange(qsizetype start, qsizetype length)
+{
+    if (!m_prepared)
+        return;
+    const auto size = qsizetype(m_prepared->text.size());
+    m_anchor = std::uint32_t(std::clamp<qsizetype>(start, 0, size));
+    m_cursor = std::uint32_t(std::clamp<qsizetype>(start + length, 0, size));
+    if (m_prepared->lineCount() > 0)
+        ensureLineVisible(lineOfOffset(m_anchor));
+    viewport()->update();
+    notifySelection();
+}
+
 void ReadOnlyTextView::scrollByPixels(qreal delta)
 {
     if (!m_prepared || m_prepared->lineCount() == 0)
@@ -281,6 +335,8 @@ void ReadOnlyTextView::paintEvent(QPaintEvent *event)
     QTextCharFormat selectionFormat;
     selectionFormat.setBackground(palette().brush(QPalette::Highlight));
     selectionFormat.setForeground(palette().brush(QPalette::HighlightedText));
+    QTextCharFormat matchFormat;
+    matchFormat.setBackground(theme::color::searchMatch);
 
     qreal y = -m_topOffset;
     for (int line = m_topLine; line < m_prepared->lineCount() && y < clip.bottom() + 1; ++line) {
@@ -290,6 +346,16 @@ void ReadOnlyTextView::paintEvent(QPaintEvent *event)
             QList<QTextLayout::FormatRange> selections;
             const std::uint32_t start = m_prepared->lineStart(line);
             const std::uint32_t end = m_prepared->lineEnd(line);
+            if (m_matches) {
+                // The matches that reach into this line, cut to it.
+                auto match =
+                    std::lower_bound(m_matches->begin(), m_matches->end(), qsizetype(start) - m_matchLength + 1);
+                for (; match != m_matches->end() && *match < qsizetype(end); ++match) {
+                    const qsizetype from = std::max<qsizetype>(*match, start);
+                    const qsizetype to = std::min<qsizetype>(*match + m_matchLength, end);
+                    selections.append({int(from - start), int(to - from), matchFormat});
+                }
+            }
             const std::uint32_t from = std::max(selectionStart, start);
             const std::uint32_t to = std::min(selectionEnd, end);
             if (from < to)
@@ -373,6 +439,7 @@ void ReadOnlyTextView::extendSelectionTo(const QPoint &viewportPos)
     if (offset != m_cursor) {
         m_cursor = offset;
         viewport()->update();
+        notifySelection();
     }
 }
 
@@ -389,6 +456,7 @@ void ReadOnlyTextView::mousePressEvent(QMouseEvent *event)
     m_selecting = true;
     m_lastDragPos = event->position().toPoint();
     viewport()->update();
+    notifySelection();
     event->accept();
 }
 
@@ -442,6 +510,7 @@ void ReadOnlyTextView::mouseDoubleClickEvent(QMouseEvent *event)
     m_anchor = start;
     m_cursor = end;
     viewport()->update();
+    notifySelection();
     event->accept();
 }
 
@@ -487,6 +556,7 @@ void ReadOnlyTextView::selectAll()
     m_anchor = 0;
     m_cursor = std::uint32_t(m_prepared->text.size());
     viewport()->update();
+    notifySelection();
 }
 
 void ReadOnlyTextView::copy() const

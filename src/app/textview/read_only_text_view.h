@@ -2,7 +2,7 @@
 // A read-only, selectable view of a text of any length. Only the lines on screen are laid out
 // (and coloured), so a document of many megabytes shows at once and scrolls smoothly; long lines
 // wrap. The text comes prepared (PreparedText), which for large documents is done off the UI
-// thread.
+// thread. Ctrl+F finds text in it and Ctrl+G goes to a line (see TextNavigator).
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -12,9 +12,12 @@
 #include <memory>
 #include <unordered_map>
 
+#include "find/searchable.h"
 #include "textview/prepared_text.h"
 
-class ReadOnlyTextView : public QAbstractScrollArea {
+class TextNavigator;
+
+class ReadOnlyTextView : public QAbstractScrollArea, public Searchable {
     Q_OBJECT
 public:
     explicit ReadOnlyTextView(QWidget *parent = nullptr);
@@ -57,6 +60,32 @@ public:
     [[nodiscard]] QList<QTextLayout::FormatRange> lineFormats(int line) const;
     void scrollToLine(int line);
 
+    // Where the selection's moving end is: the caret a screen reader follows.
+    [[nodiscard]] qsizetype caretOffset() const
+    {
+        return qsizetype(m_cursor);
+    }
+    [[nodiscard]] TextNavigator *navigator() const
+    {
+        return m_navigator;
+    }
+    // Searchable: the find bar's view of the text. The view has no caret of its own: a search
+    // starts at its selection.
+    [[nodiscard]] QString searchText() const override
+    {
+        return text();
+    }
+    [[nodiscard]] qsizetype searchOrigin() const override
+    {
+        return qsizetype(std::min(m_anchor, m_cursor));
+    }
+    [[nodiscard]] QString selectedSearchText() const override
+    {
+        return selectedText();
+    }
+    void setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length) override;
+    void selectRange(qsizetype start, qsizetype length) override;
+
 protected:
     // The monospace font, line height and text colour of the program's code views.
     void applyCodeStyle();
@@ -86,6 +115,10 @@ private:
     [[nodiscard]] std::uint32_t offsetAt(const QPoint &viewportPos) const;
     [[nodiscard]] int lineOfOffset(std::uint32_t offset) const;
     void extendSelectionTo(const QPoint &viewportPos);
+    // Tells assistive technology that the selection or the caret moved.
+    void notifySelection();
+    // Scrolls so that shown line `line` is on screen, a third of the way down when it was not.
+    void ensureLineVisible(int line);
 
     PreparedTextPtr m_prepared;
     QFont m_font;
@@ -106,6 +139,10 @@ private:
     bool m_selecting = false;
     QPoint m_lastDragPos;
     QBasicTimer m_autoScroll;
+
+    TextNavigator *m_navigator = nullptr;
+    std::shared_ptr<const std::vector<qsizetype>> m_matches;
+    qsizetype m_matchLength = 0;
 
     mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> m_layouts;
     // The runs of the text line coloured last (the first shown line of it, or -1).

@@ -85,7 +85,9 @@ void CopyButton::setCopied(bool copied)
         setStyleSheet(textShapeStyle(color));
         break;
     case Shape::icon:
+        // The label is all a screen reader can say about an icon alone.
         setToolTip(label);
+        setAccessibleName(label);
         break;
     }
 }

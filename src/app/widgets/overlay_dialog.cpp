@@ -51,6 +51,7 @@ OverlayDialog::OverlayDialog(QWidget *window, QWidget *content, const OverlayOpt
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(window->rect());
+    m_keyboardFocusBefore = window->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("overlayCard"));
@@ -118,8 +119,11 @@ void OverlayDialog::closeDialog()
         return;
     m_closing = true;
     hide();
-    if (m_focusBefore && m_focusBefore->isVisible())
+    if (m_focusBefore && m_focusBefore->isVisible()) {
         m_focusBefore->setFocus(Qt::PopupFocusReason);
+        m_focusBefore->window()->setAttribute(Qt::WA_KeyboardFocusChange, m_keyboardFocusBefore);
+        m_focusBefore->update();
+    }
     emit closed();
     deleteLater();
 }

@@ -76,6 +76,9 @@ private:
     // Dropped in the destructor: deleting the content moves the focus, and the application's
     // focus signal must not reach a dialog that is half destroyed.
     QMetaObject::Connection m_focusWatch;
+    // Whether the window showed the keyboard focus when the dialog opened (it was reached with
+    // the keyboard): tabbing inside the dialog must not leave a focus frame on a clicked button.
+    bool m_keyboardFocusBefore = false;
     bool m_pressOnScrim = false;
     bool m_closing = false;
 };

@@ -1,0 +1,351 @@
+#include "find/find_bar.h"
+
+#include <QFuture>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "find/searchable.h"
+#include "find/text_search.h"
+#include "icons.h"
+#include "jobs/large_text.h"
+#include "theme.h"
+#include "widgets/buttons.h"
+
+namespace {
+
+// A large text is counted again this long after its last change, not on every keystroke.
+constexpr int kRecountDelayMs = 250;
+constexpr int kBarWidth = 420;
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+QLineEdit *makeField(const QString &placeholder, const QString &name, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(name);
+    field->setToolTip(name);
+    field->setClearButtonEnabled(false);
+    field->setStyleSheet(theme::textFieldStyle() + QStringLiteral("QLineEdit { padding: 3px 6px; }"));
+    return field;
+}
+
+QPushButton *makeReplaceButton(const QString &label, QWidget *parent)
+{
+    QPushButton *button = makeOutlinedButton(QString(), label, theme::color::primary, parent);
+    button->setStyleSheet(theme::outlinedButtonStyle(theme::color::primary) +
+                          QStringLiteral("QPushButton { padding: 3px 10px; font-size: 12px; }"));
+    button->setAccessibleName(label);
+    return button;
+}
+
+} // namespace
+
+FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target(target)
+{
+    setObjectName(QStringLiteral("findBar"));
+    setAccessibleName(QStringLiteral("Find"));
+    setStyleSheet(QStringLiteral("#findBar { background: %1; border: 1px solid %2; border-radius: %3px; }")
+                      .arg(theme::css(theme::color::surface), theme::css(theme::color::borderStrong))
+                      .arg(theme::radius::medium));
+    setFixedWidth(kBarWidth);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_StyledBackground);
+    hide();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 6, 6, 6);
+    column->setSpacing(6);
+
+    auto *findRow = new QHBoxLayout;
+    findRow->setSpacing(4);
+    m_findField = makeField(QStringLiteral("Find"), QStringLiteral("Find"), this);
+    m_findField->setObjectName(QStringLiteral("findField"));
+    findRow->addWidget(m_findField, 1);
+    m_caseButton = makeIconButton(QStringLiteral("match_case"), QStringLiteral("Match case"), theme::color::textMuted,
+                                  theme::color::surfaceHover, this, 18);
+    m_caseButton->setObjectName(QStringLiteral("matchCaseButton"));
+    m_caseButton->setCheckable(true);
+    m_caseButton->setStyleSheet(theme::iconButtonStyle() +
+                                QStringLiteral("QToolButton:checked { background: %1; border-radius: 4px; }")
+                                    .arg(theme::css(theme::color::primarySoft)));
+    findRow->addWidget(m_caseButton);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("findCount"));
+    m_count->setMinimumWidth(QFontMetrics(m_count->font()).horizontalAdvance(QStringLiteral("0000 of 0000")));
+    m_count->setAlignment(Qt::AlignCenter);
+    m_count->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme::css(theme::color::textMuted)));
+    findRow->addWidget(m_count);
+    m_previousButton =
+        makeIconButton(QStringLiteral("keyboard_arrow_up"), QStringLiteral("Previous match (Shift+Enter)"),
+                       theme::color::textMuted, theme::color::surfaceHover, this, 20);
+    m_previousButton->setObjectName(QStringLiteral("findPreviousButton"));
+    findRow->addWidget(m_previousButton);
+    m_nextButton = makeIconButton(QStringLiteral("keyboard_arrow_down"), QStringLiteral("Next match (Enter)"),
+                                  theme::color::textMuted, theme::color::surfaceHover, this, 20);
+    m_nextButton->setObjectName(QStringLiteral("findNextButton"));
+    findRow->addWidget(m_nextButton);
+    m_closeButton = makeIconButton(QStringLiteral("close"), QStringLiteral("Close find (Escape)"),
+                                   theme::color::textMuted, theme::color::surfaceHover, this, 18);
+    m_closeButton->setObjectName(QStringLiteral("findCloseButton"));
+    findRow->addWidget(m_closeButton);
+    column->addLayout(findRow);
+
+    m_replaceRow = new QWidget(this);
+    auto *replaceRow = new QHBoxLayout(m_replaceRow);
+    replaceRow->setContentsMargins(0, 0, 0, 0);
+    replaceRow->setSpacing(4);
+    m_replaceField = makeField(QStringLiteral("Replace"), QStringLiteral("Replace with"), m_replaceRow);
+    m_replaceField->setObjectName(QStringLiteral("replaceField"));
+    replaceRow->addWidget(m_replaceField, 1);
+    m_replaceButton = makeReplaceButton(QStringLiteral("Replace"), m_replaceRow);
+    m_replaceButton->setObjectName(QStringLiteral("replaceButton"));
+    m_replaceButton->setToolTip(QStringLiteral("Replace this match and go to the next"));
+    replaceRow->addWidget(m_replaceButton);
+    m_replaceAllButton = makeReplaceButton(QStringLiteral("Replace all"), m_replaceRow);
+    m_replaceAllButton->setObjectName(QStringLiteral("replaceAllButton"));
+    m_replaceAllButton->setToolTip(QStringLiteral("Replace every match"));
+    replaceRow->addWidget(m_replaceAllButton);
+    column->addWidget(m_replaceRow);
+
+    m_recount.setSingleShot(true);
+    m_recount.setInterval(kRecountDelayMs);
+    connect(&m_recount, &QTimer::timeout, this, [this] { search(Selection::keep); });
+    connect(m_findField, &QLineEdit::textEdited, this, [this] { search(Selection::moveToMatch); });
+    connect(m_caseButton, &QToolButton::toggled, this, [this] { search(Selection::moveToMatch); });
+    connect(m_previousButton, &QToolButton::clicked, this, &FindBar::findPrevious);
+    connect(m_nextButton, &QToolButton::clicked, this, &FindBar::findNext);
+    connect(m_closeButton, &QToolButton::clicked, this, [this] {
+        close();
+        emit closed();
+    });
+    connect(m_replaceButton, &QPushButton::clicked, this, &FindBar::replaceCurrent);
+    connect(m_replaceAllButton, &QPushButton::clicked, this, &FindBar::replaceAll);
+    m_findField->installEventFilter(this);
+    m_replaceField->installEventFilter(this);
+    updateReplaceRow();
+}
+
+Qt::CaseSensitivity FindBar::caseSensitivity() const
+{
+    return m_caseButton->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+void FindBar::setMatchCase(bool matchCase)
+{
+    m_caseButton->setChecked(matchCase);
+}
+
+QString FindBar::countText() const
+{
+    return m_count->text();
+}
+
+void FindBar::open()
+{
+    const QString selected = m_target->selectedSearchText();
+    const bool wasVisible = isVisible();
+    if (!selected.isEmpty() && !selected.contains(QLatin1Char('\n')) && !selected.contains(QChar::ParagraphSeparator))
+        m_findField->setText(selected);
+    updateReplaceRow();
+    adjustSize();
+    show();
+    raise();
+    m_findField->setFocus(Qt::ShortcutFocusReason);
+    m_findField->selectAll();
+    if (!wasVisible || !selected.isEmpty())
+        search(Selection::moveToMatch);
+}
+
+void FindBar::close()
+{
+    ++m_generation;
+    m_searching = false;
+    m_recount.stop();
+    hide();
+    m_matches.reset();
+    m_current = -1;
+    m_target->setSearchMatches({}, 0);
+}
+
+void FindBar::targetTextChanged()
+{
+    if (!isVisible() || m_findField->text().isEmpty())
+        return;
+    updateReplaceRow();
+    if (m_target->searchText().size() < kLargeText)
+        search(Selection::keep);
+    else
+        m_recount.start();
+}
+
+void FindBar::search(Selection selection)
+{
+    ++m_generation;
+    m_recount.stop();
+    const QString needle = m_findField->text();
+    const qsizetype origin = m_target->searchOrigin();
+    if (needle.isEmpty()) {
+        m_searching = false;
+        applyMatches({}, 0, origin, Selection::keep);
+        m_count->clear();
+        return;
+    }
+    const QString text = m_target->searchText();
+    const Qt::CaseSensitivity cs = caseSensitivity();
+    const qsizetype length = needle.size();
+    if (text.size() < kLargeText) {
+        m_searching = false;
+        applyMatches(findAll(text, needle, cs), length, origin, selection);
+        return;
+    }
+    m_searching = true;
+    m_count->setText(QStringLiteral("Searching…"));
+    const quint64 generation = m_generation;
+    if (selection == Selection::moveToMatch) {
+        // The first match from the caret on is usually near: show it before the count is done.
+        QtConcurrent::run([text, needle, cs, origin] {
+            const qsizetype at = text.indexOf(needle, origin, cs);
+            return at >= 0 ? at : text.indexOf(needle, 0, cs);
+        }).then(this, [this, generation, length](qsizetype at) {
+            if (generation == m_generation && m_searching && at >= 0) {
+                m_selectedStart = at;
+                m_target->selectRange(at, length);
+            }
+        });
+    }
+    QtConcurrent::run([text, needle, cs] {
+        return findAll(text, needle, cs);
+    }).then(this, [this, generation, length, origin, selection](std::vector<qsizetype> starts) {
+        if (generation != m_generation)
+            return;
+        m_searching = false;
+        applyMatches(std::move(starts), length, origin, selection);
+    });
+}
+
+void FindBar::applyMatches(std::vector<qsizetype> starts, qsizetype length, qsizetype origin, Selection selection)
+{
+    m_matches = std::make_shared<const std::vector<qsizetype>>(std::move(starts));
+    m_length = length;
+    m_target->setSearchMatches(m_matches->empty() ? nullptr : m_matches, length);
+    m_current = matchAtOrAfter(*m_matches, origin);
+    if (selection == Selection::moveToMatch && m_current >= 0)
+        select(m_current);
+    updateCount();
+}
+
+void FindBar::select(int index)
+{
+    m_current = index;
+    m_selectedStart = (*m_matches)[std::size_t(index)];
+    m_target->selectRange(m_selectedStart, m_length);
+    updateCount();
+}
+
+void FindBar::updateCount()
+{
+    if (m_searching)
+        return;
+    m_count->setText(m_findField->text().isEmpty() ? QString() : matchCountText(m_current, matchCount()));
+    m_count->setAccessibleName(m_count->text());
+}
+
+void FindBar::findNext()
+{
+    if (!isVisible()) {
+        open();
+        return;
+    }
+    if (!m_matches || m_matches->empty() || m_searching)
+        return;
+    const qsizetype origin = m_target->searchOrigin();
+    // Right after a match the bar selected, go on from that match; else from the caret.
+    if (origin == m_selectedStart && m_current >= 0)
+        select((m_current + 1) % matchCount());
+    else
+        select(matchAtOrAfter(*m_matches, origin));
+}
+
+void FindBar::findPrevious()
+{
+    if (!isVisible()) {
+        open();
+        return;
+    }
+    if (!m_matches || m_matches->empty() || m_searching)
+        return;
+    select(matchBefore(*m_matches, m_target->searchOrigin()));
+}
+
+void FindBar::replaceCurrent()
+{
+    if (!m_target->isEditable() || !m_matches || m_matches->empty() || m_searching)
+        return;
+    const qsizetype origin = m_target->searchOrigin();
+    const bool onMatch = m_current >= 0 && origin == (*m_matches)[std::size_t(m_current)] &&
+                         m_target->selectedSearchText().size() == m_length;
+    if (!onMatch) {
+        findNext();
+        return;
+    }
+    m_target->replaceRanges({origin}, m_length, m_replaceField->text());
+    search(Selection::moveToMatch);
+}
+
+void FindBar::replaceAll()
+{
+    if (!m_target->isEditable() || !m_matches || m_matches->empty() || m_searching)
+        return;
+    const std::shared_ptr<const std::vector<qsizetype>> matches = m_matches;
+    m_target->replaceRanges(*matches, m_length, m_replaceField->text());
+    search(Selection::keep);
+}
+
+void FindBar::updateReplaceRow()
+{
+    const bool editable = m_target->isEditable();
+    m_replaceRow->setVisible(editable);
+}
+
+bool FindBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QFrame::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    const bool plain = (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+    const bool findAgain = key->matches(QKeySequence::Find);
+    const bool handled =
+        (plain && (isEnter(key) || key->key() == Qt::Key_F3 || key->key() == Qt::Key_Escape)) || findAgain;
+    if (!handled)
+        return QFrame::eventFilter(watched, event);
+    // Claimed before the window's shortcuts see them (Ctrl+F would go to the entries search,
+    // Escape would close a dialog).
+    event->accept();
+    if (event->type() == QEvent::ShortcutOverride)
+        return true;
+    if (findAgain) {
+        m_findField->setFocus(Qt::ShortcutFocusReason);
+        m_findField->selectAll();
+    } else if (key->key() == Qt::Key_Escape) {
+        close();
+        emit closed();
+    } else if (watched == m_replaceField && isEnter(key)) {
+        replaceCurrent();
+    } else if (shift) {
+        findPrevious();
+    } else {
+        findNext();
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// What the find bar needs of the text it searches: the editor and the read-only views give it.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class Searchable {
+public:
+    virtual ~Searchable() = default;
+
+    [[nodiscard]] virtual QString searchText() const = 0;
+    // Where a search starts: the start of the selection, or the caret.
+    [[nodiscard]] virtual qsizetype searchOrigin() const = 0;
+    // The selected text, if any (the find bar starts with it).
+    [[nodiscard]] virtual QString selectedSearchText() const = 0;
+    // Marks every match (sorted starts, each `length` long) on the lines on screen; an empty list
+    // marks nothing. Shared because the list of a large document can be long.
+    virtual void setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length) = 0;
+    // Selects `length` units from `start` (0 puts the caret there) and scrolls them into view.
+    virtual void selectRange(qsizetype start, qsizetype length) = 0;
+
+    // Whether replaceRanges() may change the text.
+    [[nodiscard]] virtual bool isEditable() const
+    {
+        return false;
+    }
+    // Replaces each match as one undoable step.
+    virtual void replaceRanges(const std::vector<qsizetype> & /*starts*/, qsizetype /*length*/,
+                               const QString & /*replacement*/)
+    {}
+};

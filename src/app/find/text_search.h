@@ -1,0 +1,30 @@
+#pragma once
+// Finding a text in a document: plain functions, safe on any thread, so that the find bar can
+// search a document of many megabytes on a worker thread. Offsets and lengths are UTF-16 code
+// units of the document.
+
+#include <QString>
+#include <vector>
+
+// The start of every occurrence of `needle` in `text`, ascending and not overlapping (a search
+// goes on after the end of each match). Empty for an empty needle.
+[[nodiscard]] std::vector<qsizetype> findAll(const QString &text, const QString &needle, Qt::CaseSensitivity cs);
+
+// The index of the first match that starts at `offset` or later, wrapping round to the first
+// match; -1 when there is none.
+[[nodiscard]] int matchAtOrAfter(const std::vector<qsizetype> &starts, qsizetype offset);
+// The index of the last match that starts before `offset`, wrapping round to the last match;
+// -1 when there is none.
+[[nodiscard]] int matchBefore(const std::vector<qsizetype> &starts, qsizetype offset);
+
+// "3 of 17" for the third of 17 matches (`current` is 0-based), "No results" for none.
+[[nodiscard]] QString matchCountText(int current, int total);
+
+// `text` with each match of `length` units at `starts` replaced by `replacement`.
+[[nodiscard]] QString replaceMatches(const QString &text, const std::vector<qsizetype> &starts, qsizetype length,
+                                     const QString &replacement);
+
+// The offset of a 1-based line and column of `text`; the column counts characters, one for a
+// character outside the Basic Multilingual Plane. Both are kept inside the text: a line past
+// the end goes to the last line, a column past the end of its line to the line's end.
+[[nodiscard]] qsizetype offsetOfLineColumn(const QString &text, int line, int column);

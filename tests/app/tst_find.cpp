@@ -1,0 +1,366 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app_test_support.h"
+
+#include "editor/code_editor.h"
+#include "find/find_bar.h"
+#include "find/go_to_line_bar.h"
+#include "find/text_navigator.h"
+#include "find/text_search.h"
+#include "jobs/large_text.h"
+#include "textview/json_syntax_view.h"
+
+namespace {
+
+// A window holding one editor, and a window-wide Ctrl+F as the main window has (the entries search).
+struct EditorWindow {
+    QWidget window;
+    CodeEditor *editor = new CodeEditor(&window);
+    QLineEdit *elsewhere = new QLineEdit(&window);
+    int windowFinds = 0;
+
+    explicit EditorWindow(const QString &text)
+    {
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &window);
+        QObject::connect(shortcut, &QShortcut::activated, &window, [this] { ++windowFinds; });
+        window.resize(700, 500);
+        editor->setGeometry(0, 40, 700, 460);
+        elsewhere->setGeometry(0, 0, 200, 30);
+        editor->setPlainText(text);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+    }
+    FindBar *bar() const
+    {
+        return editor->navigator()->findBar();
+    }
+    QLineEdit *field() const
+    {
+        return bar()->findField();
+    }
+    QString selected() const
+    {
+        return editor->textCursor().selectedText();
+    }
+    int selectionStart() const
+    {
+        return editor->textCursor().selectionStart();
+    }
+    // The find marks the editor draws (the bracket marks use another colour).
+    int matchMarks() const
+    {
+        int count = 0;
+        for (const QTextEdit::ExtraSelection &mark : editor->extraSelections())
+            count += mark.format.background().color() == theme::color::searchMatch ? 1 : 0;
+        return count;
+    }
+};
+
+QString repeated(const QString &line, int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << line.arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestFind : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        testing_support::setUpProgramTest(m_home);
+    }
+
+    void findAllCountsAndReplaces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QList<qsizetype>>("starts");
+        QTest::addColumn<QString>("replaced"); // every match replaced by "#"
+        QTest::newRow("none") << "abc"
+                              << "x" << false << QList<qsizetype>{} << "abc";
+        QTest::newRow("empty needle") << "abc"
+                                      << "" << false << QList<qsizetype>{} << "abc";
+        QTest::newRow("ignoring case") << "Key key KEY"
+                                       << "key" << false << QList<qsizetype>{0, 4, 8} << "# # #";
+        QTest::newRow("matching case") << "Key key KEY"
+                                       << "key" << true << QList<qsizetype>{4} << "Key # KEY";
+        QTest::newRow("no overlaps") << "aaaa"
+                                     << "aa" << false << QList<qsizetype>{0, 2} << "##";
+        QTest::newRow("across lines") << "a\nb\na\nb"
+                                      << "a\nb" << false << QList<qsizetype>{0, 4} << "#\n#";
+        QTest::newRow("outside the BMP") << "x😀y😀"
+                                         << "😀" << false << QList<qsizetype>{1, 4} << "x#y#";
+        QTest::newRow("whole text") << "{}"
+                                    << "{}" << false << QList<qsizetype>{0} << "#";
+    }
+    void findAllCountsAndReplaces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, needle);
+        QFETCH(bool, matchCase);
+        QFETCH(QList<qsizetype>, starts);
+        QFETCH(QString, replaced);
+        const std::vector<qsizetype> found = findAll(text, needle, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        QCOMPARE(QList<qsizetype>(found.begin(), found.end()), starts);
+        QCOMPARE(replaceMatches(text, found, needle.size(), QStringLiteral("#")), replaced);
+    }
+
+    void matchIndexWrapsAndCountReads()
+    {
+        const std::vector<qsizetype> starts{2, 5, 9};
+        QCOMPARE(matchAtOrAfter(starts, 0), 0);
+        QCOMPARE(matchAtOrAfter(starts, 5), 1);
+        QCOMPARE(matchAtOrAfter(starts, 10), 0); // wraps to the first
+        QCOMPARE(matchBefore(starts, 5), 0);
+        QCOMPARE(matchBefore(starts, 2), 2); // wraps to the last
+        QCOMPARE(matchAtOrAfter({}, 3), -1);
+        QCOMPARE(matchCountText(2, 17), QStringLiteral("3 of 17"));
+        QCOMPARE(matchCountText(-1, 0), QStringLiteral("No results"));
+    }
+
+    void ctrlFFindsInTheFocusedEditorOnly()
+    {
+        EditorWindow w(QStringLiteral("alpha beta alpha"));
+        QTest::keyClick(w.editor, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(w.bar()->isVisible());
+        QVERIFY(w.field()->hasFocus());
+        QCOMPARE(w.windowFinds, 0);
+        // Ctrl+F again in the find field stays in the bar.
+        QTest::keyClick(w.field(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(w.windowFinds, 0);
+        QTest::keyClick(w.field(), Qt::Key_Escape);
+        QVERIFY(!w.bar()->isVisible());
+        QVERIFY(w.editor->hasFocus());
+
+        // Elsewhere in the window Ctrl+F is the window's.
+        w.elsewhere->setFocus();
+        QTRY_VERIFY(w.elsewhere->hasFocus());
+        QTest::keyClick(w.elsewhere, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(w.windowFinds, 1);
+    }
+
+    void enterShiftEnterAndF3WalkTheMatches()
+    {
+        EditorWindow w(QStringLiteral("one two one three one"));
+        QTest::keyClick(w.editor, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(w.field(), QStringLiteral("one"));
+        QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 3"));
+        QCOMPARE(w.selectionStart(), 0);
+        QCOMPARE(w.selected(), QStringLiteral("one"));
+
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        QCOMPARE(w.selectionStart(), 8);
+        QCOMPARE(w.bar()->countText(), QStringLiteral("2 of 3"));
+        QTest::keyClick(w.field(), Qt::Key_F3);
+        QCOMPARE(w.selectionStart(), 18);
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        QCOMPARE(w.selectionStart(), 0); // wraps
+        QTest::keyClick(w.field(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(w.selectionStart(), 18);
+        QCOMPARE(w.bar()->countText(), QStringLiteral("3 of 3"));
+
+        // F3 in the editor itself goes on too.
+        w.editor->setFocus();
+        QTest::keyClick(w.editor, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(w.selectionStart(), 8);
+
+        w.field()->setFocus();
+        QTest::keyClicks(w.field(), QStringLiteral("x"));
+        QCOMPARE(w.bar()->countText(), QStringLiteral("No results"));
+        QCOMPARE(w.matchMarks(), 0);
+    }
+
+    void matchCaseNarrowsTheCount()
+    {
+        EditorWindow w(QStringLiteral("Key key KEY"));
+        w.editor->navigator()->openFind();
+        QTest::keyClicks(w.field(), QStringLiteral("key"));
+        QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 3"));
+        w.bar()->findChild<QToolButton *>(QStringLiteral("matchCaseButton"))->click();
+        QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 1"));
+        QCOMPARE(w.selectionStart(), 4);
+    }
+
+    void onlyTheMatchesOnScreenAreMarked()
+    {
+        EditorWindow w(repeated(QStringLiteral("\"k%1\": \"value\","), 3000));
+        w.editor->navigator()->openFind();
+        QTest::keyClicks(w.field(), QStringLiteral("value"));
+        QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 3000"));
+        const int marked = w.matchMarks();
+        QVERIFY2(marked > 5 && marked < 100, qPrintable(QString::number(marked)));
+
+        // Scrolling to the end marks the lines shown there.
+        w.editor->verticalScrollBar()->setValue(w.editor->verticalScrollBar()->maximum());
+        QTRY_VERIFY(w.matchMarks() > 5);
+        for (const QTextEdit::ExtraSelection &mark : w.editor->extraSelections())
+            QVERIFY(mark.cursor.blockNumber() > 2000);
+    }
+
+    void replaceThenReplaceAllAsOneUndoStep()
+    {
+        EditorWindow w(QStringLiteral("a-b-c-d"));
+        w.editor->navigator()->openFind();
+        QTest::keyClicks(w.field(), QStringLiteral("-"));
+        QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 3"));
+        w.bar()->replaceField()->setText(QStringLiteral("+"));
+        auto *replace = w.bar()->findChild<QPushButton *>(QStringLiteral("replaceButton"));
+        QVERIFY(replace->isVisibleTo(w.bar()));
+        replace->click();
+        QCOMPARE(w.editor->text(), QStringLiteral("a+b-c-d"));
+        QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 2"));
+        QCOMPARE(w.selectionStart(), 3); // the next match
+
+        w.bar()->findChild<QPushButton *>(QStringLiteral("replaceAllButton"))->click();
+        QCOMPARE(w.editor->text(), QStringLiteral("a+b+c+d"));
+        QCOMPARE(w.bar()->countText(), QStringLiteral("No results"));
+
+        w.editor->undo();
+        QCOMPARE(w.editor->text(), QStringLiteral("a+b-c-d"));
+        w.editor->undo();
+        QCOMPARE(w.editor->text(), QStringLiteral("a-b-c-d"));
+        QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 3"));
+    }
+
+    void largeTextIsSearchedOffTheWindowThread()
+    {
+        const QString text = repeated(QStringLiteral("{\"id\": %1, \"name\": \"item\"},"), 20000);
+        QVERIFY(text.size() >= kLargeText);
+        EditorWindow w(text);
+        w.editor->navigator()->openFind();
+        w.field()->setText(QStringLiteral("\"item\""));
+        emit w.field()->textEdited(w.field()->text());
+        QVERIFY(w.bar()->isSearching());
+        QTRY_VERIFY(!w.bar()->isSearching());
+        QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 20000"));
+        QCOMPARE(w.selected(), QStringLiteral("\"item\""));
+
+        // Replacing every match is one step, undone as one.
+        w.bar()->replaceField()->setText(QStringLiteral("0"));
+        w.bar()->replaceAll();
+        QVERIFY(!w.editor->text().contains(QStringLiteral("item")));
+        QTRY_COMPARE(w.bar()->countText(), QStringLiteral("No results"));
+        w.editor->undo();
+        QCOMPARE(w.editor->text(), text);
+    }
+
+    void readOnlyViewFindsAndMarksWithoutReplacing()
+    {
+        JsonSyntaxView view;
+        view.resize(600, 300);
+        view.setText(QStringLiteral("{\n  \"a\": \"x\",\n  \"b\": \"x\",\n  \"c\": \"y\"\n}"));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
+        FindBar *bar = view.navigator()->findBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(!bar->replaceField()->isVisibleTo(bar));
+        QTest::keyClicks(bar->findField(), QStringLiteral("\"x\""));
+        QCOMPARE(bar->countText(), QStringLiteral("1 of 2"));
+        QCOMPARE(view.selectedText(), QStringLiteral("\"x\""));
+        QTest::keyClick(bar->findField(), Qt::Key_Return);
+        QCOMPARE(view.searchOrigin(), view.text().lastIndexOf(QStringLiteral("\"x\"")));
+    }
+
+    void goToLineParsesLineAndColumn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("line"); // 0: refused
+        QTest::addColumn<int>("column");
+        QTest::newRow("line") << "12" << 12 << 0;
+        QTest::newRow("line and column") << "3:7" << 3 << 7;
+        QTest::newRow("spaces") << " 3 : 7 " << 3 << 7;
+        QTest::newRow("zero line") << "0" << 0 << 0;
+        QTest::newRow("zero column") << "2:0" << 0 << 0;
+        QTest::newRow("words") << "line 2" << 0 << 0;
+        QTest::newRow("empty") << "" << 0 << 0;
+    }
+    void goToLineParsesLineAndColumn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        const std::optional<LineColumn> parsed = parseLineColumn(typed);
+        QCOMPARE(parsed.has_value(), line > 0);
+        if (parsed) {
+            QCOMPARE(parsed->line, line);
+            QCOMPARE(parsed->column.value_or(0), column);
+        }
+    }
+
+    void goToLinePutsTheCaret_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("offset");
+        // "ab\n😀cd\n\tx": line 2 starts at 3, line 3 at 8.
+        QTest::newRow("line start") << "2" << 3;
+        QTest::newRow("a character outside the BMP counts as one") << "2:2" << 5;
+        QTest::newRow("column past the line's end") << "2:40" << 7;
+        QTest::newRow("line past the end") << "9" << 8;
+        QTest::newRow("tab is one character") << "3:2" << 9;
+    }
+    void goToLinePutsTheCaret()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, offset);
+        EditorWindow w(QStringLiteral("ab\n😀cd\n\tx"));
+        QTest::keyClick(w.editor, Qt::Key_G, Qt::ControlModifier);
+        GoToLineBar *bar = w.editor->navigator()->goToLineBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->field()->hasFocus());
+        QTest::keyClicks(bar->field(), typed);
+        QTest::keyClick(bar->field(), Qt::Key_Return);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(w.editor->textCursor().position(), offset);
+        QVERIFY(w.editor->hasFocus());
+    }
+
+    void goToLineKeepsABadEntryOpen()
+    {
+        EditorWindow w(QStringLiteral("a\nb"));
+        w.editor->navigator()->openGoToLine();
+        GoToLineBar *bar = w.editor->navigator()->goToLineBar();
+        QTest::keyClicks(bar->field(), QStringLiteral("x"));
+        QTest::keyClick(bar->field(), Qt::Key_Return);
+        QVERIFY(bar->isVisible());
+        QTest::keyClick(bar->field(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(w.editor->textCursor().position(), 0);
+    }
+
+    void findControlsHaveNamesAndTips()
+    {
+        EditorWindow w(QStringLiteral("x"));
+        for (QWidget *control : w.bar()->findChildren<QWidget *>()) {
+            if (!qobject_cast<QAbstractButton *>(control) && !qobject_cast<QLineEdit *>(control))
+                continue;
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+            QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName()));
+        }
+        QVERIFY(!w.editor->navigator()->goToLineBar()->field()->accessibleName().isEmpty());
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_MAIN(TestFind)
+#include "tst_find.moc"
