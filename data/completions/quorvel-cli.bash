@@ -17,6 +17,10 @@ _quorvel_cli()
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return
             ;;
+        -o | --output)
+            _filedir
+            return
+            ;;
         --encoding)
             COMPREPLY=($(compgen -W "UTF-8 UTF-16 UTF-16LE UTF-16BE UTF-32 ISO-8859-1 ISO-8859-15 WINDOWS-1252" -- "$cur"))
             return
@@ -26,13 +30,19 @@ _quorvel_cli()
     case ${words[1]} in
         convert)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--from --to --encoding --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--from --to --encoding --output --help" -- "$cur"))
                 return
             fi
             ;;
         jwt)
             COMPREPLY=($(compgen -W "--help" -- "$cur"))
             return
+            ;;
+        format | fix)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--output --help" -- "$cur"))
+                return
+            fi
             ;;
         *)
             if [[ $cur == -* ]]; then

@@ -11,5 +11,6 @@ complete -c quorvel-cli -n "not __fish_seen_subcommand_from $commands" -s V -l v
 complete -c quorvel-cli -s h -l help -d 'Print the usage'
 complete -c quorvel-cli -x -n "__fish_seen_subcommand_from convert" -l from -a "$formats" -d 'Format of the input'
 complete -c quorvel-cli -x -n "__fish_seen_subcommand_from convert" -l to -a "$formats" -d 'Format of the output'
+complete -c quorvel-cli -r -F -n "__fish_seen_subcommand_from format fix convert" -s o -l output -d 'Write to this file, replaced once complete'
 complete -c quorvel-cli -x -n "__fish_seen_subcommand_from convert" -l encoding -a "UTF-8 UTF-16 UTF-16LE UTF-16BE UTF-32 ISO-8859-1 ISO-8859-15 WINDOWS-1252" -d 'Encoding of the input'
 complete -c quorvel-cli -F -n "__fish_seen_subcommand_from format validate fix convert"
