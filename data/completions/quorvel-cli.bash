@@ -36,7 +36,7 @@ _quorvel_cli()
             ;;
         fix)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--explain --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--explain --output --help" -- "$cur"))
                 return
             fi
             ;;
@@ -44,7 +44,7 @@ _quorvel_cli()
             COMPREPLY=($(compgen -W "--help" -- "$cur"))
             return
             ;;
-        format | fix)
+        format)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--output --help" -- "$cur"))
                 return

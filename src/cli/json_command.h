@@ -13,9 +13,9 @@
 
 namespace quorvel::cli {
 
-// The input named by the parsed arguments, with the output sent to the file of `--output` when
-// given; none after printing why the input cannot be read or the output file cannot be
-// written (the command then exits with status 2).
+// The input named by the parsed arguments, read as `decoding` says, with the output sent to the
+// file of `--output` when given; none after printing why the input cannot be read or the output
+// file cannot be written (the command then exits with status 2).
 [[nodiscard]] std::optional<InputView> readCommandInput(const ParsedArguments &args,
                                                         const InputDecoding &decoding = {});
 

@@ -29,8 +29,9 @@ std::string onPath(std::string_view name)
 // java.util.Properties reads both files and must find the same keys and values.
 TEST(CliPropertiesRoundTrip, JavaReadsTheWrittenFileAsTheOriginal)
 {
+    // Running a source file needs the whole JDK, not only a runtime.
     const std::string java = onPath("java");
-    if (java.empty())
+    if (java.empty() || onPath("javac").empty())
         GTEST_SKIP() << "no JDK installed";
     const std::filesystem::path fixtures = std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests/fixtures/properties";
     ScratchDir dir;
