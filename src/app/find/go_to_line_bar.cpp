@@ -37,7 +37,7 @@ GoToLineBar::GoToLineBar(QWidget *parent) : QFrame(parent)
                       .arg(theme::css(theme::color::surface), theme::css(theme::color::borderStrong))
                       .arg(theme::radius::medium));
     setAttribute(Qt::WA_StyledBackground);
-    setFixedWidth(kBarWidth);
+    setMaximumWidth(kBarWidth);
     hide();
 
     auto *row = new QHBoxLayout(this);

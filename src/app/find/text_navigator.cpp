@@ -77,10 +77,10 @@ void TextNavigator::place()
     for (QWidget *bar : {static_cast<QWidget *>(m_findBar), static_cast<QWidget *>(m_goToLineBar)}) {
         if (!bar->isVisible())
             continue;
-        const QSize size = bar->sizeHint().expandedTo(bar->minimumSize());
-        const int width = qMin(bar->width(), qMax(120, area.width() - 2 * kInset));
-        bar->setGeometry(qMax(area.left(), right - width + 1), top, width, size.height());
-        top += size.height() + kInset / 2;
+        const int width = qMax(bar->minimumSizeHint().width(), qMin(bar->maximumWidth(), area.width() - 2 * kInset));
+        const int height = bar->sizeHint().height();
+        bar->setGeometry(qMax(area.left(), right - width + 1), top, width, height);
+        top += height + kInset / 2;
     }
 }
 
