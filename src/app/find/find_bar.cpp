@@ -73,7 +73,7 @@ FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target
     m_findField->setMinimumWidth(48);
     findRow->addWidget(m_findField, 1);
     m_caseButton = makeIconButton(QStringLiteral("match_case"), QStringLiteral("Match case"), theme::color::textMuted,
-                                  theme::color::surfaceHover, this, 18);
+                                  theme::color::surfaceHover, this, 16);
     m_caseButton->setObjectName(QStringLiteral("matchCaseButton"));
     m_caseButton->setCheckable(true);
     m_caseButton->setStyleSheet(theme::iconButtonStyle() +
@@ -87,15 +87,15 @@ FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target
     findRow->addWidget(m_count);
     m_previousButton =
         makeIconButton(QStringLiteral("keyboard_arrow_up"), QStringLiteral("Previous match (Shift+Enter)"),
-                       theme::color::textMuted, theme::color::surfaceHover, this, 20);
+                       theme::color::textMuted, theme::color::surfaceHover, this, 18);
     m_previousButton->setObjectName(QStringLiteral("findPreviousButton"));
     findRow->addWidget(m_previousButton);
     m_nextButton = makeIconButton(QStringLiteral("keyboard_arrow_down"), QStringLiteral("Next match (Enter)"),
-                                  theme::color::textMuted, theme::color::surfaceHover, this, 20);
+                                  theme::color::textMuted, theme::color::surfaceHover, this, 18);
     m_nextButton->setObjectName(QStringLiteral("findNextButton"));
     findRow->addWidget(m_nextButton);
     m_closeButton = makeIconButton(QStringLiteral("close"), QStringLiteral("Close find (Escape)"),
-                                   theme::color::textMuted, theme::color::surfaceHover, this, 18);
+                                   theme::color::textMuted, theme::color::surfaceHover, this, 16);
     m_closeButton->setObjectName(QStringLiteral("findCloseButton"));
     findRow->addWidget(m_closeButton);
     column->addLayout(findRow);

@@ -71,15 +71,17 @@ void TextNavigator::returnFocus()
 void TextNavigator::place()
 {
     // Top right of the text, clear of the vertical scroll bar; the go-to field below the find bar.
+    // Over a narrow text a bar may reach over the view's margins (the editor's line numbers).
     const QRect area = m_view->viewport()->geometry();
     int top = area.top() + kInset;
     const int right = area.right() - kInset;
+    const int room = right - m_view->contentsRect().left() - kInset + 1;
     for (QWidget *bar : {static_cast<QWidget *>(m_findBar), static_cast<QWidget *>(m_goToLineBar)}) {
         if (!bar->isVisible())
             continue;
-        const int width = qMax(bar->minimumSizeHint().width(), qMin(bar->maximumWidth(), area.width() - 2 * kInset));
+        const int width = qMin(bar->maximumWidth(), qMax(room, bar->minimumSizeHint().width()));
         const int height = bar->sizeHint().height();
-        bar->setGeometry(qMax(area.left(), right - width + 1), top, width, height);
+        bar->setGeometry(qMax(m_view->contentsRect().left(), right - width + 1), top, width, height);
         top += height + kInset / 2;
     }
 }
