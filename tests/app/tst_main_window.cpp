@@ -19,6 +19,8 @@
 #include "editor/new_json_panel.h"
 #include "entries/entry_list_model.h"
 #include "entries/left_pane.h"
+#include "find/find_bar.h"
+#include "find/text_navigator.h"
 #include "shell/main_screen.h"
 #include "shell/welcome_panel.h"
 #include "widgets/overlay_dialog.h"
@@ -171,6 +173,24 @@ private slots:
         WindowFixture f(m_file, twoEntries());
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QTest::keyClick(f.window.get(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(f.window->leftPane()->searchField()->hasFocus());
+    }
+
+    // In the editor Ctrl+F finds in its text; Ctrl+Shift+F still reaches the entries search.
+    void ctrlFInTheEditorFindsAndCtrlShiftFSearches()
+    {
+        WindowFixture f(m_file, twoEntries());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.state->showNew();
+        auto *editor = f.window->findChild<CodeEditor *>();
+        QVERIFY(editor);
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(editor->navigator()->findBar()->isVisible());
+        QVERIFY(!f.window->leftPane()->searchField()->hasFocus());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(f.window->leftPane()->searchField()->hasFocus());
     }
 

@@ -185,6 +185,7 @@ CodeEditor::CodeEditor(QWidget *parent) : QPlainTextEdit(parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 4);
     setAcceptDrops(true);
+    setAccessibleName(QStringLiteral("Source text"));
     viewport()->setAutoFillBackground(false);
 
     QPalette colors = palette();

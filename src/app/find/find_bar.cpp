@@ -57,7 +57,7 @@ FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target
     setStyleSheet(QStringLiteral("#findBar { background: %1; border: 1px solid %2; border-radius: %3px; }")
                       .arg(theme::css(theme::color::surface), theme::css(theme::color::borderStrong))
                       .arg(theme::radius::medium));
-    setFixedWidth(kBarWidth);
+    setMaximumWidth(kBarWidth); // narrower over a narrow text: the find field gives way
     setAutoFillBackground(false);
     setAttribute(Qt::WA_StyledBackground);
     hide();
@@ -70,9 +70,10 @@ FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target
     findRow->setSpacing(4);
     m_findField = makeField(QStringLiteral("Find"), QStringLiteral("Find"), this);
     m_findField->setObjectName(QStringLiteral("findField"));
+    m_findField->setMinimumWidth(48);
     findRow->addWidget(m_findField, 1);
     m_caseButton = makeIconButton(QStringLiteral("match_case"), QStringLiteral("Match case"), theme::color::textMuted,
-                                  theme::color::surfaceHover, this, 18);
+                                  theme::color::surfaceHover, this, 16);
     m_caseButton->setObjectName(QStringLiteral("matchCaseButton"));
     m_caseButton->setCheckable(true);
     m_caseButton->setStyleSheet(theme::iconButtonStyle() +
@@ -81,21 +82,20 @@ FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target
     findRow->addWidget(m_caseButton);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("findCount"));
-    m_count->setMinimumWidth(QFontMetrics(m_count->font()).horizontalAdvance(QStringLiteral("0000 of 0000")));
     m_count->setAlignment(Qt::AlignCenter);
     m_count->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme::css(theme::color::textMuted)));
     findRow->addWidget(m_count);
     m_previousButton =
         makeIconButton(QStringLiteral("keyboard_arrow_up"), QStringLiteral("Previous match (Shift+Enter)"),
-                       theme::color::textMuted, theme::color::surfaceHover, this, 20);
+                       theme::color::textMuted, theme::color::surfaceHover, this, 18);
     m_previousButton->setObjectName(QStringLiteral("findPreviousButton"));
     findRow->addWidget(m_previousButton);
     m_nextButton = makeIconButton(QStringLiteral("keyboard_arrow_down"), QStringLiteral("Next match (Enter)"),
-                                  theme::color::textMuted, theme::color::surfaceHover, this, 20);
+                                  theme::color::textMuted, theme::color::surfaceHover, this, 18);
     m_nextButton->setObjectName(QStringLiteral("findNextButton"));
     findRow->addWidget(m_nextButton);
     m_closeButton = makeIconButton(QStringLiteral("close"), QStringLiteral("Close find (Escape)"),
-                                   theme::color::textMuted, theme::color::surfaceHover, this, 18);
+                                   theme::color::textMuted, theme::color::surfaceHover, this, 16);
     m_closeButton->setObjectName(QStringLiteral("findCloseButton"));
     findRow->addWidget(m_closeButton);
     column->addLayout(findRow);
@@ -106,6 +106,7 @@ FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target
     replaceRow->setSpacing(4);
     m_replaceField = makeField(QStringLiteral("Replace"), QStringLiteral("Replace with"), m_replaceRow);
     m_replaceField->setObjectName(QStringLiteral("replaceField"));
+    m_replaceField->setMinimumWidth(48);
     replaceRow->addWidget(m_replaceField, 1);
     m_replaceButton = makeReplaceButton(QStringLiteral("Replace"), m_replaceRow);
     m_replaceButton->setObjectName(QStringLiteral("replaceButton"));

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -37,21 +36,17 @@ GoToLineBar::GoToLineBar(QWidget *parent) : QFrame(parent)
                       .arg(theme::css(theme::color::surface), theme::css(theme::color::borderStrong))
                       .arg(theme::radius::medium));
     setAttribute(Qt::WA_StyledBackground);
-    setFixedWidth(kBarWidth);
+    setMaximumWidth(kBarWidth);
     hide();
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(6);
-    auto *label = new QLabel(QStringLiteral("Go to"), this);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme::css(theme::color::textMuted)));
-    row->addWidget(label);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("goToLineField"));
     m_field->setPlaceholderText(QStringLiteral("Line or Line:Column"));
     m_field->setAccessibleName(QStringLiteral("Go to line"));
     m_field->setToolTip(QStringLiteral("Go to line (Ctrl+G): \"Line\" or \"Line:Column\""));
-    label->setBuddy(m_field);
     row->addWidget(m_field, 1);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textEdited, this, [this] { showValidity(true); });

@@ -71,16 +71,18 @@ void TextNavigator::returnFocus()
 void TextNavigator::place()
 {
     // Top right of the text, clear of the vertical scroll bar; the go-to field below the find bar.
+    // Over a narrow text a bar may reach over the view's margins (the editor's line numbers).
     const QRect area = m_view->viewport()->geometry();
     int top = area.top() + kInset;
     const int right = area.right() - kInset;
+    const int room = right - m_view->contentsRect().left() - kInset + 1;
     for (QWidget *bar : {static_cast<QWidget *>(m_findBar), static_cast<QWidget *>(m_goToLineBar)}) {
         if (!bar->isVisible())
             continue;
-        const QSize size = bar->sizeHint().expandedTo(bar->minimumSize());
-        const int width = qMin(bar->width(), qMax(120, area.width() - 2 * kInset));
-        bar->setGeometry(qMax(area.left(), right - width + 1), top, width, size.height());
-        top += size.height() + kInset / 2;
+        const int width = qMin(bar->maximumWidth(), qMax(room, bar->minimumSizeHint().width()));
+        const int height = bar->sizeHint().height();
+        bar->setGeometry(qMax(m_view->contentsRect().left(), right - width + 1), top, width, height);
+        top += height + kInset / 2;
     }
 }
 
