@@ -64,7 +64,8 @@ TEST(CliQuery, BadInputAndUsage)
          std::vector<std::vector<std::string>>{{"query"}, {"query", "--deep", "$"}, {"query", "$", "a", "b"}}) {
         const CliResult usage = runCli(args);
         EXPECT_EQ(usage.status, 2);
-        EXPECT_EQ(usage.err, "Usage: quorvel-cli query [--paths] EXPR [FILE]\n");
+        EXPECT_TRUE(usage.err.starts_with("quorvel-cli query: ")) << usage.err;
+        EXPECT_NE(usage.err.find("\nUsage: quorvel-cli query [--paths] EXPR [FILE]\n"), std::string::npos);
     }
 }
 
