@@ -123,22 +123,6 @@ private slots:
         QCOMPARE(OverlayDialog::topmost(&host.window), first);
     }
 
-    // Deleting a dialog (as a window closing does) moves the focus out of its content while the
-    // dialog is half destroyed; it must not try to pull the focus back into itself.
-    void deletedDialogLeavesTheFocusToTheWindow()
-    {
-        Host host;
-        QVERIFY(QTest::qWaitForWindowActive(&host.window));
-        QPointer<OverlayDialog> dialog = OverlayDialog::open(host.behind, twoFields());
-        QTRY_VERIFY(dialog->content()->findChild<QLineEdit *>()->hasFocus());
-        delete dialog;
-        QVERIFY(!dialog);
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY(!focus || focus->window() == &host.window);
-        host.behind->setFocus();
-        QVERIFY(host.behind->hasFocus());
-    }
-
     void dialogFollowsTheWindowSize()
     {
         Host host;

@@ -2,23 +2,29 @@
 // What a file looked like when this program last read or wrote it: enough to tell, before the
 // next write, whether another program has changed it since.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
 
 namespace quorvel {
 
-// FNV-1a over the file's bytes, fed piece by piece (a write hands its text over in pieces).
+// A 64-bit hash of the file's bytes, fed piece by piece (a write hands its text over in pieces
+// of any size). Eight bytes at a time, so that hashing keeps pace with writing; it only tells
+// this program's own versions of the file apart, so it needs no stable definition.
 class ContentHash {
 public:
     void add(std::string_view bytes);
-    [[nodiscard]] std::uint64_t value() const
-    {
-        return m_value;
-    }
+    // The hash of everything added so far.
+    [[nodiscard]] std::uint64_t value() const;
 
 private:
-    std::uint64_t m_value = 0xcbf29ce484222325ull;
+    void mix(std::uint64_t word);
+
+    std::uint64_t m_state = 0x9e3779b97f4a7c15ull;
+    std::uint64_t m_length = 0;
+    unsigned char m_tail[8] = {};
+    std::size_t m_tailSize = 0;
 };
 
 struct FileStamp {
