@@ -298,6 +298,8 @@ private slots:
 
         panel->chooseFormat(OutputFormat::json);
         QTRY_VERIFY(panel->content()->isShowingTree());
+        // The text is converted beside the tree; until it is there, "Text" shows progress.
+        QTRY_VERIFY(!panel->isConverting());
         click(bar->textChip());
         QVERIFY(qobject_cast<JsonSyntaxView *>(panel->content()->outputView()));
         QCOMPARE(panel->content()->outputText(), QString::fromStdString(kObject));

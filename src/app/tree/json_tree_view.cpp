@@ -63,7 +63,8 @@ public:
         painter->save();
         painter->setFont(option.font);
         const QFontMetrics metrics(option.font);
-        const int keyWidth = std::min(metrics.horizontalAdvance(key), text.width());
+        // One pixel of slack: fractional glyph widths would otherwise elide a key that fits.
+        const int keyWidth = std::min(metrics.horizontalAdvance(key) + 1, text.width());
         painter->setPen(selected ? option.palette.highlightedText().color() : theme::color::tokenKey);
         painter->drawText(QRect(text.left(), text.top(), keyWidth, text.height()), Qt::AlignVCenter,
                           metrics.elidedText(key, Qt::ElideRight, keyWidth));
