@@ -16,6 +16,7 @@
 #include "fake_platform_services.h"
 #include "shell/main_screen.h"
 #include "textview/json_syntax_view.h"
+#include "tree/json_tree_view.h"
 #include "viewer/view_entry_content.h"
 #include "viewer/view_entry_format_bar.h"
 #include "viewer/view_entry_header.h"
@@ -295,6 +296,43 @@ private slots:
         QVERIFY(panel->formatBar()->chip(OutputFormat::xml)->isChecked());
         QVERIFY(panel->output()->startsWith(QStringLiteral("<?xml")));
         QCOMPARE(panel->content()->outputText(), *panel->output());
+    }
+
+    // "Tree" shows a JSON entry as a tree, built off the user-interface thread when large; the
+    // switch is there for JSON only and the choice survives a trip through another format.
+    void treeAndTextSwitchForJson()
+    {
+        ViewEntryOptions options = quickOptions();
+        options.backgroundFromBytes = 0;
+        const auto panel = viewer(makeEntry("Person", kObject), options);
+        QTRY_VERIFY(!panel->isConverting());
+        ViewEntryFormatBar *bar = panel->formatBar();
+        QVERIFY(bar->treeChip()->isVisible());
+        QVERIFY(bar->textChip()->isChecked());
+
+        click(bar->treeChip());
+        QVERIFY(bar->treeChip()->isChecked());
+        QTRY_VERIFY(panel->content()->isShowingTree());
+        JsonTreeView *tree = panel->content()->treeView();
+        QCOMPARE(panel->content()->outputView(), tree);
+        const QModelIndex root = tree->model()->index(0, 0);
+        QCOMPARE(root.data().toString(), QStringLiteral("$: {2}"));
+        QCOMPARE(tree->model()->index(1, 0, root).data().toString(), QStringLiteral("tags: [2]"));
+        QVERIFY(bar->copyButton()->isEnabled()); // Copy still copies the JSON text
+
+        panel->chooseFormat(OutputFormat::yaml);
+        QTRY_VERIFY(!panel->isConverting());
+        QVERIFY(!bar->treeChip()->isVisible());
+        QVERIFY(!panel->content()->isShowingTree());
+        QVERIFY(panel->output().has_value());
+
+        panel->chooseFormat(OutputFormat::json);
+        QTRY_VERIFY(panel->content()->isShowingTree());
+        // The text is converted beside the tree; until it is there, "Text" shows progress.
+        QTRY_VERIFY(!panel->isConverting());
+        click(bar->textChip());
+        QVERIFY(qobject_cast<JsonSyntaxView *>(panel->content()->outputView()));
+        QCOMPARE(panel->content()->outputText(), QString::fromStdString(kObject));
     }
 
     void largeEntryConvertsInTheBackground()

@@ -9,6 +9,7 @@
 #include "textview/json_syntax_view.h"
 #include "textview/plain_text_view.h"
 #include "theme.h"
+#include "tree/json_tree_view.h"
 #include "widgets/spinner.h"
 
 namespace {
@@ -93,6 +94,9 @@ ViewEntryContent::ViewEntryContent(QWidget *parent) : QWidget(parent)
     m_plain = textView<PlainTextView>(box);
     boxLayout->addWidget(m_json);
     boxLayout->addWidget(m_plain);
+    m_tree = new JsonTreeView(box);
+    m_tree->hide();
+    boxLayout->addWidget(m_tree);
     m_stack->addWidget(m_outputPage);
 
     showProgress();
@@ -115,10 +119,29 @@ void ViewEntryContent::showOutput(const PreparedTextPtr &text)
     ReadOnlyTextView *other = text->highlighted ? static_cast<ReadOnlyTextView *>(m_plain) : m_json;
     other->hide();
     other->setPreparedText(nullptr); // drop a large text that is no longer shown
+    m_tree->hide();
+    m_tree->setDocument(nullptr);
     shown->setPreparedText(text);
     shown->scrollToLine(0);
     shown->show();
     m_stack->setCurrentWidget(m_outputPage);
+}
+
+void ViewEntryContent::showTree(const JsonTreeDocumentPtr &document)
+{
+    for (ReadOnlyTextView *text : {static_cast<ReadOnlyTextView *>(m_json), static_cast<ReadOnlyTextView *>(m_plain)}) {
+        text->hide();
+        text->setPreparedText(nullptr);
+    }
+    if (m_tree->model()->document() != document)
+        m_tree->setDocument(document);
+    m_tree->show();
+    m_stack->setCurrentWidget(m_outputPage);
+}
+
+bool ViewEntryContent::isShowingTree() const
+{
+    return m_stack->currentWidget() == m_outputPage && m_tree->isVisibleTo(m_outputPage);
 }
 
 bool ViewEntryContent::isShowingProgress() const
@@ -140,12 +163,15 @@ QWidget *ViewEntryContent::outputView() const
 {
     if (m_stack->currentWidget() != m_outputPage)
         return nullptr;
+    if (m_tree->isVisibleTo(m_outputPage))
+        return m_tree;
     return m_json->isVisibleTo(m_outputPage) ? static_cast<QWidget *>(m_json) : m_plain;
 }
 
 QString ViewEntryContent::outputText() const
 {
-    if (QWidget *view = outputView())
-        return static_cast<ReadOnlyTextView *>(view)->text();
-    return {};
+    QWidget *view = outputView();
+    if (!view || view == m_tree)
+        return {};
+    return static_cast<ReadOnlyTextView *>(view)->text();
 }

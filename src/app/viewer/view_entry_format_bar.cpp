@@ -67,6 +67,15 @@ ViewEntryFormatBar::ViewEntryFormatBar(CopyButton::TextSource copyText, QWidget 
         m_chips[i] = chip;
         row->addWidget(chip);
     }
+    row->addSpacing(12);
+    m_tree = new Chip(QStringLiteral("list_alt"), QStringLiteral("Tree"), theme::color::primary, this);
+    m_text = new Chip(QStringLiteral("preview"), QStringLiteral("Text"), theme::color::primary, this);
+    for (Chip *chip : {m_tree, m_text}) {
+        chip->setObjectName(QStringLiteral("chip.") + chip->text());
+        chip->setUnselectedFill(theme::color::surfaceSunken);
+        connect(chip, &Chip::clicked, this, [this, chip] { emit treeModeClicked(chip == m_tree); });
+        row->addWidget(chip);
+    }
     row->addStretch(1);
 
     m_export = makeOutlinedButton(kExportIcon, kExport, theme::color::success, this);
@@ -81,6 +90,15 @@ ViewEntryFormatBar::ViewEntryFormatBar(CopyButton::TextSource copyText, QWidget 
     row->addWidget(m_copy);
 
     setFormat(OutputFormat::json);
+    setTreeMode(false, true);
+}
+
+void ViewEntryFormatBar::setTreeMode(bool tree, bool available)
+{
+    m_tree->setChecked(tree);
+    m_text->setChecked(!tree);
+    m_tree->setVisible(available);
+    m_text->setVisible(available);
 }
 
 void ViewEntryFormatBar::setFormat(OutputFormat format)

@@ -1,7 +1,7 @@
 #pragma once
-// The entry viewer's format bar: "View as", one chip per format, then Export and Copy, each of
-// which can show its two-second confirmation ("Saved!", "Copied!"). Copy copies by itself; the
-// viewer shows Export's confirmation.
+// The entry viewer's format bar: "View as", one chip per format, the "Tree" / "Text" switch for
+// JSON, then Export and Copy, each of which can show its two-second confirmation ("Saved!",
+// "Copied!"). Copy copies by itself; the viewer shows Export's confirmation.
 
 #include <QWidget>
 #include <array>
@@ -20,11 +20,21 @@ public:
 
     // Marks the chip of `format` as chosen.
     void setFormat(quorvel::OutputFormat format);
+    // Marks "Tree" or "Text"; the switch shows only while the format is JSON.
+    void setTreeMode(bool tree, bool available);
     // Export and Copy work only while there is a converted text.
     void setActionsEnabled(bool enabled);
     void setSaved(bool saved);
 
     [[nodiscard]] Chip *chip(quorvel::OutputFormat format) const;
+    [[nodiscard]] Chip *treeChip() const
+    {
+        return m_tree;
+    }
+    [[nodiscard]] Chip *textChip() const
+    {
+        return m_text;
+    }
     [[nodiscard]] QPushButton *exportButton() const
     {
         return m_export;
@@ -38,9 +48,13 @@ signals:
     // A chip was clicked, also the one already chosen.
     void formatClicked(quorvel::OutputFormat format);
     void exportClicked();
+    // "Tree" (true) or "Text" (false) was clicked.
+    void treeModeClicked(bool tree);
 
 private:
     std::array<Chip *, quorvel::kAllOutputFormats.size()> m_chips{};
+    Chip *m_tree = nullptr;
+    Chip *m_text = nullptr;
     QPushButton *m_export = nullptr;
     CopyButton *m_copy = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/format_error.h"
 #include "editor/new_json_panel.h"
 #include "entries/delete_entry_dialog.h"
 #include "file_io.h"
@@ -34,7 +35,8 @@ bool sameText(const std::shared_ptr<const std::string> &a, const std::shared_ptr
 
 ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *parent, ViewEntryOptions options)
     : QWidget(parent), m_app(app), m_entry(std::move(entry)), m_options(std::move(options)),
-      m_jobs(new JobRunner(this, m_options.backgroundFromBytes))
+      m_jobs(new JobRunner(this, m_options.backgroundFromBytes)),
+      m_treeJobs(new JobRunner(this, m_options.backgroundFromBytes))
 {
     setObjectName(QStringLiteral("ViewEntryPanel"));
     auto *column = new QVBoxLayout(this);
@@ -53,6 +55,7 @@ ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *p
     m_formatBar->copyButton()->setConfirmationMs(m_options.confirmationMs);
     connect(m_formatBar, &ViewEntryFormatBar::formatClicked, this, &ViewEntryPanel::chooseFormat);
     connect(m_formatBar, &ViewEntryFormatBar::exportClicked, this, &ViewEntryPanel::exportOutput);
+    connect(m_formatBar, &ViewEntryFormatBar::treeModeClicked, this, &ViewEntryPanel::chooseTreeMode);
     body->addWidget(m_formatBar);
     m_content = new ViewEntryContent(this);
     SnackBar::setArea(m_content); // messages go over the content's foot, clear of the buttons
@@ -98,10 +101,48 @@ void ViewEntryPanel::chooseFormat(quorvel::OutputFormat format)
     convert();
 }
 
+void ViewEntryPanel::chooseTreeMode(bool tree)
+{
+    m_treeMode = tree;
+    if (showsTree() && !m_tree && !m_treeError)
+        buildTree();
+    showState();
+}
+
+void ViewEntryPanel::buildTree()
+{
+    struct TreeBuild {
+        JsonTreeDocumentPtr document;
+        std::optional<QString> error;
+    };
+    const std::shared_ptr<const std::string> json = m_convertedJson;
+    m_tree.reset();
+    m_treeError.reset();
+    m_treeJobs->runLatest<TreeBuild>(
+        qsizetype(json->size()),
+        [json]() -> TreeBuild {
+            try {
+                return {std::make_shared<const JsonTreeDocument>(*json), std::nullopt};
+            } catch (const quorvel::FormatError &error) {
+                return {nullptr, QString::fromStdString(error.fullText())};
+            }
+        },
+        [this](TreeBuild built) {
+            m_tree = std::move(built.document);
+            m_treeError = std::move(built.error);
+            showState();
+        });
+}
+
 void ViewEntryPanel::convert()
 {
     m_convertedId = m_entry->id();
     m_convertedJson = m_entry->sharedRawJson();
+    m_tree.reset();
+    m_treeError.reset();
+    m_treeJobs->supersede();
+    if (showsTree())
+        buildTree();
     // The worker holds only the immutable JSON text.
     const std::shared_ptr<const std::string> json = m_convertedJson;
     const quorvel::OutputFormat format = m_format;
@@ -128,10 +169,17 @@ void ViewEntryPanel::apply(ViewConversion result)
 void ViewEntryPanel::showState()
 {
     m_formatBar->setFormat(m_format);
+    m_formatBar->setTreeMode(m_treeMode, m_format == quorvel::OutputFormat::json);
     m_formatBar->setActionsEnabled(m_output != nullptr);
     m_formatBar->setSaved(m_saved);
     if (m_error)
         m_content->showError(*m_error);
+    else if (showsTree() && m_treeError)
+        m_content->showError(*m_treeError);
+    else if (showsTree() && m_tree)
+        m_content->showTree(m_tree);
+    else if (showsTree())
+        m_content->showProgress();
     else if (m_output)
         m_content->showOutput(m_output);
     else

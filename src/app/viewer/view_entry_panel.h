@@ -20,6 +20,7 @@
 #include "core/formats/format_converter.h"
 #include "jobs/large_text.h"
 #include "textview/prepared_text.h"
+#include "tree/json_tree_model.h"
 
 class JobRunner;
 class OverlayDialog;
@@ -92,6 +93,8 @@ public:
 
     // What the controls do (also called by them).
     void chooseFormat(quorvel::OutputFormat format);
+    // Shows a JSON entry as a tree (true) or as text (false).
+    void chooseTreeMode(bool tree);
     void exportOutput();
     void openEditor();
     void confirmDelete();
@@ -105,6 +108,11 @@ private:
     void apply(ViewConversion result);
     // Writes an export and confirms it with "Saved!", or tells why it failed.
     void writeExport(const QString &path, const QString &text);
+    void buildTree();
+    [[nodiscard]] bool showsTree() const
+    {
+        return m_treeMode && m_format == quorvel::OutputFormat::json;
+    }
     void showState();
 
     AppContext m_app;
@@ -116,11 +124,15 @@ private:
     PreparedTextPtr m_output;
     std::optional<QString> m_error;
     bool m_converting = false;
+    bool m_treeMode = false;
+    JsonTreeDocumentPtr m_tree; // the entry's JSON as a tree, once built
+    std::optional<QString> m_treeError;
     // What was converted last: the entry's id and its JSON text.
     std::string m_convertedId;
     std::shared_ptr<const std::string> m_convertedJson;
     // Runs the conversions; only the latest one's result is shown when several ran.
     JobRunner *m_jobs = nullptr;
+    JobRunner *m_treeJobs = nullptr; // its own runner: a tree and a text are built side by side
 
     ViewEntryHeader *m_header = nullptr;
     ViewEntryFormatBar *m_formatBar = nullptr;

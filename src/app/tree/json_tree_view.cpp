@@ -1,0 +1,216 @@
+#include "tree/json_tree_view.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "theme.h"
+#include "widgets/buttons.h"
+#include "widgets/copy_button.h"
+
+using quorvel::tree::JsonTree;
+
+namespace {
+
+// Expanding every row of a very large document would list millions of rows at once; beyond
+// this many values "Expand all" opens the first levels only.
+constexpr std::size_t kExpandAllNodes = 100000;
+constexpr int kExpandDepthOfLargeDocuments = 2;
+
+QColor colorOf(JsonTree::Kind kind)
+{
+    switch (kind) {
+    case JsonTree::Kind::string:
+        return theme::color::tokenString;
+    case JsonTree::Kind::number:
+        return theme::color::tokenNumber;
+    case JsonTree::Kind::boolean:
+        return theme::color::tokenBool;
+    case JsonTree::Kind::null:
+        return theme::color::tokenNull;
+    case JsonTree::Kind::array:
+    case JsonTree::Kind::object:
+        break;
+    }
+    return theme::color::textMuted;
+}
+
+// Key in the key colour, then the preview in its value's colour, as the text views colour them.
+class JsonTreeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(2, 0, -2, 0);
+        const QString key = index.data(JsonTreeModel::KeyRole).toString() + QStringLiteral(": ");
+        const QString preview = index.data(JsonTreeModel::PreviewRole).toString();
+        const auto kind = static_cast<JsonTree::Kind>(index.data(JsonTreeModel::KindRole).toInt());
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        painter->setFont(option.font);
+        const QFontMetrics metrics(option.font);
+        // One pixel of slack: fractional glyph widths would otherwise elide a key that fits.
+        const int keyWidth = std::min(metrics.horizontalAdvance(key) + 1, text.width());
+        painter->setPen(selected ? option.palette.highlightedText().color() : theme::color::tokenKey);
+        painter->drawText(QRect(text.left(), text.top(), keyWidth, text.height()), Qt::AlignVCenter,
+                          metrics.elidedText(key, Qt::ElideRight, keyWidth));
+        const QRect rest(text.left() + keyWidth, text.top(), text.width() - keyWidth, text.height());
+        painter->setPen(selected ? option.palette.highlightedText().color() : colorOf(kind));
+        painter->drawText(rest, Qt::AlignVCenter, metrics.elidedText(preview, Qt::ElideRight, rest.width()));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+JsonTreeView::JsonTreeView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("JsonTreeView"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 0);
+    bar->setSpacing(4);
+    m_expandAll = makeTextButton(QStringLiteral("Expand all"), theme::color::primary, this);
+    m_expandAll->setToolTip(QStringLiteral("Expand all"));
+    m_collapseAll = makeTextButton(QStringLiteral("Collapse all"), theme::color::primary, this);
+    m_collapseAll->setToolTip(QStringLiteral("Collapse all"));
+    connect(m_expandAll, &QPushButton::clicked, this, &JsonTreeView::expandAll);
+    connect(m_collapseAll, &QPushButton::clicked, this, &JsonTreeView::collapseAll);
+    bar->addWidget(m_expandAll);
+    bar->addWidget(m_collapseAll);
+    bar->addStretch(1);
+    const CopyButton::Look look{CopyButton::Shape::text, theme::color::primary};
+    m_copyValue = new CopyButton(
+        QStringLiteral("Copy value"), look, [this] { return selectedData(JsonTreeModel::ValueJsonRole); }, this);
+    m_copyPath = new CopyButton(
+        QStringLiteral("Copy path"), look, [this] { return selectedData(JsonTreeModel::PathRole); }, this);
+    m_copyPointer = new CopyButton(
+        QStringLiteral("Copy JSON Pointer"), look, [this] { return selectedData(JsonTreeModel::PointerRole); }, this);
+    for (CopyButton *button : {m_copyValue, m_copyPath, m_copyPointer}) {
+        button->setToolTip(button->text());
+        button->setAccessibleName(button->text());
+        bar->addWidget(button);
+    }
+    column->addLayout(bar);
+
+    m_breadcrumb = new QLabel(this);
+    m_breadcrumb->setObjectName(QStringLiteral("treeBreadcrumb"));
+    m_breadcrumb->setAccessibleName(QStringLiteral("Selected path"));
+    m_breadcrumb->setTextFormat(Qt::PlainText);
+    m_breadcrumb->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_breadcrumb->setFont(theme::monoFont(12));
+    m_breadcrumb->setContentsMargins(10, 0, 10, 0);
+    column->addWidget(m_breadcrumb);
+
+    m_model = new JsonTreeModel(this);
+    m_tree = new QTreeView(this);
+    m_tree->setObjectName(QStringLiteral("jsonTree"));
+    m_tree->setAccessibleName(QStringLiteral("Document tree"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setUniformRowHeights(true); // lets the view skip measuring rows it does not show
+    m_tree->setFont(theme::monoFont(13));
+    m_tree->setFrameShape(QFrame::NoFrame);
+    m_tree->setItemDelegate(new JsonTreeDelegate(m_tree));
+    m_tree->setModel(m_model);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, &JsonTreeView::showContextMenu);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &JsonTreeView::updateSelection);
+    column->addWidget(m_tree, 1);
+    updateSelection();
+}
+
+void JsonTreeView::setDocument(JsonTreeDocumentPtr document)
+{
+    m_model->setDocument(std::move(document));
+    const QModelIndex root = m_model->index(0, 0);
+    if (root.isValid()) {
+        m_tree->expand(root);
+        m_tree->setCurrentIndex(root);
+    }
+    updateSelection();
+}
+
+void JsonTreeView::selectNode(JsonTree::NodeId node)
+{
+    const QModelIndex index = m_model->indexOfNode(node);
+    if (!index.isValid())
+        return;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        m_tree->expand(up);
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
+}
+
+QString JsonTreeView::breadcrumb() const
+{
+    return m_breadcrumb->text();
+}
+
+void JsonTreeView::expandAll()
+{
+    const auto &document = m_model->document();
+    if (!document)
+        return;
+    if (document->tree().nodeCount() <= kExpandAllNodes)
+        m_tree->expandAll();
+    else
+        m_tree->expandToDepth(kExpandDepthOfLargeDocuments);
+}
+
+void JsonTreeView::collapseAll()
+{
+    m_tree->collapseAll();
+    const QModelIndex root = m_model->index(0, 0);
+    if (root.isValid())
+        m_tree->expand(root);
+}
+
+std::optional<QString> JsonTreeView::selectedData(int role) const
+{
+    const QModelIndex current = m_tree->currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    return current.data(role).toString();
+}
+
+void JsonTreeView::updateSelection()
+{
+    const auto path = selectedData(JsonTreeModel::PathRole);
+    m_breadcrumb->setText(path.value_or(QString()));
+    for (CopyButton *button : {m_copyValue, m_copyPath, m_copyPointer})
+        button->setEnabled(path.has_value());
+}
+
+void JsonTreeView::showContextMenu(const QPoint &at)
+{
+    const QModelIndex index = m_tree->indexAt(at);
+    if (!index.isValid())
+        return;
+    m_tree->setCurrentIndex(index);
+    // The menu owns its actions, so none outlive the click.
+    QMenu menu(this);
+    const auto copyRole = [&menu](const QString &label, CopyButton *button) {
+        menu.addAction(label, button, &CopyButton::copy);
+    };
+    copyRole(QStringLiteral("Copy value"), m_copyValue);
+    copyRole(QStringLiteral("Copy path"), m_copyPath);
+    copyRole(QStringLiteral("Copy JSON Pointer"), m_copyPointer);
+    menu.exec(m_tree->viewport()->mapToGlobal(at));
+}
