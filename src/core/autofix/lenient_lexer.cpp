@@ -291,6 +291,10 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     const bool doubleQuoted = closeA == "\"";
     std::size_t pos = m_pos + openLength;
     while (pos < size) {
+        // Once a string has run to the end of the text, the next ones would too: they end at
+        // their first plausible place, which keeps the scan linear.
+        if (m_stringRanToEnd && std::min({commaCut, lineCut, closerCut}) != kNone)
+            break;
         if (doubleQuoted && (pos = kDoubleQuotedStops.find(m_text, pos)) >= size)
             break;
         const char c = m_text[pos];
@@ -362,6 +366,7 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     if (end == kNone) {
         // Unclosed: end it at the first plausible place, or else at the end of the text.
         end = std::min({commaCut, lineCut, closerCut, size});
+        m_stringRanToEnd = m_stringRanToEnd || pos >= size;
     }
     if (token.closeQuoteLength == 0 && end == closerCut) {
         // Of a run of closers, those beyond the containers open belong to the string: "x}}.

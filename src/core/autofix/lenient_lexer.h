@@ -110,6 +110,7 @@ private:
     bool m_commentRanToEnd = false;
     bool m_doubtful = false;
     bool m_unclosedString = false;
+    bool m_stringRanToEnd = false;
     std::size_t m_depth = 0; // brackets and braces open so far, as far as the lexer can tell
     std::size_t m_pos = 0;
     // Tokens scanned ahead, a ring: the parser looks at most two tokens ahead.
