@@ -53,6 +53,11 @@ public:
         : m_text(text), m_notes(notes)
     {}
 
+    [[nodiscard]] bool noting() const
+    {
+        return m_notes != nullptr;
+    }
+
     void note(std::size_t offset, std::string_view what)
     {
         if (m_notes)

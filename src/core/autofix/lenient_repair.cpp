@@ -145,10 +145,6 @@ private:
     void closeInnermost();
     bool onCloser(Container container);
     bool quotedWordAhead();
-    void noteOwned(std::size_t offset)
-    {
-        m_lexer.note(offset, m_noteText);
-    }
     void separate(Frame &frame);
     // Writes an unquoted text as a string; a closing quote that lacks its opening one goes.
     void writeUnquoted(std::size_t begin, std::size_t end, const char *what);
@@ -168,7 +164,6 @@ private:
     bool m_lastClosed = false;
     bool m_prevClosed = false; // the same, for the token before
     Container m_lastClosedKind = Container::top;
-    std::string m_noteText; // a note being put together
     // A text was read in a way that may not be what was meant: the repair is refused.
     bool m_doubtful = false;
     bool m_afterMissingComma = false; // the value or key being written lacked a comma before it
@@ -394,7 +389,6 @@ bool RepairingParser::onArray(const LenientToken &token)
     separate(frame);
     if (token.kind == Kind::bare) {
         // Words up to a closing quote that lacks its opening one are one text: [big red", 1].
-        // After a bare element and a comma, though, where that text began is a guess.
         std::size_t end = token.end;
         while (m_lexer.text()[end - 1] != '"' && quotedWordAhead())
             end = m_lexer.next().end;
@@ -479,10 +473,8 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
 {
     const std::string_view word = m_lexer.spelling(token);
     if (const std::string_view literal = literalSpelling(word); !literal.empty()) {
-        if (literal != word) {
-            m_noteText.assign("Replaced ").append(word).append(" with ").append(literal);
-            noteOwned(token.begin);
-        }
+        if (literal != word && m_lexer.noting())
+            m_lexer.note(token.begin, std::string("Replaced ").append(word).append(" with ").append(literal));
         m_out += literal;
         return true;
     }
