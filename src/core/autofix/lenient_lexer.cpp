@@ -326,6 +326,7 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
                 break;
             }
             note(pos, "Escaped quote");
+            m_guessedStringEnd = true;
             lastInner = pos;
             pos = after;
             continue;
@@ -386,7 +387,7 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     // its opening quote. So may an opening quote that sticks to what comes before it ([1]"a).
     const bool looksClosing = closesForSure(m_text, m_pos + openLength);
     if (token.closeQuoteLength == 0) {
-        m_unclosedString = true;
+        m_guessedStringEnd = true;
         note(end, "Closed string");
         if ((m_pos > 0 && !startsAfterSeparator(m_pos)) || looksClosing || (!doubleQuoted && holdsDoubleQuote))
             m_doubtful = true;

@@ -167,6 +167,7 @@ private:
     // A text was read in a way that may not be what was meant: the repair is refused.
     bool m_doubtful = false;
     bool m_afterMissingComma = false; // the value or key being written lacked a comma before it
+    bool m_droppedStray = false;      // a closer that matched nothing open was dropped
 };
 
 std::optional<std::string> RepairingParser::run()
@@ -200,7 +201,8 @@ std::optional<std::string> RepairingParser::run()
     // went missing somewhere, and where is a guess unless the kinds tell.
     if (m_stack.size() > 1 && m_lastClosed && m_stack.back().container == m_lastClosedKind)
         return std::nullopt;
-    if ((m_stack.size() > 1 && m_lexer.commentRanToEnd()) || m_lexer.doubtful() || m_doubtful)
+    if ((m_stack.size() > 1 && m_lexer.commentRanToEnd()) || m_lexer.doubtful() || m_doubtful ||
+        (m_droppedStray && m_lexer.guessedStringEnd()))
         return std::nullopt;
     while (m_stack.size() > 1) {
         note(m_lexer.text().size(),
@@ -485,6 +487,16 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
         m_out += number;
         return true;
     }
+    // A literal cut off at the end of the text: tru, fals, nul.
+    if (token.end == m_lexer.text().size() && place != Place::top) {
+        for (const std::string_view literal : {"true", "false", "null"}) {
+            if (literal.starts_with(word) && word.size() < literal.size()) {
+                note(token.end, "Completed literal");
+                m_out += literal;
+                return true;
+            }
+        }
+    }
     // A number cut off at the end of the text: 2. 2e 2e+ -
     if (token.end == m_lexer.text().size() && isJsonNumberPrefix(word)) {
         note(token.end, "Completed number");
@@ -573,17 +585,21 @@ void RepairingParser::closeInnermost()
 bool RepairingParser::onCloser(Container container)
 {
     const LenientToken token = m_lexer.next();
-    // A closer that matches nothing open is refused: what was meant is a guess. One that
-    // matches an outer container closes the inner ones that were left open.
-    if ((container == Container::object ? m_openObjects : m_openArrays) == 0)
-        return false;
+    // A closer that matches nothing open is dropped (unless where a string ended was a guess:
+    // the closer may belong to it). One that matches an outer container closes the inner
+    // ones that were left open.
+    if ((container == Container::object ? m_openObjects : m_openArrays) == 0) {
+        note(token.begin, "Removed stray closer");
+        m_droppedStray = true;
+        m_lastClosed = false;
+        return true;
+    }
     // As at the end of the text: when the closer before this one closed a container of the kind
     // that is left open, which closer went missing is a guess.
     if (m_stack.back().container != container && m_prevClosed && m_stack.back().container == m_lastClosedKind)
         return false;
-    // Where a string that lacks its closing quote ended was a guess; a closer that then does
-    // not match compounds it.
-    if (m_stack.back().container != container && m_lexer.unclosedString())
+    // Where a string ended was a guess; a closer that then does not match compounds it.
+    if (m_stack.back().container != container && m_lexer.guessedStringEnd())
         return false;
     // Nor is a container closed on the way when it was left half-way: after a comma, a key or
     // a colon.
