@@ -17,24 +17,34 @@ _quorvel_cli()
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return
             ;;
+        -o | --output)
+            _filedir
+            return
+            ;;
     esac
 
     case ${words[1]} in
         convert)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--from --to --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--from --to --output --help" -- "$cur"))
                 return
             fi
             ;;
         fix)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--explain --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--explain --output --help" -- "$cur"))
                 return
             fi
             ;;
         jwt)
             COMPREPLY=($(compgen -W "--help" -- "$cur"))
             return
+            ;;
+        format)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--output --help" -- "$cur"))
+                return
+            fi
             ;;
         *)
             if [[ $cur == -* ]]; then

@@ -12,4 +12,5 @@ complete -c quorvel-cli -s h -l help -d 'Print the usage'
 complete -c quorvel-cli -x -n "__fish_seen_subcommand_from convert" -l from -a "$formats" -d 'Format of the input'
 complete -c quorvel-cli -x -n "__fish_seen_subcommand_from convert" -l to -a "$formats" -d 'Format of the output'
 complete -c quorvel-cli -n "__fish_seen_subcommand_from fix" -l explain -d 'List each repair on standard error'
+complete -c quorvel-cli -r -F -n "__fish_seen_subcommand_from format fix convert" -s o -l output -d 'Write to this file, replaced once complete'
 complete -c quorvel-cli -F -n "__fish_seen_subcommand_from format validate fix convert"

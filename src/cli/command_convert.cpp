@@ -18,10 +18,23 @@ namespace quorvel::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: quorvel-cli convert [--from FORMAT] --to FORMAT [FILE]\n"
+constexpr OptionSpec kOptions[] = {{"--from", true, ""}, {"--to", true, ""}, {"--output", true, "-o"}};
+
+constexpr CommandSpec kConvert = {
+    "convert",
+    "Usage: quorvel-cli convert [--from FORMAT] --to FORMAT [--output FILE] [FILE]\n"
+    "Converts the document in FILE (standard input when absent or \"-\") between formats.\n"
     "FORMAT is json, yaml, xml, toml or properties; the source format defaults to FILE's\n"
-    "extension (JSON for standard input and unknown extensions).\n";
+    "extension (JSON for standard input and unknown extensions).\n"
+    "\n"
+    "Options:\n"
+    "      --from FORMAT   the format of the input\n"
+    "      --to FORMAT     the format to write (required)\n"
+    "  -o, --output FILE   write to FILE instead of standard output; FILE is replaced\n"
+    "                      only once the whole output is written\n"
+    "  -h, --help          print this text\n",
+    kOptions,
+};
 
 std::optional<OutputFormat> formatNamed(std::string_view name)
 {
@@ -45,58 +58,14 @@ OutputFormat formatOfPath(std::string_view path)
     return formatForExtension(path.substr(dot + 1));
 }
 
-struct ConvertArgs {
-    std::optional<OutputFormat> from;
-    OutputFormat to = OutputFormat::json;
-    std::string_view path;
-};
-
-std::optional<ConvertArgs> parseArgs(std::span<const std::string_view> args)
+// The format named by `option`, or none after a usage error.
+std::optional<OutputFormat> formatOption(const ParsedArguments &args, std::string_view option)
 {
-    ConvertArgs parsed;
-    bool haveTo = false;
-    bool havePath = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        std::optional<std::string_view> value;
-        std::string_view option;
-        if (arg == "--from" || arg == "--to") {
-            if (i + 1 == args.size()) {
-                std::cerr << "quorvel-cli convert: " << arg << " needs a format\n";
-                return std::nullopt;
-            }
-            option = arg;
-            value = args[++i];
-        } else if (arg.starts_with("--from=") || arg.starts_with("--to=")) {
-            const std::size_t equals = arg.find('=');
-            option = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-        }
-        if (value) {
-            const auto format = formatNamed(*value);
-            if (!format) {
-                std::cerr << "quorvel-cli convert: unknown format \"" << *value << "\"\n";
-                return std::nullopt;
-            }
-            if (option == "--from") {
-                parsed.from = format;
-            } else {
-                parsed.to = *format;
-                haveTo = true;
-            }
-        } else if (!havePath && (arg == "-" || !arg.starts_with('-'))) {
-            parsed.path = arg;
-            havePath = true;
-        } else {
-            std::cerr << "quorvel-cli convert: unexpected argument \"" << arg << "\"\n";
-            return std::nullopt;
-        }
-    }
-    if (!haveTo) {
-        std::cerr << "quorvel-cli convert: --to is required\n";
-        return std::nullopt;
-    }
-    return parsed;
+    const std::string_view name = *args.value(option);
+    const auto format = formatNamed(name);
+    if (!format)
+        usageError(kConvert, "unknown format \"" + std::string(name) + "\"");
+    return format;
 }
 
 std::string convert(std::string_view text, OutputFormat from, OutputFormat to)
@@ -132,16 +101,21 @@ bool convertInPieces(std::string_view text, OutputFormat from, OutputFormat to, 
 
 int runConvert(std::span<const std::string_view> args)
 {
-    const auto parsed = parseArgs(args);
-    if (!parsed) {
-        std::cerr << kUsage;
+    const ParseResult parsed = parseArguments(kConvert, args);
+    if (!parsed.arguments)
+        return parsed.exitStatus;
+    if (!parsed.arguments->has("--to"))
+        return usageError(kConvert, "--to is required");
+    const auto to = formatOption(*parsed.arguments, "--to");
+    const bool fromGiven = parsed.arguments->has("--from");
+    const auto given = fromGiven ? formatOption(*parsed.arguments, "--from") : std::nullopt;
+    if (!to || (fromGiven && !given))
         return 2;
-    }
-    const auto input = readInputView(parsed->path);
+    const auto input = readCommandInput(*parsed.arguments);
     if (!input)
         return 2;
     const bool fromStdin = input->name == "-";
-    const OutputFormat from = parsed->from.value_or(fromStdin ? OutputFormat::json : formatOfPath(input->name));
+    const OutputFormat from = given.value_or(fromStdin ? OutputFormat::json : formatOfPath(input->name));
 
     std::string output;
     bool written = true;
@@ -152,11 +126,11 @@ int runConvert(std::span<const std::string_view> args)
             anyPiece = anyPiece || !piece.empty();
             toOutput(piece);
         };
-        if (convertInPieces(input->text, from, parsed->to, sink)) {
+        if (convertInPieces(input->text, from, *to, sink)) {
             if (anyPiece)
                 output.push_back('\n');
         } else {
-            output = convert(input->text, from, parsed->to);
+            output = convert(input->text, from, *to);
         }
     } catch (const JsonSyntaxError &error) {
         reportJsonSyntaxError(*input, trimmed(input->text), error);

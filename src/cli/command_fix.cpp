@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -12,7 +11,21 @@ namespace quorvel::cli {
 
 namespace {
 
-constexpr std::string_view kExplain = "--explain";
+constexpr OptionSpec kOptions[] = {{"--explain", false, ""}, {"--output", true, "-o"}};
+
+constexpr CommandSpec kFix = {
+    "fix",
+    "Usage: quorvel-cli fix [--explain] [--output FILE] [FILE]\n"
+    "Repairs text that almost is JSON (comments, trailing commas, single quotes, unquoted keys\n"
+    "and more) in FILE (standard input when absent or \"-\") and prints the JSON document.\n"
+    "\n"
+    "Options:\n"
+    "      --explain       list each repair on standard error as \"LINE:COLUMN: what\"\n"
+    "  -o, --output FILE   write to FILE instead of standard output; FILE is replaced\n"
+    "                      only once the whole output is written\n"
+    "  -h, --help          print this text\n",
+    kOptions,
+};
 
 // One line per repair, "LINE:COLUMN: what", at its place in the input as given.
 void printRepairs(std::string_view text, const std::vector<AutoFixRepair> &repairs)
@@ -27,14 +40,13 @@ void printRepairs(std::string_view text, const std::vector<AutoFixRepair> &repai
 
 int runFix(std::span<const std::string_view> args)
 {
-    std::vector<std::string_view> rest(args.begin(), args.end());
-    const auto explainAt = std::find(rest.begin(), rest.end(), kExplain);
-    const bool explain = explainAt != rest.end();
-    if (explain)
-        rest.erase(explainAt);
-    const auto input = readCommandInput("fix", rest);
+    const ParseResult parsed = parseArguments(kFix, args);
+    if (!parsed.arguments)
+        return parsed.exitStatus;
+    const auto input = readCommandInput(*parsed.arguments);
     if (!input)
         return 2;
+    const bool explain = parsed.arguments->has("--explain");
     std::optional<std::string> repaired;
     if (explain) {
         if (auto result = autoFixJsonExplained(input->text)) {

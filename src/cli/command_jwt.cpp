@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/input.h"
 #include "cli/output.h"
@@ -43,22 +44,33 @@ std::string describe(const JwtDecodeResult &token, JwtInstant now)
     return out;
 }
 
+constexpr CommandSpec kJwt = {
+    "jwt",
+    "Usage: quorvel-cli jwt [TOKEN]\n"
+    "Decodes a JSON Web Token given as TOKEN (standard input when absent or \"-\") without\n"
+    "verifying its signature: algorithm, expiry, header, payload, dates and signature.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help          print this text\n",
+    {},
+};
+
 } // namespace
 
 int runJwt(std::span<const std::string_view> args)
 {
-    if (args.size() > 1) {
-        std::cerr << "quorvel-cli: jwt takes at most one token\n";
-        return 2;
-    }
+    const ParseResult parsed = parseArguments(kJwt, args);
+    if (!parsed.arguments)
+        return parsed.exitStatus;
+    const std::string_view given = parsed.arguments->path();
     std::string text;
-    if (args.empty() || args.front() == "-") {
+    if (given.empty() || given == "-") {
         auto input = readInput("-");
         if (!input)
             return 2;
         text = std::move(input->text);
     } else {
-        text = std::string(args.front());
+        text = std::string(given);
     }
 
     const auto token = decodeJwt(text);

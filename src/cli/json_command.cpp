@@ -3,17 +3,19 @@
 #include <iostream>
 
 #include "cli/json_error_report.h"
+#include "cli/output.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel::cli {
 
-std::optional<InputView> readCommandInput(std::string_view command, std::span<const std::string_view> args)
+std::optional<InputView> readCommandInput(const ParsedArguments &args)
 {
-    if (args.size() > 1 || (args.size() == 1 && args[0].size() > 1 && args[0].starts_with('-'))) {
-        std::cerr << "Usage: quorvel-cli " << command << " [FILE]\n";
+    // The input first: an output file may replace the input file, which stays readable.
+    auto input = readInputView(args.path());
+    const auto outputPath = args.value("--output");
+    if (!input || (outputPath && !redirectOutputTo(*outputPath)))
         return std::nullopt;
-    }
-    return readInputView(args.empty() ? std::string_view() : args[0]);
+    return input;
 }
 
 int runOnJsonText(const InputView &input, const std::function<int(std::string_view text)> &job)

@@ -1,21 +1,22 @@
 #pragma once
-// What the commands that read one JSON document share: their arguments (at most one FILE, "-"
-// for standard input), their input, and the report of a JSON syntax error in it.
+// What the commands that read one document share: their input and output, and the report of a
+// JSON syntax error in the input.
 
 #include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "cli/arguments.h"
 #include "cli/input.h"
 #include "core/format_error.h"
 
 namespace quorvel::cli {
 
-// The input named by the arguments of `command`, or none after printing a usage error or why
-// it cannot be read (the command then exits with status 2).
-[[nodiscard]] std::optional<InputView> readCommandInput(std::string_view command,
-                                                        std::span<const std::string_view> args);
+// The input named by the parsed arguments, with the output sent to the file of `--output` when
+// given; none after printing why the input cannot be read or the output file cannot be
+// written (the command then exits with status 2).
+[[nodiscard]] std::optional<InputView> readCommandInput(const ParsedArguments &args);
 
 // Runs `job` on the trimmed input text and returns its exit status. Blank input is refused with
 // "Input is empty", and a JsonSyntaxError from `job` is reported with its line, column and the

@@ -1,7 +1,11 @@
 // quorvel-cli: the engine's jobs for scripts and pipelines.
 
+#include <csignal>
 #include <iostream>
+#include <new>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -15,25 +19,44 @@ constexpr std::string_view kUsage =
     "Reads FILE, or standard input when FILE is absent or \"-\".\n"
     "\n"
     "Commands:\n"
-    "  format [FILE]                      print the document as pretty JSON\n"
+    "  format [-o FILE] [FILE]            print the document as pretty JSON\n"
     "  validate [FILE]                    check that the document is JSON\n"
-    "  fix [--explain] [FILE]             repair text that almost is JSON and print it;\n"
+    "  fix [--explain] [-o FILE] [FILE]   repair text that almost is JSON and print it;\n"
     "                                     --explain lists the repairs on standard error\n"
-    "  convert [--from FMT] --to FMT [FILE]\n"
+    "  convert [--from FMT] --to FMT [-o FILE] [FILE]\n"
     "                                     convert between json, yaml, xml, toml and properties\n"
     "  jwt [TOKEN]                        decode a JSON Web Token (without verifying it)\n"
     "\n"
     "Options:\n"
-    "  -h, --help                         print this text\n"
+    "  -o, --output FILE                  (format, fix, convert) write to FILE, replaced only\n"
+    "                                     once the whole output is written\n"
+    "  -h, --help                         print this text (COMMAND --help: the command's own)\n"
     "  -V, --version                      print the version\n"
     "\n"
     "Exit status: 0 success, 1 invalid input, 2 unreadable input or usage error.\n";
+
+using Command = int (*)(std::span<const std::string_view>);
+
+Command commandNamed(std::string_view name)
+{
+    constexpr std::pair<std::string_view, Command> kCommands[] = {
+        {"format", quorvel::cli::runFormat},   {"validate", quorvel::cli::runValidate}, {"fix", quorvel::cli::runFix},
+        {"convert", quorvel::cli::runConvert}, {"jwt", quorvel::cli::runJwt},
+    };
+    for (const auto &[commandName, run] : kCommands) {
+        if (commandName == name)
+            return run;
+    }
+    return nullptr;
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     std::ios::sync_with_stdio(false);
+    // A closed pipe shows as EPIPE on the write, which ends the program quietly (cli/output).
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << kUsage;
@@ -48,16 +71,17 @@ int main(int argc, char *argv[])
         std::cout << "quorvel-cli " << QUORVEL_VERSION << '\n';
         return 0;
     }
-    if (command == "format")
-        return quorvel::cli::runFormat(rest);
-    if (command == "validate")
-        return quorvel::cli::runValidate(rest);
-    if (command == "fix")
-        return quorvel::cli::runFix(rest);
-    if (command == "convert")
-        return quorvel::cli::runConvert(rest);
-    if (command == "jwt")
-        return quorvel::cli::runJwt(rest);
-    std::cerr << "quorvel-cli: unknown command \"" << command << "\"\n\n" << kUsage;
-    return 2;
+    const auto run = commandNamed(command);
+    if (run == nullptr) {
+        std::cerr << "quorvel-cli: unknown command \"" << command << "\"\n\n" << kUsage;
+        return 2;
+    }
+    int status = 2;
+    try {
+        status = run(rest);
+    } catch (const std::bad_alloc &) {
+        std::cerr << "quorvel-cli: not enough memory for this input\n";
+    }
+    quorvel::cli::abandonOutput();
+    return status;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Standard output for the commands' results: written through C stdio in large pieces, with
-// one place that turns a failed write into the message and exit status.
+// The commands' results: written through C stdio in large pieces to standard output, or with
+// `--output FILE` to a temporary file beside FILE that replaces it only once complete; and one
+// place that turns a failed write into the message and exit status.
 
 #include <string_view>
 
@@ -8,16 +9,28 @@
 
 namespace quorvel::cli {
 
-// Writes `text` to standard output; false when it could not be written.
+// Sends what follows to `path` instead of standard output. The text goes to a temporary file
+// in the same folder, which finishOutput renames over `path` (following symbolic links), so
+// `path` is always either its old content or the whole new output. False, after printing why
+// on standard error, when the file cannot be written.
+[[nodiscard]] bool redirectOutputTo(std::string_view path);
+
+// Writes `text` to the output; false when it could not be written. A closed pipe on standard
+// output ends the program at once with status 0: the reader has all it wanted.
 [[nodiscard]] bool writeOutput(std::string_view text);
 
-// A sink that writes each piece to standard output; `written` turns false at the first piece
-// that cannot be written, and later pieces are dropped.
+// A sink that writes each piece to the output; `written` turns false at the first piece that
+// cannot be written, and later pieces are dropped.
 [[nodiscard]] TextSink outputSink(bool &written);
 
-// Flushes standard output. When that, or an earlier write (`written` false), failed, prints
-// the message (with the reason) on standard error and returns 2; otherwise 0. Every command
-// ends through here, so a full disk or a closed pipe never passes for success.
+// Flushes the output (and puts an output file in place). When that, or an earlier write
+// (`written` false), failed, prints the message (with the reason) on standard error and
+// returns 2; otherwise 0. Every command ends through here, so a full disk never passes for
+// success.
 [[nodiscard]] int finishOutput(bool written);
+
+// Removes the temporary file of an output that was never finished (the command failed), so a
+// failure leaves the output file as it was.
+void abandonOutput();
 
 } // namespace quorvel::cli

@@ -55,7 +55,7 @@ Outcome runWithOutput(const std::vector<std::string> &args, int outFd, const std
     return outcome;
 }
 
-TEST(CliFailure, EveryCommandReportsOutputThatCannotBeWritten)
+TEST(CliFailure, AFullDiskIsAnErrorAndAClosedPipeAQuietEnd)
 {
     ScratchDir dir;
     const std::string json = dir.write("in.json", "{\"a\": [1, 2]}");
@@ -73,8 +73,9 @@ TEST(CliFailure, EveryCommandReportsOutputThatCannotBeWritten)
         close(closed[0]);
         const Outcome onClosedPipe = runWithOutput(args, closed[1], input);
         close(closed[1]);
-        EXPECT_EQ(onClosedPipe.status, 2) << args[0];
-        EXPECT_EQ(onClosedPipe.err, "quorvel-cli: cannot write the output: Broken pipe\n") << args[0];
+        // The reader has all it wanted (`| head -c 10`): a quiet end, as for any filter.
+        EXPECT_EQ(onClosedPipe.status, 0) << args[0];
+        EXPECT_EQ(onClosedPipe.err, "") << args[0];
     }
     close(full);
 }
