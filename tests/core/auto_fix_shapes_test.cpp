@@ -83,6 +83,8 @@ TEST(AutoFixShapes, DocumentsCutOffAnywhere)
         {"[-", "[-0]"},
         {R"({"a": "\u26)", R"({"a":""})"},
         {R"(["ab\)", R"(["ab"])"},
+        {R"({"a": tru)", R"({"a":true})"},
+        {"[fals", "[false]"},
         {R"({"ab)", R"({"ab":null})"},
         {R"({"a")", R"({"a":null})"},
         {R"({"a":)", R"({"a":null})"},
@@ -93,6 +95,9 @@ TEST(AutoFixShapes, DocumentsCutOffAnywhere)
         {R"([[1, 2], [3])", std::nullopt},
         {R"({"a": {"b": 1}, "c": 2)", R"({"a":{"b":1},"c":2})"},
         {R"({"a": {"b": 1, "c": 2})", std::nullopt},
+        // A closer of the wrong kind where none of its kind is open is dropped.
+        {R"({"a": "b"])", R"({"a":"b"})"},
+        {"[1, 2}", "[1,2]"},
     });
 }
 

@@ -81,7 +81,14 @@ bool isStructural(char c)
 // The position after the white space on this line that starts at `pos`.
 std::size_t skipSpaces(std::string_view text, std::size_t pos)
 {
-    while (pos < text.size() && !lineBreakLength(text, pos)) {
+    while (pos < text.size()) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
+            ++pos;
+            continue;
+        }
+        if (c < 0x80 || lineBreakLength(text, pos))
+            break;
         const std::size_t length = separatorLength(text, pos);
         if (length == 0)
             break;
@@ -98,7 +105,9 @@ bool closesForSure(std::string_view text, std::size_t after)
     if (next >= text.size())
         return true;
     const char c = text[next];
-    return isStructural(c) || c == ')' || c == ';' || c == '+' || lineBreakLength(text, next) ||
+    if (static_cast<unsigned char>(c) >= 0x80)
+        return lineBreakLength(text, next) > 0;
+    return isStructural(c) || c == ')' || c == ';' || c == '+' || c == '\n' || c == '\r' ||
            (c == '/' && startsComment(text, next));
 }
 
@@ -243,6 +252,8 @@ LenientToken LenientLexer::scan()
         QuoteSet{kDoublePrime, kDoublePrime, kDoublePrime},
     };
     for (const QuoteSet &set : kQuoteSets) {
+        if (static_cast<unsigned char>(c) < 0x80)
+            break; // every other quote is beyond ASCII
         if (startsWith(m_text, m_pos, set.open)) {
             scanString(token, set.open.size(), set.closeA, set.closeB);
             return token;
@@ -291,6 +302,10 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     const bool doubleQuoted = closeA == "\"";
     std::size_t pos = m_pos + openLength;
     while (pos < size) {
+        // Once a string has run to the end of the text, the next ones would too: they end at
+        // their first plausible place, which keeps the scan linear.
+        if (m_stringRanToEnd && std::min({commaCut, lineCut, closerCut}) != kNone)
+            break;
         if (doubleQuoted && (pos = kDoubleQuotedStops.find(m_text, pos)) >= size)
             break;
         const char c = m_text[pos];
@@ -322,6 +337,7 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
                 break;
             }
             note(pos, "Escaped quote");
+            m_guessedStringEnd = true;
             lastInner = pos;
             pos = after;
             continue;
@@ -362,6 +378,7 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     if (end == kNone) {
         // Unclosed: end it at the first plausible place, or else at the end of the text.
         end = std::min({commaCut, lineCut, closerCut, size});
+        m_stringRanToEnd = m_stringRanToEnd || pos >= size;
     }
     if (token.closeQuoteLength == 0 && end == closerCut) {
         // Of a run of closers, those beyond the containers open belong to the string: "x}}.
@@ -379,13 +396,13 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     // A quote that a separator follows (x", ...) looks like a closing quote: when the string it
     // opens does not close, or holds quotes of its own, it may be the end of a string that lacks
     // its opening quote. So may an opening quote that sticks to what comes before it ([1]"a).
-    const bool looksClosing = closesForSure(m_text, m_pos + openLength);
+    const auto looksClosing = [&] { return closesForSure(m_text, m_pos + openLength); };
     if (token.closeQuoteLength == 0) {
-        m_unclosedString = true;
+        m_guessedStringEnd = true;
         note(end, "Closed string");
-        if ((m_pos > 0 && !startsAfterSeparator(m_pos)) || looksClosing || (!doubleQuoted && holdsDoubleQuote))
+        if ((m_pos > 0 && !startsAfterSeparator(m_pos)) || looksClosing() || (!doubleQuoted && holdsDoubleQuote))
             m_doubtful = true;
-    } else if (lastInner != kNone && looksClosing) {
+    } else if (lastInner != kNone && looksClosing()) {
         m_doubtful = true;
     }
     m_pos = end;

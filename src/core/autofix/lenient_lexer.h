@@ -53,6 +53,11 @@ public:
         : m_text(text), m_notes(notes)
     {}
 
+    [[nodiscard]] bool noting() const
+    {
+        return m_notes != nullptr;
+    }
+
     void note(std::size_t offset, std::string_view what)
     {
         if (m_notes)
@@ -68,10 +73,11 @@ public:
     // Whether the character before `pos` is white space or one that a value follows.
     [[nodiscard]] bool startsAfterSeparator(std::size_t pos) const;
 
-    // A string that lacks its closing quote was read.
-    [[nodiscard]] bool unclosedString() const
+    // Where a string ends was a guess: one lacked its closing quote, or held quotes that
+    // should have been escaped.
+    [[nodiscard]] bool guessedStringEnd() const
     {
-        return m_unclosedString;
+        return m_guessedStringEnd;
     }
 
     // A comment ran to the end of the text.
@@ -109,7 +115,8 @@ private:
     std::vector<AutoFixRepair> *m_notes;
     bool m_commentRanToEnd = false;
     bool m_doubtful = false;
-    bool m_unclosedString = false;
+    bool m_guessedStringEnd = false;
+    bool m_stringRanToEnd = false;
     std::size_t m_depth = 0; // brackets and braces open so far, as far as the lexer can tell
     std::size_t m_pos = 0;
     // Tokens scanned ahead, a ring: the parser looks at most two tokens ahead.

@@ -145,10 +145,6 @@ private:
     void closeInnermost();
     bool onCloser(Container container);
     bool quotedWordAhead();
-    void noteOwned(std::size_t offset)
-    {
-        m_lexer.note(offset, m_noteText);
-    }
     void separate(Frame &frame);
     // Writes an unquoted text as a string; a closing quote that lacks its opening one goes.
     void writeUnquoted(std::size_t begin, std::size_t end, const char *what);
@@ -168,10 +164,10 @@ private:
     bool m_lastClosed = false;
     bool m_prevClosed = false; // the same, for the token before
     Container m_lastClosedKind = Container::top;
-    std::string m_noteText; // a note being put together
     // A text was read in a way that may not be what was meant: the repair is refused.
     bool m_doubtful = false;
     bool m_afterMissingComma = false; // the value or key being written lacked a comma before it
+    bool m_droppedStray = false;      // a closer that matched nothing open was dropped
 };
 
 std::optional<std::string> RepairingParser::run()
@@ -205,7 +201,8 @@ std::optional<std::string> RepairingParser::run()
     // went missing somewhere, and where is a guess unless the kinds tell.
     if (m_stack.size() > 1 && m_lastClosed && m_stack.back().container == m_lastClosedKind)
         return std::nullopt;
-    if ((m_stack.size() > 1 && m_lexer.commentRanToEnd()) || m_lexer.doubtful() || m_doubtful)
+    if ((m_stack.size() > 1 && m_lexer.commentRanToEnd()) || m_lexer.doubtful() || m_doubtful ||
+        (m_droppedStray && m_lexer.guessedStringEnd()))
         return std::nullopt;
     while (m_stack.size() > 1) {
         note(m_lexer.text().size(),
@@ -394,7 +391,6 @@ bool RepairingParser::onArray(const LenientToken &token)
     separate(frame);
     if (token.kind == Kind::bare) {
         // Words up to a closing quote that lacks its opening one are one text: [big red", 1].
-        // After a bare element and a comma, though, where that text began is a guess.
         std::size_t end = token.end;
         while (m_lexer.text()[end - 1] != '"' && quotedWordAhead())
             end = m_lexer.next().end;
@@ -479,10 +475,8 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
 {
     const std::string_view word = m_lexer.spelling(token);
     if (const std::string_view literal = literalSpelling(word); !literal.empty()) {
-        if (literal != word) {
-            m_noteText.assign("Replaced ").append(word).append(" with ").append(literal);
-            noteOwned(token.begin);
-        }
+        if (literal != word && m_lexer.noting())
+            m_lexer.note(token.begin, std::string("Replaced ").append(word).append(" with ").append(literal));
         m_out += literal;
         return true;
     }
@@ -492,6 +486,16 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
             note(token.begin, "Removed plus sign");
         m_out += number;
         return true;
+    }
+    // A literal cut off at the end of the text: tru, fals, nul.
+    if (token.end == m_lexer.text().size() && place != Place::top) {
+        for (const std::string_view literal : {"true", "false", "null"}) {
+            if (literal.starts_with(word) && word.size() < literal.size()) {
+                note(token.end, "Completed literal");
+                m_out += literal;
+                return true;
+            }
+        }
     }
     // A number cut off at the end of the text: 2. 2e 2e+ -
     if (token.end == m_lexer.text().size() && isJsonNumberPrefix(word)) {
@@ -581,17 +585,21 @@ void RepairingParser::closeInnermost()
 bool RepairingParser::onCloser(Container container)
 {
     const LenientToken token = m_lexer.next();
-    // A closer that matches nothing open is refused: what was meant is a guess. One that
-    // matches an outer container closes the inner ones that were left open.
-    if ((container == Container::object ? m_openObjects : m_openArrays) == 0)
-        return false;
+    // A closer that matches nothing open is dropped (unless where a string ended was a guess:
+    // the closer may belong to it). One that matches an outer container closes the inner
+    // ones that were left open.
+    if ((container == Container::object ? m_openObjects : m_openArrays) == 0) {
+        note(token.begin, "Removed stray closer");
+        m_droppedStray = true;
+        m_lastClosed = false;
+        return true;
+    }
     // As at the end of the text: when the closer before this one closed a container of the kind
     // that is left open, which closer went missing is a guess.
     if (m_stack.back().container != container && m_prevClosed && m_stack.back().container == m_lastClosedKind)
         return false;
-    // Where a string that lacks its closing quote ended was a guess; a closer that then does
-    // not match compounds it.
-    if (m_stack.back().container != container && m_lexer.unclosedString())
+    // Where a string ended was a guess; a closer that then does not match compounds it.
+    if (m_stack.back().container != container && m_lexer.guessedStringEnd())
         return false;
     // Nor is a container closed on the way when it was left half-way: after a comma, a key or
     // a colon.
