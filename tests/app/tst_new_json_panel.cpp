@@ -547,9 +547,10 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::newRow("JSON") << "sourceChip:JSON"
                               << "\n\n{\"a\": 1,\n \"b\" 2}" << 4;
+        // Named twice (where the "[" opened, where the text ended): marked where the reader stopped.
         QTest::newRow("YAML") << "sourceChip:YAML"
                               << "\n\na: 1\nb: [1, 2\nc: 3\n"
-                              << 6;
+                              << 5;
         QTest::newRow("XML") << "sourceChip:XML"
                              << "\n\n<a>\n<b></a>\n"
                              << 4;

@@ -38,9 +38,14 @@ std::optional<EditorPosition> reportedErrorPosition(const QString &message, cons
     static const QRegularExpression lineAndColumn(QStringLiteral(R"(at line (\d+), column (\d+))"));
     static const QRegularExpression lineOnly(QStringLiteral(R"(on line (\d+))"));
     quorvel::TextPosition told;
-    if (const QRegularExpressionMatch match = lineAndColumn.match(message); match.hasMatch()) {
-        told.line = match.captured(1).toULongLong();
-        told.column = match.captured(2).toULongLong();
+    // A message may name two places ("opened at line 2, column 4 is not closed at line 4,
+    // column 1"): the last is where the reader stopped, which is where the fault shows.
+    QRegularExpressionMatch last;
+    for (auto matches = lineAndColumn.globalMatch(message); matches.hasNext();)
+        last = matches.next();
+    if (last.hasMatch()) {
+        told.line = last.captured(1).toULongLong();
+        told.column = last.captured(2).toULongLong();
     } else if (const QRegularExpressionMatch onLine = lineOnly.match(message); onLine.hasMatch()) {
         told.line = onLine.captured(1).toULongLong();
     } else {

@@ -12,7 +12,7 @@ struct EditorPosition {
 };
 
 // The place a YAML, XML, TOML or properties reader names in its message ("... at line L,
-// column C", or "... on line L" without a column), moved from the trimmed text the reader was
+// column C", the last such place when there are two, or "... on line L" without a column), moved from the trimmed text the reader was
 // given to `editorText`, the column from code points to UTF-16 units. None when the message
 // names no place.
 [[nodiscard]] std::optional<EditorPosition> reportedErrorPosition(const QString &message, const QString &editorText);
