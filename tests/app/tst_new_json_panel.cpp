@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -352,6 +353,87 @@ private slots:
         QCOMPARE(f.panel->editor()->text(), pretty("{\"a\": 1}"));
         QCOMPARE(f.panel->editor()->textCursor().position(), f.panel->editor()->text().size());
         QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+    }
+
+    void autoFixListsItsRepairs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("chosen"); // the row chosen, and where the caret then is
+        QTest::addColumn<int>("caretLine");
+        QTest::addColumn<int>("caretColumn");
+        QTest::newRow("one") << QStringLiteral("{\"a\": 1,}") << "1 repair"
+                             << QStringList{"Line 1, column 8: Removed trailing comma"} << 0 << 1 << 8;
+        // Columns count UTF-16 units, as the editor does: the emoji counts two.
+        QTest::newRow("three, over two lines")
+            << QStringLiteral("{\"\U0001F600\": 'x',\n  k: None}") << "3 repairs"
+            << QStringList{"Line 1, column 8: Replaced single quotes", "Line 2, column 3: Quoted key",
+                           "Line 2, column 6: Replaced None with null"}
+            << 2 << 2 << 6;
+    }
+    void autoFixListsItsRepairs()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, label);
+        QFETCH(QStringList, rows);
+        QFETCH(int, chosen);
+        QFETCH(int, caretLine);
+        QFETCH(int, caretColumn);
+        Fixture f(entriesFile());
+        auto *repairs = f.panel->findChild<QPushButton *>(QStringLiteral("repairsButton"));
+        QVERIFY(repairs && !repairs->isVisibleTo(f.panel));
+        f.type(text);
+        f.click(QStringLiteral("Auto-fix"));
+        QCOMPARE(f.snack(), QStringLiteral("JSON auto-fixed!"));
+        QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+        QVERIFY(repairs->isVisibleTo(f.panel));
+        QCOMPARE(repairs->text(), label);
+        QVERIFY(repairs->accessibleName().startsWith(label));
+        QVERIFY(!repairs->toolTip().isEmpty());
+
+        auto *menu = repairs->findChild<QMenu *>(QStringLiteral("repairsMenu"));
+        QVERIFY(menu);
+        repairs->click();
+        QTRY_VERIFY(menu->isVisible());
+        QStringList shownRows;
+        for (const QAction *row : menu->actions())
+            shownRows.append(row->text());
+        QCOMPARE(shownRows, rows);
+
+        // The row shows its place in the text as it was; Redo brings the fix back.
+        const QString fixed = f.panel->editor()->text();
+        menu->actions().at(chosen)->trigger();
+        QCOMPARE(f.panel->editor()->text(), text);
+        const QTextCursor caret = f.panel->editor()->textCursor();
+        QCOMPARE(caret.blockNumber() + 1, caretLine);
+        QCOMPARE(caret.positionInBlock() + 1, caretColumn);
+        QVERIFY(!repairs->isVisibleTo(f.panel));
+        QCOMPARE(f.status(), QString());
+        f.panel->editor()->redo();
+        QCOMPARE(f.panel->editor()->text(), fixed);
+    }
+
+    void repairsGoWhenTheTextChangesOrAnotherActionRuns()
+    {
+        Fixture f(entriesFile());
+        auto *repairs = f.panel->findChild<QPushButton *>(QStringLiteral("repairsButton"));
+        f.type(QStringLiteral("[1,]"));
+        f.click(QStringLiteral("Auto-fix"));
+        QVERIFY(repairs->isVisibleTo(f.panel));
+        f.panel->editor()->insertPlainText(QStringLiteral(" "));
+        QVERIFY(!repairs->isVisibleTo(f.panel));
+
+        f.type(QStringLiteral("[1,]"));
+        f.click(QStringLiteral("Auto-fix"));
+        QVERIFY(repairs->isVisibleTo(f.panel));
+        f.click(QStringLiteral("Format & Validate"));
+        QVERIFY(!repairs->isVisibleTo(f.panel));
+
+        // Valid JSON needs no repairs: nothing is offered.
+        f.click(QStringLiteral("Auto-fix"));
+        QCOMPARE(f.snack(), QStringLiteral("JSON auto-fixed!"));
+        QVERIFY(!repairs->isVisibleTo(f.panel));
     }
 
     void editDialogOpensValidAndSavesInPlace()

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -298,6 +299,11 @@ QWidget *NewJsonPanel::buildEditor(QWidget *parent)
 {
     m_editor = new CodeEditor(parent);
     connect(m_editor, &QPlainTextEdit::textChanged, this, &NewJsonPanel::renderErrorContext);
+    // An edit ends the offer of the last auto-fix's repairs (a large text going in is not one).
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_editor->filling())
+            clearRepairs();
+    });
     connect(m_editor, &CodeEditor::fileDropped, this, &NewJsonPanel::importPath);
     connect(m_editor, &CodeEditor::fillingChanged, this, &NewJsonPanel::updateBusy);
     return m_editor;
@@ -315,7 +321,21 @@ void NewJsonPanel::addStatus(QVBoxLayout *column, QWidget *parent)
     column->addWidget(m_errorContext);
     m_validBadge = new Badge(QStringLiteral("check_circle"), QStringLiteral("Valid JSON"), kOkStyle, parent, true);
     m_validBadge->setProperty("editorRole", QStringLiteral("validBadge"));
-    column->addWidget(m_validBadge);
+    auto *validRow = new QHBoxLayout;
+    validRow->setSpacing(8);
+    validRow->addWidget(m_validBadge, 1);
+    m_repairsButton = makeTextButton(QString(), theme::color::primary, parent, QStringLiteral("auto_fix_high"));
+    m_repairsButton->setObjectName(QStringLiteral("repairsButton"));
+    m_repairsButton->setToolTip(
+        QStringLiteral("What Auto-fix changed: choose one to see its place in the text as it was (Redo brings the "
+                       "fix back)"));
+    m_repairsButton->hide();
+    m_repairsMenu = new QMenu(m_repairsButton);
+    m_repairsMenu->setObjectName(QStringLiteral("repairsMenu"));
+    connect(m_repairsButton, &QPushButton::clicked, this,
+            [this] { m_repairsMenu->popup(m_repairsButton->mapToGlobal(QPoint(0, m_repairsButton->height()))); });
+    validRow->addWidget(m_repairsButton, 0, Qt::AlignTop);
+    column->addLayout(validRow);
     m_errorBadge = new Badge(QStringLiteral("error_outline"), QString(), kErrorStyle, parent, true);
     m_errorBadge->setProperty("editorRole", QStringLiteral("errorBadge"));
     column->addWidget(m_errorBadge);
@@ -540,6 +560,53 @@ void NewJsonPanel::updateBusy()
     }
 }
 
+void NewJsonPanel::showRepairs(const QString &preFixText, const QList<RepairPlace> &repairs)
+{
+    clearRepairs();
+    if (repairs.isEmpty())
+        return;
+    m_preFixText = preFixText;
+    const QString label =
+        repairs.size() == 1 ? QStringLiteral("1 repair") : QStringLiteral("%1 repairs").arg(repairs.size());
+    m_repairsButton->setText(label);
+    m_repairsButton->setAccessibleName(label + QStringLiteral(" made by Auto-fix"));
+    for (const RepairPlace &repair : repairs) {
+        m_repairsMenu->addAction(
+            QStringLiteral("Line %1, column %2: %3").arg(repair.line).arg(repair.column).arg(repair.what), this,
+            [this, line = repair.line, column = repair.column] { goToRepair(line, column); });
+    }
+    m_repairsButton->show();
+}
+
+void NewJsonPanel::clearRepairs()
+{
+    m_repairsMenu->hide();
+    m_repairsMenu->clear();
+    m_repairsButton->hide();
+    m_preFixText.clear();
+}
+
+// The places are in the text as it was before the fix: the fix is undone (one step, so Redo
+// brings it back), or the old text put back when the editor cannot undo it (a large text).
+void NewJsonPanel::goToRepair(int line, int column)
+{
+    const QString preFixText = m_preFixText;
+    clearRepairs();
+    setResult({}); // the status was about the fixed text
+    if (m_editor->document()->isUndoAvailable())
+        m_editor->undo();
+    if (m_editor->text() != preFixText)
+        m_editor->replaceText(preFixText, CodeEditor::CaretPlace::start);
+    if (m_editor->filling()) {
+        connect(
+            m_editor, &CodeEditor::fillingChanged, this, [this, line, column] { m_editor->showPosition(line, column); },
+            Qt::SingleShotConnection);
+    } else {
+        m_editor->showPosition(line, column);
+    }
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
 void NewJsonPanel::showSnack(const QString &message, int kind)
 {
     SnackBar::show(this, message, SnackKind(kind));
@@ -549,6 +616,7 @@ void NewJsonPanel::showSnack(const QString &message, int kind)
 
 void NewJsonPanel::switchSource(OutputFormat format)
 {
+    clearRepairs();
     m_source = format;
     if (format != OutputFormat::json)
         m_outputFormat = OutputFormat::json;
@@ -564,6 +632,7 @@ void NewJsonPanel::chooseOutputFormat(OutputFormat format)
 
 void NewJsonPanel::process()
 {
+    clearRepairs();
     const QString text = m_editor->text();
     const OutputFormat source = m_source;
     const OutputFormat outputFormat = m_source == OutputFormat::json ? m_outputFormat : OutputFormat::json;
@@ -577,22 +646,25 @@ void NewJsonPanel::autoFix()
 {
     if (m_source != OutputFormat::json)
         return;
+    clearRepairs();
     const QString text = m_editor->text();
-    m_jobs->run<std::optional<QString>>(
+    m_jobs->run<std::optional<AutoFixOutcome>>(
         text.size(), [text] { return autoFixText(text); },
-        [this](std::optional<QString> fixed) {
+        [this, text](std::optional<AutoFixOutcome> fixed) {
             if (!fixed) {
                 showSnack(QStringLiteral("Could not auto-fix. Correct manually."), snackWarning);
                 return;
             }
-            m_editor->replaceText(*fixed);
+            m_editor->replaceText(fixed->text);
             process();
+            showRepairs(text, fixed->repairs);
             showSnack(QStringLiteral("JSON auto-fixed!"), snackSuccess);
         });
 }
 
 void NewJsonPanel::importFile()
 {
+    clearRepairs();
     const auto result = ::importFile(m_app.platform);
     if (!result) {
         showSnack(result.error(), snackError);
@@ -627,6 +699,7 @@ void NewJsonPanel::applyImport(const ImportResult &result)
 
 void NewJsonPanel::save()
 {
+    clearRepairs();
     const QString name = trimmedText(m_nameField->text());
     if (name.isEmpty()) {
         showSnack(QStringLiteral("Enter a name first."), snackError);

@@ -21,6 +21,7 @@
 #include "core/formats/format_converter.h"
 #include "core/json_utils.h"
 #include "editor/error_position.h"
+#include "editor/new_json_panel_jobs.h"
 #include "textview/prepared_text.h"
 
 class Badge;
@@ -35,6 +36,7 @@ class OverlayDialog;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -135,6 +137,11 @@ private:
     void commitSave(const QString &name, const QString &content);
     void showSnack(const QString &message, int kind);
     void updateBusy();
+    // "N repairs" beside the status after an auto-fix, and the list it opens; choosing a repair
+    // brings back the text as it was before the fix, with the caret at the repair's place.
+    void showRepairs(const QString &preFixText, const QList<RepairPlace> &repairs);
+    void clearRepairs();
+    void goToRepair(int line, int column);
 
     AppContext m_app;
     EntryPtr m_entry;
@@ -159,6 +166,8 @@ private:
     std::optional<QString> m_error;
     // Where the fault of the last result is in the editor's text, when it has a place.
     std::optional<EditorPosition> m_errorPosition;
+    // The text before the last auto-fix, while its repairs are offered.
+    QString m_preFixText;
     // Runs the work on the text; replacing the result drops late work for an older state.
     JobRunner *m_jobs = nullptr;
     bool m_busy = false;
@@ -175,6 +184,8 @@ private:
     Badge *m_validBadge = nullptr;
     Badge *m_errorBadge = nullptr;
     Badge *m_convertedBadge = nullptr;
+    QPushButton *m_repairsButton = nullptr;
+    QMenu *m_repairsMenu = nullptr;
     QWidget *m_outputFormatRow = nullptr;
     QWidget *m_outputLabel = nullptr;
     QStackedWidget *m_outputPages = nullptr;

@@ -1,5 +1,7 @@
 #include "editor/new_json_panel_jobs.h"
 
+#include <algorithm>
+
 #include "core/auto_fix.h"
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
@@ -144,12 +146,35 @@ SaveContent saveContentFor(const QString &text, OutputFormat source)
     return result;
 }
 
-std::optional<QString> autoFixText(const QString &text)
+std::optional<AutoFixOutcome> autoFixText(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    const std::optional<std::string> fixed =
-        quorvel::tryAutoFixJson(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    const std::string_view input(utf8.constData(), std::size_t(utf8.size()));
+    const std::optional<quorvel::AutoFixResult> fixed = quorvel::autoFixJsonExplained(input);
     if (!fixed)
         return std::nullopt;
-    return fromUtf8(*fixed);
+    AutoFixOutcome outcome{fromUtf8(fixed->json), {}};
+    outcome.repairs.reserve(qsizetype(fixed->repairs.size()));
+    // The repairs come in the order of their places: one pass over the text finds them all,
+    // where a count from the start for each would be slow for many repairs in a large text.
+    std::size_t from = 0;
+    quorvel::TextPosition at;
+    for (const quorvel::AutoFixRepair &repair : fixed->repairs) {
+        const std::size_t offset = std::min(repair.offset, input.size());
+        if (offset < from) {
+            from = 0;
+            at = {};
+        }
+        const std::string_view between = input.substr(from, offset - from);
+        const std::size_t lastLineFeed = between.rfind('\n');
+        if (lastLineFeed == std::string_view::npos) {
+            at.column += quorvel::utf16Length(between);
+        } else {
+            at.line += std::size_t(std::count(between.begin(), between.end(), '\n'));
+            at.column = 1 + quorvel::utf16Length(between.substr(lastLineFeed + 1));
+        }
+        from = offset;
+        outcome.repairs.append({int(at.line), int(at.column), QString::fromStdString(repair.what)});
+    }
+    return outcome;
 }

@@ -3,6 +3,7 @@
 // repairing it. Plain functions of their inputs, so that the panel can run them at once for
 // everyday texts and on a worker thread for documents of several megabytes.
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -39,8 +40,21 @@ struct SaveContent {
 // a blank text refuses with "Convert first.".
 [[nodiscard]] SaveContent saveContentFor(const QString &text, quorvel::OutputFormat source);
 
-// The repaired text, or none.
-[[nodiscard]] std::optional<QString> autoFixText(const QString &text);
+// One change auto-fix made, at its place in the text it was given (1-based, UTF-16 columns as
+// the editor counts them).
+struct RepairPlace {
+    int line = 1;
+    int column = 1;
+    QString what;
+};
+
+struct AutoFixOutcome {
+    QString text; // the repaired text
+    QList<RepairPlace> repairs;
+};
+
+// The repaired text with what was changed and where, or none.
+[[nodiscard]] std::optional<AutoFixOutcome> autoFixText(const QString &text);
 
 // The text without leading and trailing white space (Unicode White_Space and U+FEFF).
 [[nodiscard]] QString trimmedText(const QString &text);
