@@ -11,25 +11,8 @@
 #include "platform/platform_services.h"
 #include "theme.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_text.h"
 #include "widgets/overlay_dialog.h"
-
-namespace {
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
 
 OverlayDialog *openUnreadableFileNotice(QWidget *anchor, PlatformServices &platform, const QString &entriesFile,
                                         const QString &problem)
@@ -40,15 +23,19 @@ OverlayDialog *openUnreadableFileNotice(QWidget *anchor, PlatformServices &platf
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(12);
 
-    column->addWidget(textLabel(QStringLiteral("Saved entries could not be read"), theme::interFont(22, QFont::Normal),
-                                theme::color::textStrong, QStringLiteral("dialogTitle"), content));
+    QLabel *title = dialogTitle(QStringLiteral("Saved entries could not be read"), content);
     const QString name = QFileInfo(entriesFile).fileName();
-    column->addWidget(textLabel(
+    QLabel *body = dialogBody(
         QStringLiteral("The entries file %1 could not be read: %2\n\nIt is left untouched. The list starts empty; at "
                        "the first save the file is set aside as %3.unreadable-… in the same folder and a new one "
                        "is started.")
             .arg(QDir::toNativeSeparators(entriesFile), problem, name),
-        theme::interFont(14), theme::color::text, QStringLiteral("dialogBody"), content));
+        content);
+    // The file's path and the reason are worth copying into a bug report or a file manager.
+    for (QLabel *label : {title, body}) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(label);
+    }
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);

@@ -7,22 +7,10 @@
 
 #include "theme.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_text.h"
 #include "widgets/overlay_dialog.h"
 
 namespace {
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QPushButton *answerButton(const QString &label, const QString &tip, const QColor &color, QWidget *parent)
 {
@@ -43,10 +31,8 @@ OverlayDialog *openConfirmDialog(QWidget *anchor, const ConfirmTexts &texts, std
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
-    column->addWidget(textLabel(texts.title, theme::interFont(22, QFont::Normal), theme::color::textStrong,
-                                QStringLiteral("dialogTitle"), content));
-    column->addWidget(
-        textLabel(texts.body, theme::interFont(14), theme::color::text, QStringLiteral("dialogBody"), content));
+    column->addWidget(dialogTitle(texts.title, content));
+    column->addWidget(dialogBody(texts.body, content));
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
