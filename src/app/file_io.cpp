@@ -59,34 +59,46 @@ quorvel::OutputFormat extToFormat(const QString &extension)
     return quorvel::formatForExtension(extension.toUtf8().toStdString());
 }
 
-std::expected<ImportResult, QString> readImportFile(const QString &path)
+std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, const QString &encoding)
 {
     const QString fileName = QFileInfo(path).fileName();
+    const auto failure = [&](const QString &reason, QStringList encodings = {}) {
+        return std::unexpected(
+            ImportFailure{QStringLiteral("Could not read %1: %2").arg(fileName, reason), path, std::move(encodings)});
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
+        return failure(file.errorString());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return std::unexpected(QStringLiteral("Could not read %1: %2").arg(fileName, file.errorString()));
+        return failure(file.errorString());
     const QString extension = extensionOf(fileName);
     ImportResult result;
     result.format = extToFormat(extension.mid(1));
+    const bool isXml = result.format == quorvel::OutputFormat::xml;
     // UTF-16 and UTF-32 with a byte order mark, and XML in the encoding its declaration names,
-    // are read as they say; anything else must be UTF-8.
+    // are read as they say; anything else must be UTF-8 unless the user names an encoding.
+    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
     try {
-        const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
-        const std::optional<std::string> decoded =
-            quorvel::decodeDocument(view, result.format == quorvel::OutputFormat::xml);
+        const std::string named = encoding.toStdString();
+        const std::optional<std::string> decoded = quorvel::decodeDocument(
+            view, isXml, encoding.isEmpty() ? std::nullopt : std::optional<std::string_view>(named));
         result.content = decoded ? QString::fromStdString(*decoded) : QString::fromUtf8(bytes);
     } catch (const quorvel::FormatError &error) {
-        return std::unexpected(
-            QStringLiteral("Could not read %1: %2").arg(fileName, QString::fromStdString(error.message())));
+        const bool unnamedEncoding = encoding.isEmpty() && !quorvel::byteOrderMarkEncoding(view) &&
+                                     !(isXml && quorvel::xmlDeclaredEncoding(view));
+        QStringList offers;
+        if (unnamedEncoding) {
+            for (const std::string_view offer : quorvel::likelyLegacyEncodings(view))
+                offers << QString::fromLatin1(offer.data(), qsizetype(offer.size()));
+        }
+        return failure(QString::fromStdString(error.message()), std::move(offers));
     }
     result.name = fileName.left(fileName.size() - extension.size());
     return result;
 }
 
-std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices &platform)
+std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform)
 {
     static const QStringList extensions = {QStringLiteral("json"), QStringLiteral("yaml"),
                                            QStringLiteral("yml"),  QStringLiteral("xml"),
@@ -96,9 +108,9 @@ std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices 
         return std::optional<ImportResult>();
     rememberFolderOf(*path);
 
-    std::expected<ImportResult, QString> result = readImportFile(*path);
+    std::expected<ImportResult, ImportFailure> result = readImportFile(*path);
     if (!result)
-        return std::unexpected(result.error());
+        return std::unexpected(std::move(result.error()));
     return std::optional<ImportResult>(std::move(*result));
 }
 

@@ -4,6 +4,7 @@
 // neither converts anything.
 
 #include <QString>
+#include <QStringList>
 #include <expected>
 #include <optional>
 
@@ -17,17 +18,27 @@ struct ImportResult {
     QString name;                 // the file name without its extension
 };
 
+// Why a file could not be imported.
+struct ImportFailure {
+    QString message; // a sentence naming the file and the reason
+    QString path;
+    // The file is text in an encoding it does not name: these are worth offering to read it in
+    // (likelier first); empty for any other failure.
+    QStringList encodings;
+};
+
 // The format a file extension (without its dot, any case) stands for; json for anything unknown.
 [[nodiscard]] quorvel::OutputFormat extToFormat(const QString &extension);
 
 // Lets the user pick one json, yaml, yml, xml, toml or properties file and reads it.
-// None when the user picked nothing; an error (a sentence naming the file and the reason) when
-// the file cannot be read or is not text (UTF-8; UTF-16 or UTF-32 with a byte order mark; XML
-// in the encoding its declaration names).
-[[nodiscard]] std::expected<std::optional<ImportResult>, QString> importFile(PlatformServices &platform);
+// None when the user picked nothing; a failure when the file cannot be read or is not text
+// (UTF-8; UTF-16 or UTF-32 with a byte order mark; XML in the encoding its declaration names).
+[[nodiscard]] std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform);
 
-// Reads the file at `path` as importFile() does after the dialog (for a file dropped on the editor).
-[[nodiscard]] std::expected<ImportResult, QString> readImportFile(const QString &path);
+// Reads the file at `path` as importFile() does after the dialog (for a file dropped on the
+// editor), or in `encoding` (an iconv name, e.g. one of ImportFailure::encodings) when one is given.
+[[nodiscard]] std::expected<ImportResult, ImportFailure> readImportFile(const QString &path,
+                                                                        const QString &encoding = {});
 
 // Where an export goes, as the user chose it.
 struct ExportTarget {

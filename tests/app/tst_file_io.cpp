@@ -129,7 +129,7 @@ private slots:
         const QString path = m_dir.filePath(fileName);
         writeBytes(path, bytes);
         const auto result = readImportFile(path);
-        QVERIFY2(result.has_value(), qPrintable(result.error()));
+        QVERIFY2(result.has_value(), qPrintable(result.error().message));
         QCOMPARE(result->content, content);
     }
 
@@ -147,16 +147,22 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes"); // empty: the file does not exist
         QTest::addColumn<QString>("reasonStart");
-        QTest::newRow("missing file") << "gone.json" << QByteArray() << "Could not read gone.json: ";
+        QTest::addColumn<QStringList>("encodings");
+        QTest::newRow("missing file") << "gone.json" << QByteArray() << "Could not read gone.json: " << QStringList();
         QTest::newRow("not UTF-8") << "latin1.yml" << QByteArray("name: caf\xe9\n")
                                    << "Could not read latin1.yml: The text is not valid UTF-8 at line 1, column 10 "
-                                      "(byte 0xE9)";
+                                      "(byte 0xE9)"
+                                   << QStringList{"WINDOWS-1252"};
+        // A file that says what it is gets no offer of another encoding.
+        QTest::newRow("broken UTF-16") << "marked.json" << QByteArray("\xFF\xFE\x00\xD8", 4)
+                                       << "Could not read marked.json: The text is not valid UTF-16LE" << QStringList();
     }
     void importFailuresGiveTheReason()
     {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reasonStart);
+        QFETCH(QStringList, encodings);
         const QString path = m_dir.filePath(fileName);
         if (!bytes.isEmpty())
             writeBytes(path, bytes);
@@ -165,7 +171,12 @@ private slots:
         platform.fileToOpen = path;
         const auto result = importFile(platform);
         QVERIFY(!result.has_value());
-        QVERIFY2(result.error().startsWith(reasonStart), qPrintable(result.error()));
+        QVERIFY2(result.error().message.startsWith(reasonStart), qPrintable(result.error().message));
+        QCOMPARE(result.error().path, path);
+        QCOMPARE(result.error().encodings, encodings);
+        // Every offered encoding reads the file.
+        for (const QString &encoding : encodings)
+            QVERIFY(readImportFile(path, encoding).has_value());
     }
 
     void exportSuggestionsAndPaths_data()

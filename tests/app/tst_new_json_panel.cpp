@@ -330,13 +330,44 @@ private slots:
     {
         Fixture f(entriesFile());
         f.type(QStringLiteral("{}"));
+        f.platform.fileToOpen = m_home.filePath(QStringLiteral("gone.json"));
+        f.click(QStringLiteral("Import file"));
+        QVERIFY2(f.snack().startsWith(QStringLiteral("Could not read gone.json")), qPrintable(f.snack()));
+        QCOMPARE(SnackBar::current(f.panel)->kind(), SnackKind::error);
+        QCOMPARE(f.panel->editor()->text(), QStringLiteral("{}"));
+        QVERIFY(!OverlayDialog::topmost(f.panel));
+    }
+
+    // Text that is not UTF-8 and does not say what it is: the user picks the encoding, or leaves it.
+    void importOffersOtherEncodingsForText()
+    {
+        Fixture f(entriesFile());
+        f.type(QStringLiteral("{}"));
         const QString path = m_home.filePath(QStringLiteral("latin1.json"));
         writeFile(path, "{\"caf\xe9\": 1}");
         f.platform.fileToOpen = path;
+        const auto question = [&f] {
+            OverlayDialog *top = OverlayDialog::topmost(f.panel);
+            return top && top->content()->objectName() == QStringLiteral("encodingChoiceDialog") ? top->content()
+                                                                                                 : nullptr;
+        };
+
         f.click(QStringLiteral("Import file"));
-        QVERIFY2(f.snack().startsWith(QStringLiteral("Could not read latin1.json")), qPrintable(f.snack()));
-        QCOMPARE(SnackBar::current(f.panel)->kind(), SnackKind::error);
+        QVERIFY(question());
+        QVERIFY(question()->findChild<QLabel *>() != nullptr);
+        question()->findChild<QPushButton *>(QStringLiteral("Cancel"))->click();
+        QTRY_VERIFY(!question());
         QCOMPARE(f.panel->editor()->text(), QStringLiteral("{}"));
+
+        f.click(QStringLiteral("Import file"));
+        QVERIFY(question());
+        QPushButton *latin = question()->findChild<QPushButton *>(QStringLiteral("Windows-1252"));
+        QVERIFY(latin);
+        QCOMPARE(latin->toolTip(), QStringLiteral("Read latin1.json as Windows-1252 text"));
+        latin->click();
+        QTRY_VERIFY(!question());
+        QCOMPARE(f.panel->editor()->text(), QStringLiteral("{\"caf\u00e9\": 1}"));
+        QCOMPARE(f.snack(), QStringLiteral("Imported latin1"));
     }
 
     void autoFixMessages()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/format_error.h"
 #include "core/text/text_decoding.h"
@@ -77,6 +79,29 @@ TEST(TextDecoding, TellsWhereTheFirstBadByteIs)
     EXPECT_EQ(faultOf("x", false, "NO-SUCH-ENCODING"), "Unknown encoding \"NO-SUCH-ENCODING\"");
     EXPECT_EQ(faultOf("a\xff", false, "UTF-8"), "The text is not valid UTF-8 at line 1, column 2 (byte 0xFF)");
     EXPECT_EQ(faultOf("\xFF\xFE\x00\xD8"s), "The text is not valid UTF-16LE at byte 2");
+}
+
+// What the import offers for unmarked text that is not UTF-8: the likelier encoding first, and
+// each offered one reads the bytes.
+TEST(TextDecoding, OffersLikelyLegacyEncodings)
+{
+    using Offer = std::vector<std::string_view>;
+    const struct {
+        std::string bytes;
+        Offer offer;
+    } cases[] = {
+        {"name: caf\xE9", {"WINDOWS-1252", "UTF-16LE"}},
+        {"caf\xE9\x80", {"WINDOWS-1252"}},     // an odd length is not UTF-16
+        {"a\x81", {"ISO-8859-1", "UTF-16LE"}}, // 0x81 is undefined in Windows-1252
+        {"k\0:\0 \0\xE9\0"s, {"UTF-16LE", "WINDOWS-1252"}},
+        {"\0k\0:\0 \0\xE9"s, {"UTF-16BE", "WINDOWS-1252"}},
+    };
+    for (const auto &[bytes, offer] : cases) {
+        EXPECT_EQ(likelyLegacyEncodings(bytes), offer) << bytes;
+        for (const std::string_view encoding : offer)
+            EXPECT_NO_THROW((void)decodeText(bytes, encoding)) << bytes << " in " << encoding;
+    }
+    EXPECT_EQ(decodeText("k\0:\0 \0\xE9\0"s, "UTF-16LE"), "k: \u00e9");
 }
 
 } // namespace

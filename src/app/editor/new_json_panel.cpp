@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -14,6 +15,7 @@
 
 #include "editor/code_editor.h"
 #include "editor/discard_changes_dialog.h"
+#include "editor/encoding_choice_dialog.h"
 #include "editor/error_context_panel.h"
 #include "editor/new_json_panel_jobs.h"
 #include "file_io.h"
@@ -667,7 +669,7 @@ void NewJsonPanel::importFile()
     clearRepairs();
     const auto result = ::importFile(m_app.platform);
     if (!result) {
-        showSnack(result.error(), snackError);
+        reportImportFailure(result.error());
         return;
     }
     if (*result)
@@ -676,12 +678,30 @@ void NewJsonPanel::importFile()
 
 void NewJsonPanel::importPath(const QString &path)
 {
-    const auto result = readImportFile(path);
+    importPathAs(path, {});
+}
+
+void NewJsonPanel::importPathAs(const QString &path, const QString &encoding)
+{
+    const auto result = readImportFile(path, encoding);
     if (!result) {
-        showSnack(result.error(), snackError);
+        reportImportFailure(result.error());
         return;
     }
     applyImport(*result);
+}
+
+void NewJsonPanel::reportImportFailure(const ImportFailure &failure)
+{
+    if (failure.encodings.isEmpty()) {
+        showSnack(failure.message, snackError);
+        return;
+    }
+    QPointer<NewJsonPanel> self(this);
+    askForEncoding(this, failure, [self, path = failure.path](const QString &encoding) {
+        if (self)
+            self->importPathAs(path, encoding);
+    });
 }
 
 void NewJsonPanel::applyImport(const ImportResult &result)

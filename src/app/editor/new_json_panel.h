@@ -41,6 +41,7 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 class Spinner;
+struct ImportFailure;
 struct ImportResult;
 struct ProcessOutcome;
 
@@ -134,6 +135,10 @@ private:
     void setResult(Result result);
     void applyOutcome(const ProcessOutcome &outcome);
     void applyImport(const ImportResult &result);
+    // Reads `path` in `encoding` (none: as importPath does).
+    void importPathAs(const QString &path, const QString &encoding);
+    // A snack bar with the reason, or for text in an unnamed encoding the question which to read it in.
+    void reportImportFailure(const ImportFailure &failure);
     void commitSave(const QString &name, const QString &content);
     void showSnack(const QString &message, int kind);
     void updateBusy();

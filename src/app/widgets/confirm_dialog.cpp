@@ -25,6 +25,11 @@ QPushButton *answerButton(const QString &label, const QString &tip, const QColor
 
 OverlayDialog *openConfirmDialog(QWidget *anchor, const ConfirmTexts &texts, std::function<void()> act)
 {
+    return openChoiceDialog(anchor, texts, {{texts.act, texts.actTip, texts.actColor, std::move(act)}});
+}
+
+OverlayDialog *openChoiceDialog(QWidget *anchor, const ConfirmTexts &texts, std::vector<ConfirmChoice> choices)
+{
     auto *content = new QWidget;
     content->setObjectName(texts.name);
     content->setAccessibleName(texts.title);
@@ -38,9 +43,12 @@ OverlayDialog *openConfirmDialog(QWidget *anchor, const ConfirmTexts &texts, std
     actions->setSpacing(8);
     actions->addStretch(1);
     QPushButton *keep = answerButton(texts.keep, texts.keepTip, theme::color::primary, content);
-    QPushButton *doIt = answerButton(texts.act, texts.actTip, texts.actColor, content);
     actions->addWidget(keep);
-    actions->addWidget(doIt);
+    std::vector<QPushButton *> buttons;
+    for (const ConfirmChoice &choice : choices) {
+        buttons.push_back(answerButton(choice.label, choice.tip, choice.color, content));
+        actions->addWidget(buttons.back());
+    }
     column->addLayout(actions);
 
     content->setMinimumWidth(320);
@@ -48,10 +56,12 @@ OverlayDialog *openConfirmDialog(QWidget *anchor, const ConfirmTexts &texts, std
 
     OverlayDialog *dialog = OverlayDialog::open(anchor, content, OverlayOptions{QSize(440, 400)});
     QObject::connect(keep, &QPushButton::clicked, dialog, &OverlayDialog::closeDialog);
-    QObject::connect(doIt, &QPushButton::clicked, dialog, [dialog, act = std::move(act)] {
-        dialog->closeDialog();
-        if (act)
-            act();
-    });
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        QObject::connect(buttons[i], &QPushButton::clicked, dialog, [dialog, act = std::move(choices[i].act)] {
+            dialog->closeDialog();
+            if (act)
+                act();
+        });
+    }
     return dialog;
 }

@@ -1,11 +1,12 @@
 #pragma once
-// A question in the in-window dialog style: a title, a sentence and two text buttons, the one
-// that keeps things as they are on the left and the one that acts on the right. Escape and a
-// click on the scrim answer like the left button.
+// A question in the in-window dialog style: a title, a sentence and text buttons, the one that
+// keeps things as they are on the left and the ones that act on the right. Escape and a click on
+// the scrim answer like the left button.
 
 #include <QColor>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class OverlayDialog;
 class QWidget;
@@ -23,3 +24,14 @@ struct ConfirmTexts {
 
 // Asks over the window that holds `anchor`; `act` runs after the dialog has closed.
 OverlayDialog *openConfirmDialog(QWidget *anchor, const ConfirmTexts &texts, std::function<void()> act);
+
+// One of several ways to answer a question.
+struct ConfirmChoice {
+    QString label;
+    QString tip;
+    QColor color;
+    std::function<void()> act; // runs after the dialog has closed
+};
+
+// Asks with a button per choice, in order, right of the "keep" button (texts.act is not used).
+OverlayDialog *openChoiceDialog(QWidget *anchor, const ConfirmTexts &texts, std::vector<ConfirmChoice> choices);

@@ -154,4 +154,25 @@ std::optional<std::string> decodeDocument(std::string_view bytes, bool isXml, st
     return std::nullopt;
 }
 
+std::vector<std::string_view> likelyLegacyEncodings(std::string_view bytes)
+{
+    // A sample is enough to tell the byte order; every byte decides the single-byte choice.
+    const std::string_view sample = bytes.substr(0, 64 * 1024);
+    std::size_t zerosAtEven = 0;
+    std::size_t zerosAtOdd = 0;
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        if (sample[i] == '\0')
+            ++(i % 2 == 0 ? zerosAtEven : zerosAtOdd);
+    }
+    const bool undefinedIn1252 = bytes.find_first_of(std::string_view("\x81\x8D\x8F\x90\x9D", 5)) != bytes.npos;
+    const std::string_view singleByte = undefinedIn1252 ? "ISO-8859-1" : "WINDOWS-1252";
+    if (bytes.size() % 2 != 0)
+        return {singleByte};
+    // Zero high bytes sit at odd offsets in little-endian text, at even ones in big-endian.
+    const std::string_view utf16 = zerosAtEven > zerosAtOdd ? "UTF-16BE" : "UTF-16LE";
+    if ((zerosAtEven + zerosAtOdd) * 8 >= sample.size())
+        return {utf16, singleByte};
+    return {singleByte, utf16};
+}
+
 } // namespace quorvel

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel {
 
@@ -24,6 +25,12 @@ namespace quorvel {
 // "The text is not valid UTF-8 at line L, column C (byte 0xNN)" for the first bad byte of
 // `bytes`, or none when they are UTF-8.
 [[nodiscard]] std::optional<std::string> utf8Fault(std::string_view bytes);
+
+// The encodings worth offering for `bytes` that are neither UTF-8 nor marked, likelier first:
+// UTF-16 (in the byte order its zero bytes point to; only for an even length) and the Western
+// single-byte encoding ("WINDOWS-1252", or "ISO-8859-1" when a byte is one Windows-1252 leaves
+// undefined). UTF-16 comes first when zero bytes are common, as they are in UTF-16 Latin text.
+[[nodiscard]] std::vector<std::string_view> likelyLegacyEncodings(std::string_view bytes);
 
 // A document file's text: in `encoding` when one is given; else by its byte order mark; else,
 // for XML, by the encoding its declaration names; else UTF-8 as it is (none is returned then:
