@@ -19,8 +19,8 @@ expected=(
   "usr/share/metainfo/$id.metainfo.xml"
   "usr/share/mime/packages/$id.xml"
   "usr/share/icons/hicolor/scalable/apps/$id.svg"
-  usr/share/man/man1/quorvel.1
-  usr/share/man/man1/quorvel-cli.1
+  usr/share/man/man1/quorvel.1.gz
+  usr/share/man/man1/quorvel-cli.1.gz
   usr/share/bash-completion/completions/quorvel-cli
   usr/share/zsh/vendor-completions/_quorvel-cli
   usr/share/fish/vendor_completions.d/quorvel-cli.fish
@@ -37,7 +37,7 @@ appstreamcli validate --no-net --explain "$share/metainfo/$id.metainfo.xml" >/de
   fail "AppStream metadata invalid: $(appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml")"
 
 for page in quorvel quorvel-cli; do
-  rendered=$(MANWIDTH=80 man -l "$share/man/man1/$page.1" 2>&1 | col -b)
+  rendered=$(MANWIDTH=80 man -l "$share/man/man1/$page.1.gz" 2>&1 | col -b)
   grep -q "^NAME" <<<"$rendered" || fail "man page $page does not render: $rendered"
   grep -q "$version" <<<"$rendered" || fail "man page $page lacks the version"
 done
