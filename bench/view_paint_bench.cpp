@@ -80,7 +80,8 @@ int main(int argc, char *argv[])
     const int jumps = argc > 2 ? std::atoi(argv[2]) : 40;
 
     quorvel::bench::BenchDataGenerator generator;
-    const std::string json = generator.generate(megabytes * 1000 * 1000 * 10 / 16);
+    // Under one member, as TOML and properties need an object at the top.
+    const std::string json = "{\"data\": " + generator.generate(megabytes * 1000 * 1000 * 10 / 16) + "}";
 
     PlainTextView view;
     view.resize(1000, 700);
