@@ -89,6 +89,12 @@ inline constexpr QColor tokenNumber = argb(0xFF1C00CF);
 inline constexpr QColor tokenBool = argb(0xFF0D22AA);
 inline constexpr QColor tokenNull = argb(0xFF808080);
 inline constexpr QColor tokenPlain = argb(0xDD000000);
+// The same palette for what the other formats add: comments, and XML's tags, attributes and text.
+inline constexpr QColor tokenComment = tokenNull;
+inline constexpr QColor tokenTag = tokenKey;
+inline constexpr QColor tokenAttribute = tokenBool;
+inline constexpr QColor tokenAttributeValue = tokenString;
+inline constexpr QColor tokenText = tokenPlain;
 
 // Marks in the code editor and the read-only views.
 inline constexpr QColor searchMatch = argb(0xFFFDE68A);  // every find match on screen

@@ -7,6 +7,7 @@
 
 #include "app_test_support.h"
 
+#include "core/highlight/line_highlighter.h"
 #include "textview/json_syntax_view.h"
 #include "textview/plain_text_view.h"
 
@@ -91,7 +92,7 @@ private slots:
 
         struct Absolute {
             std::uint32_t start, length;
-            quorvel::JsonTokenType type;
+            quorvel::TokenKind kind;
             bool operator==(const Absolute &) const = default;
         };
         std::vector<Absolute> expected;
@@ -101,13 +102,13 @@ private slots:
             const auto length =
                 std::uint32_t(QString::fromUtf8(token.text.data(), qsizetype(token.text.size())).size());
             if (token.type != JsonTokenType::whitespace)
-                expected.push_back({offset, length, token.type});
+                expected.push_back({offset, length, quorvel::tokenKindOf(token.type)});
             offset += length;
         }
         std::vector<Absolute> actual;
         for (int line = 0; line < prepared->lineCount(); line = prepared->wholeLineOf(line).second + 1) {
             for (const PreparedText::Run &run : prepared->tokensOfWholeLine(line))
-                actual.push_back({prepared->lineStart(line) + run.start, run.length, run.type});
+                actual.push_back({prepared->lineStart(line) + run.start, run.length, run.kind});
         }
         QCOMPARE(actual.size(), expected.size());
         QVERIFY(actual == expected);

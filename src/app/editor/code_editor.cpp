@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "editor/bracket_match.h"
+#include "editor/syntax_highlighter.h"
 #include "find/find_bar.h"
 #include "find/text_navigator.h"
 #include "find/text_search.h"
@@ -195,6 +196,9 @@ CodeEditor::CodeEditor(QWidget *parent) : QPlainTextEdit(parent)
 
     m_gutter = new CodeEditorGutter(this);
     connect(document, &QTextDocument::contentsChange, this, &CodeEditor::onContentsChange);
+    // Made after that connection, so onContentsChange() can let it go of a text grown large
+    // before it colours the change.
+    m_highlighter = new SyntaxHighlighter(document);
     connect(document, &QTextDocument::blockCountChanged, this, &CodeEditor::updateGutterWidth);
     connect(this, &QPlainTextEdit::updateRequest, m_gutter, [this](const QRect &rect, int dy) {
         if (dy != 0)
@@ -313,8 +317,14 @@ void CodeEditor::insertFromMimeData(const QMimeData *source)
     m_fillCaret = int(before.size() + pasted.size());
 }
 
+void CodeEditor::setSyntaxFormat(quorvel::OutputFormat format)
+{
+    m_highlighter->setSourceFormat(format);
+}
+
 void CodeEditor::onContentsChange(int position, int removed, int added)
 {
+    m_highlighter->followTextLength(m_filling ? m_text.size() : document()->characterCount() - 1);
     if (m_filling || m_bulkEdit)
         return;                                          // m_text already holds the whole new text
     const int length = document()->characterCount() - 1; // without the closing paragraph mark

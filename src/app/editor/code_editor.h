@@ -8,9 +8,11 @@
 #include <QTextEdit>
 #include <optional>
 
+#include "core/formats/format_converter.h"
 #include "find/searchable.h"
 
 class CodeEditorGutter;
+class SyntaxHighlighter;
 class TextNavigator;
 
 class CodeEditor : public QPlainTextEdit, public Searchable {
@@ -73,6 +75,13 @@ public:
     // Where the placeholder is drawn, in the viewport's coordinates.
     [[nodiscard]] QRect placeholderRect() const;
 
+    // The format whose syntax colours the text (JSON at first). A large text is not coloured.
+    void setSyntaxFormat(quorvel::OutputFormat format);
+    [[nodiscard]] SyntaxHighlighter *highlighter() const
+    {
+        return m_highlighter;
+    }
+
     // Searchable: the find bar's view of the text.
     [[nodiscard]] QString searchText() const override
     {
@@ -118,6 +127,7 @@ private:
     void applyMarks();
 
     CodeEditorGutter *m_gutter = nullptr;
+    SyntaxHighlighter *m_highlighter = nullptr;
     QString m_text;
     // A large text going in: it is m_text, of which the first m_filled characters are in.
     bool m_filling = false;

@@ -451,6 +451,7 @@ void NewJsonPanel::render()
 
     for (qsizetype i = 0; i < m_sourceChips.size(); ++i)
         m_sourceChips[i]->setChecked(formatRows()[std::size_t(i)].format == m_source);
+    m_editor->setSyntaxFormat(m_source);
     m_conversionPill->setText(source.label + QStringLiteral(" → JSON"));
     m_conversionPill->setVisible(!jsonSource);
 

@@ -110,7 +110,8 @@ ProcessOutcome processText(const QString &text, OutputFormat source, OutputForma
         outcome.validation = validation;
         outcome.output = fromUtf8(out);
         outcome.outputIsJson = outputFormat == OutputFormat::json;
-        outcome.preparedOutput = outcome.outputIsJson ? prepareJsonText(out) : preparePlainText(*outcome.output);
+        outcome.preparedOutput =
+            outcome.outputIsJson ? prepareJsonText(out) : prepareText(*outcome.output, outputFormat);
     } catch (const std::exception &failure) {
         outcome.error = failureText(failure);
     }

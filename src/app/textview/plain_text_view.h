@@ -1,6 +1,8 @@
 #pragma once
-// The read-only view of a document without colours: monospace text in the highlighted view's
-// style, for the formats that are not coloured.
+// The read-only view of a document in YAML, XML, TOML or properties: monospace text in the JSON
+// view's style, coloured for its format when prepared with prepareText() (or given one here).
+
+#include <optional>
 
 #include "textview/read_only_text_view.h"
 
@@ -8,5 +10,6 @@ class PlainTextView : public ReadOnlyTextView {
     Q_OBJECT
 public:
     explicit PlainTextView(QWidget *parent = nullptr);
-    void setText(const QString &text);
+    // Without a format the text is shown without colours.
+    void setText(const QString &text, std::optional<quorvel::OutputFormat> format = std::nullopt);
 };

@@ -1,21 +1,26 @@
 #include "textview/prepared_text.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "core/highlight/line_highlighter.h"
+#include "core/json/json_tokenizer.h"
 
 namespace {
 
 using quorvel::JsonTokenType;
 
-// Finds the line starts; for JSON also tracks the open containers (outside strings) so that each
-// line knows whether it starts inside an object. One pass over the text.
-void splitLines(PreparedText &prepared, bool trackContainers)
+// Finds the line starts and, with `markPieces`, marks the pieces of cut lines; for JSON also tracks
+// the open containers (outside strings) so that each line knows whether it starts inside an
+// object. One pass over the text.
+void splitLines(PreparedText &prepared, bool markPieces, bool trackContainers)
 {
     const QString &text = prepared.text;
     const auto size = std::uint32_t(text.size());
     const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
     prepared.lineStarts.clear();
     prepared.lineStarts.reserve(std::size_t(size / 32 + 1));
-    if (trackContainers)
+    if (markPieces)
         prepared.lineFlags.reserve(std::size_t(size / 32 + 1));
 
     // The open containers as a bit stack: 1 for an object. Deeper nesting than the stack holds
@@ -27,7 +32,7 @@ void splitLines(PreparedText &prepared, bool trackContainers)
     std::uint8_t flags = 0;
     while (true) {
         prepared.lineStarts.push_back(start);
-        if (trackContainers)
+        if (markPieces)
             prepared.lineFlags.push_back(
                 std::uint8_t(flags | (!open.empty() && open.back() ? PreparedText::kInObject : 0)));
         std::uint32_t end = start;
@@ -84,12 +89,37 @@ std::uint32_t utf16Units(std::string_view utf8)
     return units;
 }
 
-PreparedTextPtr prepare(QString text, bool json)
+std::u16string_view rangeOf(const QString &text, std::uint32_t from, std::uint32_t to)
+{
+    return {reinterpret_cast<const char16_t *>(text.constData()) + from, std::size_t(to - from)};
+}
+
+// The highlighter's state at the start of every shown line: each text line is run through it
+// once, without collecting its runs.
+void trackLineStates(PreparedText &prepared)
+{
+    const int count = prepared.lineCount();
+    prepared.lineStates.resize(std::size_t(count));
+    quorvel::LineState state = 0;
+    for (int line = 0; line < count;) {
+        const int last = prepared.wholeLineOf(line).second;
+        std::fill(prepared.lineStates.begin() + line, prepared.lineStates.begin() + last + 1, state);
+        state = quorvel::highlightLine(
+            prepared.format, rangeOf(prepared.text, prepared.lineStart(line), prepared.lineEnd(last)), state, nullptr);
+        line = last + 1;
+    }
+}
+
+PreparedTextPtr prepare(QString text, std::optional<quorvel::OutputFormat> format)
 {
     auto prepared = std::make_shared<PreparedText>();
     prepared->text = std::move(text);
-    prepared->highlighted = json;
-    splitLines(*prepared, json);
+    prepared->highlighted = format.has_value();
+    prepared->format = format.value_or(quorvel::OutputFormat::json);
+    const bool json = format == quorvel::OutputFormat::json;
+    splitLines(*prepared, prepared->highlighted, json);
+    if (prepared->highlighted && !json)
+        trackLineStates(*prepared);
     return prepared;
 }
 
@@ -110,7 +140,7 @@ std::pair<int, int> PreparedText::wholeLineOf(int line) const
 {
     int first = line;
     int last = line;
-    if (highlighted) {
+    if (!lineFlags.empty()) {
         while (first > 0 && (lineFlags[std::size_t(first)] & kContinuation))
             --first;
         while (last + 1 < lineCount() && (lineFlags[std::size_t(last) + 1] & kContinuation))
@@ -131,6 +161,11 @@ std::vector<PreparedText::Run> PreparedText::tokensOfWholeLine(int first) const
     const int last = wholeLineOf(first).second;
     const std::uint32_t from = lineStart(first);
     const std::uint32_t to = lineEnd(last);
+    std::vector<Run> runs;
+    if (format != quorvel::OutputFormat::json) {
+        (void)quorvel::highlightLine(format, rangeOf(text, from, to), lineStates[std::size_t(first)], &runs);
+        return runs;
+    }
 
     // An opening of the right kind in front puts the tokenizer in the state it has at this point
     // of the whole text: after "{" the first string is a key, after "[" a value.
@@ -140,13 +175,12 @@ std::vector<PreparedText::Run> PreparedText::tokensOfWholeLine(int first) const
     const std::vector<quorvel::JsonToken> tokens =
         quorvel::tokenizePrettyJson(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 
-    std::vector<Run> runs;
     runs.reserve(tokens.size() / 2 + 1);
     std::uint32_t offset = 0;
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         const std::uint32_t length = utf16Units(tokens[i].text);
         if (tokens[i].type != JsonTokenType::whitespace)
-            runs.push_back({offset, length, tokens[i].type});
+            runs.push_back({offset, length, quorvel::tokenKindOf(tokens[i].type)});
         offset += length;
     }
     return runs;
@@ -154,15 +188,20 @@ std::vector<PreparedText::Run> PreparedText::tokensOfWholeLine(int first) const
 
 PreparedTextPtr preparePlainText(QString text)
 {
-    return prepare(std::move(text), false);
+    return prepare(std::move(text), std::nullopt);
 }
 
 PreparedTextPtr prepareJsonText(QString text)
 {
-    return prepare(std::move(text), true);
+    return prepare(std::move(text), quorvel::OutputFormat::json);
 }
 
 PreparedTextPtr prepareJsonText(std::string_view utf8)
 {
-    return prepare(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), true);
+    return prepare(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), quorvel::OutputFormat::json);
+}
+
+PreparedTextPtr prepareText(QString text, quorvel::OutputFormat format)
+{
+    return prepare(std::move(text), format);
 }

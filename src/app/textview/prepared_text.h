@@ -1,8 +1,8 @@
 #pragma once
-// A text made ready for the read-only views: where its lines start and, for JSON, what the
-// tokenizer needs to colour any one line on its own. Making it is a single quick pass, so a
-// worker thread can prepare a document of many megabytes and the UI thread can show it at once;
-// the colours of a line are worked out only when the line is shown (tokensOfLine).
+// A text made ready for the read-only views: where its lines start and, for a coloured text, what
+// its format's highlighter needs to colour any one line on its own. Making it is a single quick
+// pass, so a worker thread can prepare a document of many megabytes and the UI thread can show it
+// at once; the colours of a line are worked out only when the line is shown (tokensOfWholeLine).
 
 #include <QString>
 #include <cstdint>
@@ -11,24 +11,26 @@
 #include <utility>
 #include <vector>
 
-#include "core/json/json_tokenizer.h"
+#include "core/formats/format_converter.h"
+#include "core/highlight/token_kind.h"
 
 struct PreparedText {
-    // A run of one token kind inside a line. Whitespace is not listed: it takes the base style.
-    struct Run {
-        std::uint32_t start;  // UTF-16 offset from the start of the text line
-        std::uint32_t length; // UTF-16 code units
-        quorvel::JsonTokenType type;
-    };
+    // A run of one token kind inside a line (UTF-16 offsets from the start of the text line).
+    // Whitespace is not listed: it takes the base style.
+    using Run = quorvel::TokenSpan;
 
     QString text;
     // Where each shown line starts (UTF-16 offsets). Lines end at a line feed; lines longer than
     // kMaxLineLength are cut into pieces of that length so that no single layout gets huge.
     std::vector<std::uint32_t> lineStarts;
-    // Per shown line, for JSON: whether it starts inside an object (so a string there is a key)
-    // and whether it continues a cut line.
+    // Per shown line of a coloured text: whether it continues a cut line and, for JSON, whether it
+    // starts inside an object (so a string there is a key).
     std::vector<std::uint8_t> lineFlags;
+    // Per shown line of a coloured text in another format than JSON: the highlighter's state at
+    // the start of its text line.
+    std::vector<quorvel::LineState> lineStates;
     bool highlighted = false;
+    quorvel::OutputFormat format = quorvel::OutputFormat::json;
 
     static constexpr std::uint32_t kMaxLineLength = 10000;
     static constexpr std::uint8_t kInObject = 1;
@@ -48,8 +50,8 @@ struct PreparedText {
     // for a line that was cut).
     [[nodiscard]] std::pair<int, int> wholeLineOf(int line) const;
     // The coloured runs of the text line that starts at shown line `first`, with offsets from
-    // that line's start, cut by the core tokenizer exactly as a tokenization of the whole text
-    // would cut them (for JSON that the program wrote). Empty for plain text.
+    // that line's start, cut exactly as colouring the whole text would cut them (for JSON: by the
+    // pretty-JSON tokenizer, for the text the program wrote). Empty for plain text.
     [[nodiscard]] std::vector<Run> tokensOfWholeLine(int first) const;
 };
 
@@ -59,3 +61,5 @@ using PreparedTextPtr = std::shared_ptr<const PreparedText>;
 [[nodiscard]] PreparedTextPtr preparePlainText(QString text);
 [[nodiscard]] PreparedTextPtr prepareJsonText(QString text);
 [[nodiscard]] PreparedTextPtr prepareJsonText(std::string_view utf8);
+// A text coloured for its format (JSON as prepareJsonText does).
+[[nodiscard]] PreparedTextPtr prepareText(QString text, quorvel::OutputFormat format);

@@ -63,6 +63,7 @@ void ReadOnlyTextView::applyCodeStyle()
 {
     setTextFont(theme::monoFont(kCodeFontSize), kCodeLineHeight);
     setTextColor(theme::color::tokenPlain);
+    setRunFormats(tokenFormats());
 }
 
 void ReadOnlyTextView::setPreparedText(PreparedTextPtr prepared)
@@ -100,7 +101,7 @@ void ReadOnlyTextView::setTextColor(const QColor &color)
     viewport()->update();
 }
 
-void ReadOnlyTextView::setRunFormats(const std::array<QTextCharFormat, 12> &formats)
+void ReadOnlyTextView::setRunFormats(const TokenFormats &formats)
 {
     m_runFormats = formats;
     clearLayouts();
@@ -159,11 +160,15 @@ QTextLayout &ReadOnlyTextView::layoutOf(int line) const
         const std::uint32_t pieceStart = start - m_prepared->lineStart(first);
         const std::uint32_t pieceEnd = end - m_prepared->lineStart(first);
         QList<QTextLayout::FormatRange> formats;
-        for (const PreparedText::Run &run : m_runs) {
-            const std::uint32_t from = std::max(run.start, pieceStart);
-            const std::uint32_t to = std::min(run.start + run.length, pieceEnd);
+        // Runs are in order and do not overlap: start at the first that reaches into the piece.
+        auto run = std::partition_point(m_runs.begin(), m_runs.end(), [pieceStart](const PreparedText::Run &r) {
+            return r.start + r.length <= pieceStart;
+        });
+        for (; run != m_runs.end() && run->start < pieceEnd; ++run) {
+            const std::uint32_t from = std::max(run->start, pieceStart);
+            const std::uint32_t to = std::min(run->start + run->length, pieceEnd);
             if (from < to)
-                formats.append({int(from - pieceStart), int(to - from), m_runFormats[std::size_t(run.type)]});
+                formats.append({int(from - pieceStart), int(to - from), m_runFormats[std::size_t(run->kind)]});
         }
         layout->setFormats(formats);
     }

@@ -14,6 +14,7 @@
 
 #include "find/searchable.h"
 #include "textview/prepared_text.h"
+#include "textview/token_style.h"
 
 class TextNavigator;
 
@@ -33,8 +34,8 @@ public:
     // The base style of every line and the line box height as a multiple of the font's size.
     void setTextFont(const QFont &font, qreal lineHeight);
     void setTextColor(const QColor &color);
-    // The style of each token kind of a highlighted text (indexed by JsonTokenType).
-    void setRunFormats(const std::array<QTextCharFormat, 12> &formats);
+    // The style of each token kind of a highlighted text.
+    void setRunFormats(const TokenFormats &formats);
     // Space between the view's edge and its text.
     void setPadding(int horizontal, int vertical);
 
@@ -87,7 +88,7 @@ public:
     void selectRange(qsizetype start, qsizetype length) override;
 
 protected:
-    // The monospace font, line height and text colour of the program's code views.
+    // The monospace font, line height, text colour and token styles of the program's code views.
     void applyCodeStyle();
 
     void paintEvent(QPaintEvent *event) override;
@@ -124,7 +125,7 @@ private:
     QFont m_font;
     qreal m_lineHeight = 1.5;
     QColor m_textColor;
-    std::array<QTextCharFormat, 12> m_runFormats;
+    TokenFormats m_runFormats;
     int m_padX = 12;
     int m_padY = 12;
 

@@ -11,7 +11,7 @@ ViewConversion convertForView(const std::shared_ptr<const std::string> &rawJson,
     try {
         const std::string converted = quorvel::convertFormat(*rawJson, format);
         result.output = format == quorvel::OutputFormat::json ? prepareJsonText(converted)
-                                                              : preparePlainText(QString::fromStdString(converted));
+                                                              : prepareText(QString::fromStdString(converted), format);
     } catch (const quorvel::FormatError &error) {
         result.error = QString::fromStdString(error.fullText());
     } catch (const std::bad_alloc &) {

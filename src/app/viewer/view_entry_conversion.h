@@ -1,6 +1,6 @@
 #pragma once
 // One conversion of an entry's JSON for the viewer: the converted text made ready to show
-// (highlighted for JSON), or the failure's text. Pure and safe on any thread, so large entries
+// (coloured for its format), or the failure's text. Pure and safe on any thread, so large entries
 // are converted off the user-interface thread.
 
 #include <QString>

@@ -1,0 +1,66 @@
+#include "textview/token_style.h"
+
+#include "theme.h"
+
+using quorvel::TokenKind;
+
+QTextCharFormat tokenFormat(TokenKind kind)
+{
+    QTextCharFormat format;
+    switch (kind) {
+    case TokenKind::bracket:
+        format.setForeground(theme::color::tokenBracket);
+        format.setFontWeight(QFont::Bold);
+        break;
+    case TokenKind::punctuation:
+        format.setForeground(theme::color::tokenPunctuation);
+        break;
+    case TokenKind::key:
+        format.setForeground(theme::color::tokenKey);
+        format.setFontWeight(QFont::DemiBold);
+        break;
+    case TokenKind::string:
+        format.setForeground(theme::color::tokenString);
+        break;
+    case TokenKind::number:
+        format.setForeground(theme::color::tokenNumber);
+        break;
+    case TokenKind::boolean:
+        format.setForeground(theme::color::tokenBool);
+        format.setFontWeight(QFont::DemiBold);
+        break;
+    case TokenKind::null:
+        format.setForeground(theme::color::tokenNull);
+        format.setFontItalic(true);
+        break;
+    case TokenKind::comment:
+        format.setForeground(theme::color::tokenComment);
+        format.setFontItalic(true);
+        break;
+    case TokenKind::tag:
+        format.setForeground(theme::color::tokenTag);
+        format.setFontWeight(QFont::DemiBold);
+        break;
+    case TokenKind::attributeName:
+        format.setForeground(theme::color::tokenAttribute);
+        break;
+    case TokenKind::attributeValue:
+        format.setForeground(theme::color::tokenAttributeValue);
+        break;
+    case TokenKind::text:
+        format.setForeground(theme::color::tokenText);
+        break;
+    }
+    return format;
+}
+
+const TokenFormats &tokenFormats()
+{
+    static const TokenFormats formats = [] {
+        TokenFormats all;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = tokenFormat(TokenKind(i));
+        return all;
+    }();
+    return formats;
+}

@@ -1,0 +1,49 @@
+#include "core/highlight/line_highlighter.h"
+
+namespace quorvel {
+
+LineState highlightLine(OutputFormat format, std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+{
+    switch (format) {
+    case OutputFormat::json:
+        return highlightJsonLine(line, state, spans);
+    case OutputFormat::yaml:
+        return highlightYamlLine(line, state, spans);
+    case OutputFormat::xml:
+        return highlightXmlLine(line, state, spans);
+    case OutputFormat::toml:
+        return highlightTomlLine(line, state, spans);
+    case OutputFormat::properties:
+        return highlightPropertiesLine(line, state, spans);
+    }
+    return 0;
+}
+
+TokenKind tokenKindOf(JsonTokenType type)
+{
+    switch (type) {
+    case JsonTokenType::openBrace:
+    case JsonTokenType::closeBrace:
+    case JsonTokenType::openBracket:
+    case JsonTokenType::closeBracket:
+        return TokenKind::bracket;
+    case JsonTokenType::colon:
+    case JsonTokenType::comma:
+        return TokenKind::punctuation;
+    case JsonTokenType::key:
+        return TokenKind::key;
+    case JsonTokenType::stringValue:
+        return TokenKind::string;
+    case JsonTokenType::numberValue:
+        return TokenKind::number;
+    case JsonTokenType::boolValue:
+        return TokenKind::boolean;
+    case JsonTokenType::nullValue:
+        return TokenKind::null;
+    case JsonTokenType::whitespace:
+        break;
+    }
+    return TokenKind::text;
+}
+
+} // namespace quorvel

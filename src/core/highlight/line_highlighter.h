@@ -1,0 +1,30 @@
+#pragma once
+// Colours a text one line at a time: each format's highlighter takes a line (without its line
+// feed) and the state the previous line ended in, adds the line's runs and returns the state the
+// next line starts in. A view can so colour only the lines it shows, knowing just their states.
+
+#include <string_view>
+#include <vector>
+
+#include "core/formats/format_converter.h"
+#include "core/highlight/token_kind.h"
+#include "core/json/json_tokenizer.h"
+
+namespace quorvel {
+
+// `spans` may be null when only the state after the line is wanted.
+[[nodiscard]] LineState highlightLine(OutputFormat format, std::u16string_view line, LineState state,
+                                      std::vector<TokenSpan> *spans);
+
+// JSON as typed: a string followed by ":" is a key. Nothing spans lines, so the state stays 0.
+[[nodiscard]] LineState highlightJsonLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightYamlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightXmlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightTomlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightPropertiesLine(std::u16string_view line, LineState state,
+                                                std::vector<TokenSpan> *spans);
+
+// The kind a token of the pretty-JSON tokenizer is shown as (none for white space).
+[[nodiscard]] TokenKind tokenKindOf(JsonTokenType type);
+
+} // namespace quorvel

@@ -1,0 +1,200 @@
+#include "core/highlight/line_highlighter.h"
+#include "core/highlight/line_scan.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+using namespace highlight_detail;
+
+namespace {
+
+// The state: an open multi-line string (2 bits), the depth of open arrays and inline tables
+// (6 bits) and which of the first 22 levels are inline tables (where keys come after "{" and ",").
+enum Open : LineState { none = 0, basicString = 1, literalString = 2 };
+constexpr unsigned kMaxDepth = 63;
+constexpr unsigned kTrackedLevels = 22;
+
+struct TomlState {
+    Open open;
+    unsigned depth;
+    LineState tables;
+
+    explicit TomlState(LineState state) : open(Open(state & 3u)), depth((state >> 2) & kMaxDepth), tables(state >> 8) {}
+    [[nodiscard]] LineState packed() const
+    {
+        return LineState(open) | (LineState(depth) << 2) | (tables << 8);
+    }
+    [[nodiscard]] bool inTable() const
+    {
+        return depth > 0 && depth <= kTrackedLevels && ((tables >> (depth - 1)) & 1u);
+    }
+    void push(bool table)
+    {
+        if (depth == kMaxDepth)
+            return;
+        if (depth < kTrackedLevels) {
+            const LineState bit = LineState(1) << depth;
+            tables = table ? tables | bit : tables & ~bit;
+        }
+        ++depth;
+    }
+    void pop()
+    {
+        if (depth > 0)
+            --depth;
+    }
+};
+
+constexpr std::size_t npos = std::u16string_view::npos;
+
+bool isBareKeyChar(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
+}
+
+bool isBareValueChar(char16_t c)
+{
+    return isBareKeyChar(c) || c == u'+' || c == u'.' || c == u':';
+}
+
+// A date, a time or both: digits first, then a "-" or ":" among them.
+bool isDateTimeWord(std::u16string_view word)
+{
+    return !word.empty() && word[0] >= u'0' && word[0] <= u'9' &&
+           word.find_first_of(u"-:") != std::u16string_view::npos;
+}
+
+// Where a multi-line string closes, looking from `pos`: after its three quotes and up to two more
+// quotes that belong to its content; npos when the line ends first.
+std::size_t multiLineEnd(std::u16string_view line, std::size_t pos, Open open)
+{
+    const char16_t quote = open == basicString ? u'"' : u'\'';
+    const std::u16string_view closer = open == basicString ? u"\"\"\"" : u"'''";
+    for (; pos < line.size(); ++pos) {
+        if (open == basicString && line[pos] == u'\\') {
+            ++pos;
+        } else if (line.substr(pos, 3) == closer) {
+            std::size_t end = pos + 3;
+            while (end < line.size() && end < pos + 5 && line[end] == quote)
+                ++end;
+            return end;
+        }
+    }
+    return npos;
+}
+
+} // namespace
+
+LineState highlightTomlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+{
+    const SpanSink sink(spans);
+    const std::size_t size = line.size();
+    TomlState current(state);
+    std::size_t pos = 0;
+    if (current.open != none) {
+        const std::size_t end = multiLineEnd(line, 0, current.open);
+        sink.add(0, std::min(end, size), TokenKind::string);
+        if (end == npos)
+            return state;
+        pos = end;
+        current.open = none;
+    }
+
+    bool expectKey = pos == 0 && (current.depth == 0 || current.inTable());
+    bool lineStart = pos == 0;
+    while (true) {
+        pos = skipBlanks(line, pos);
+        if (pos >= size)
+            break;
+        const char16_t c = line[pos];
+        if (c == u'#') {
+            sink.add(pos, size, TokenKind::comment);
+            break;
+        }
+        if (lineStart && current.depth == 0 && c == u'[') {
+            // A table header, [name] or [[name]]: its names are keys.
+            const std::size_t opener = pos + 1 < size && line[pos + 1] == u'[' ? 2 : 1;
+            sink.add(pos, pos + opener, TokenKind::bracket);
+            pos += opener;
+            lineStart = false;
+            expectKey = false;
+            while ((pos = skipBlanks(line, pos)) < size) {
+                const char16_t d = line[pos];
+                if (d == u']') {
+                    const std::size_t closer = pos + 1 < size && line[pos + 1] == u']' ? 2 : 1;
+                    sink.add(pos, pos + closer, TokenKind::bracket);
+                    pos += closer;
+                    break;
+                }
+                std::size_t end = pos + 1;
+                if (d == u'"' || d == u'\'')
+                    end = std::min(quotedEnd(line, pos + 1, d, d == u'"'), size);
+                else if (isBareKeyChar(d))
+                    while (end < size && isBareKeyChar(line[end]))
+                        ++end;
+                sink.add(pos, end, d == u'.' ? TokenKind::punctuation : TokenKind::key);
+                pos = end;
+            }
+            continue;
+        }
+        lineStart = false;
+        if (c == u'=' || c == u',' || (c == u'.' && expectKey)) {
+            sink.add(pos, pos + 1, TokenKind::punctuation);
+            ++pos;
+            expectKey = c == u'.' || (c == u',' && current.inTable());
+            continue;
+        }
+        if (c == u'[' || c == u'{' || c == u']' || c == u'}') {
+            sink.add(pos, pos + 1, TokenKind::bracket);
+            if (c == u'[' || c == u'{')
+                current.push(c == u'{');
+            else
+                current.pop();
+            ++pos;
+            expectKey = c == u'{';
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            const Open multi = c == u'"' ? basicString : literalString;
+            if (!expectKey && line.substr(pos, 3) == (c == u'"' ? u"\"\"\"" : u"'''")) {
+                const std::size_t end = multiLineEnd(line, pos + 3, multi);
+                sink.add(pos, std::min(end, size), TokenKind::string);
+                if (end == npos) {
+                    current.open = multi;
+                    return current.packed();
+                }
+                pos = end;
+                continue;
+            }
+            const std::size_t end = std::min(quotedEnd(line, pos + 1, c, c == u'"'), size);
+            sink.add(pos, end, expectKey ? TokenKind::key : TokenKind::string);
+            pos = end;
+            continue;
+        }
+        if (expectKey && isBareKeyChar(c)) {
+            std::size_t end = pos + 1;
+            while (end < size && isBareKeyChar(line[end]))
+                ++end;
+            sink.add(pos, end, TokenKind::key);
+            pos = end;
+            continue;
+        }
+        std::size_t end = pos;
+        while (end < size && isBareValueChar(line[end]))
+            ++end;
+        if (end == pos) {
+            ++pos;
+            continue;
+        }
+        const std::u16string_view word = line.substr(pos, end - pos);
+        if (word == u"true" || word == u"false")
+            sink.add(pos, end, TokenKind::boolean);
+        else if (isNumberWord(word) || isDateTimeWord(word))
+            sink.add(pos, end, TokenKind::number);
+        pos = end;
+    }
+    return current.packed();
+}
+
+} // namespace quorvel

@@ -1,0 +1,147 @@
+#include "core/highlight/line_highlighter.h"
+#include "core/highlight/line_scan.h"
+
+namespace quorvel {
+
+using namespace highlight_detail;
+
+namespace {
+
+// What is open at the end of a line.
+enum Open : LineState {
+    content = 0,     // character data between tags
+    comment = 1,     // <!-- ... -->
+    cdata = 2,       // <![CDATA[ ... ]]>
+    tag = 3,         // inside a tag, among its attributes (also <? ... ?>)
+    doubleValue = 4, // an attribute value in double quotes
+    singleValue = 5, // an attribute value in single quotes
+    declaration = 6, // <!DOCTYPE ...> and the like
+};
+
+constexpr std::size_t npos = std::u16string_view::npos;
+
+bool isNameEnd(char16_t c)
+{
+    return isBlank(c) || c == u'>' || c == u'/' || c == u'?' || c == u'=' || c == u'"' || c == u'\'' || c == u'<';
+}
+
+std::size_t nameEnd(std::u16string_view line, std::size_t pos)
+{
+    while (pos < line.size() && !isNameEnd(line[pos]))
+        ++pos;
+    return pos;
+}
+
+} // namespace
+
+LineState highlightXmlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+{
+    const SpanSink sink(spans);
+    const std::size_t size = line.size();
+    auto open = Open(state <= declaration ? state : content);
+    std::size_t pos = 0;
+    // Where `marker` ends, looking from `from`; npos when the line ends first.
+    const auto until = [&](std::u16string_view marker, std::size_t from) {
+        const std::size_t found = line.find(marker, from);
+        return found == npos ? npos : found + marker.size();
+    };
+    while (pos < size) {
+        switch (open) {
+        case content: {
+            const std::size_t lt = std::min(line.find(u'<', pos), size);
+            const std::size_t from = skipBlanks(line, pos);
+            std::size_t to = lt;
+            while (to > from && isBlank(line[to - 1]))
+                --to;
+            sink.add(from, to, TokenKind::text);
+            pos = lt;
+            if (pos == size)
+                break;
+            const std::u16string_view rest = line.substr(pos);
+            if (rest.starts_with(u"<!--")) {
+                open = comment;
+            } else if (rest.starts_with(u"<![CDATA[")) {
+                sink.add(pos, pos + 9, TokenKind::bracket);
+                pos += 9;
+                open = cdata;
+            } else if (rest.starts_with(u"<!")) {
+                open = declaration;
+            } else {
+                const std::size_t opener = rest.starts_with(u"</") || rest.starts_with(u"<?") ? 2 : 1;
+                sink.add(pos, pos + opener, TokenKind::bracket);
+                const std::size_t end = nameEnd(line, pos + opener);
+                sink.add(pos + opener, end, TokenKind::tag);
+                pos = end;
+                open = tag;
+            }
+            break;
+        }
+        case comment:
+        case declaration: {
+            // The opening "<!--" does not count towards the closing "-->".
+            const std::size_t from = line.substr(pos).starts_with(u"<!--") ? pos + 4 : pos;
+            const std::size_t end = open == comment ? until(u"-->", from) : until(u">", pos);
+            sink.add(pos, std::min(end, size), TokenKind::comment);
+            if (end == npos)
+                return open;
+            pos = end;
+            open = content;
+            break;
+        }
+        case cdata: {
+            const std::size_t end = until(u"]]>", pos);
+            if (end == npos) {
+                sink.add(pos, size, TokenKind::text);
+                return open;
+            }
+            sink.add(pos, end - 3, TokenKind::text);
+            sink.add(end - 3, end, TokenKind::bracket);
+            pos = end;
+            open = content;
+            break;
+        }
+        case tag: {
+            pos = skipBlanks(line, pos);
+            if (pos == size)
+                break;
+            const char16_t c = line[pos];
+            if (c == u'>') {
+                sink.add(pos, pos + 1, TokenKind::bracket);
+                ++pos;
+                open = content;
+            } else if ((c == u'/' || c == u'?') && pos + 1 < size && line[pos + 1] == u'>') {
+                sink.add(pos, pos + 2, TokenKind::bracket);
+                pos += 2;
+                open = content;
+            } else if (c == u'=') {
+                sink.add(pos, pos + 1, TokenKind::punctuation);
+                ++pos;
+            } else if (c == u'"' || c == u'\'') {
+                const std::size_t end = quotedEnd(line, pos + 1, c, false);
+                sink.add(pos, std::min(end, size), TokenKind::attributeValue);
+                if (end == npos)
+                    return c == u'"' ? doubleValue : singleValue;
+                pos = end;
+            } else {
+                const std::size_t end = std::max(nameEnd(line, pos), pos + 1);
+                sink.add(pos, end, TokenKind::attributeName);
+                pos = end;
+            }
+            break;
+        }
+        case doubleValue:
+        case singleValue: {
+            const std::size_t end = quotedEnd(line, pos, open == doubleValue ? u'"' : u'\'', false);
+            sink.add(pos, std::min(end, size), TokenKind::attributeValue);
+            if (end == npos)
+                return open;
+            pos = end;
+            open = tag;
+            break;
+        }
+        }
+    }
+    return open;
+}
+
+} // namespace quorvel
