@@ -101,6 +101,31 @@ TEST(AutoFixShapes, DocumentsCutOffAnywhere)
     });
 }
 
+// Strings that lost a quote while holding comment markers, closers, commas or quotes of their
+// own: each reading that could have been meant is weighed, and where two fit, none is taken.
+TEST(AutoFixShapes, StringsHoldingJsonLookAlikes)
+{
+    expectShapes({
+        // The string ends before the closers that end its containers, not at the next comma.
+        {R"({"k": [{"a": "x}], "b": 1})", R"({"k":[{"a":"x"}],"b":1})"},
+        // Closers beyond those open belong to the string, with the spaces between them.
+        {R"({"a": "x] })", R"({"a":"x] "})"},
+        // A comment that runs to the end holding an unpaired quote began inside a string.
+        {R"([,]//x"])", std::nullopt},
+        {R"([,]/*x", 1])", std::nullopt},
+        // Words are not read as one text across a comment.
+        {R"({k/*": 1, "c*/d": 2})", std::nullopt},
+        {R"([k/*", "c*/d"])", std::nullopt},
+        // A dropped comma or closer may have stood in a string that lost its opening quote.
+        {R"({"a": "x},}})", std::nullopt},
+        {R"([,} a", 1])", std::nullopt},
+        {R"({,x": 1})", std::nullopt},
+        // A quote taken to stand inside a string may open the next one instead.
+        {R"([["x,},], ["y", 1]])", std::nullopt},
+        {R"({'it's": 1, "b": "c"})", std::nullopt},
+    });
+}
+
 TEST(AutoFixShapes, UnquotedValuesThatAreNotJson)
 {
     expectShapes({

@@ -30,6 +30,9 @@ struct Frame {
     // An unquoted word (in arrays: any bare element) was read in this container or one inside
     // it, so a string that lacks its opening quote may have begun anywhere before.
     bool hadBare = false;
+    // A comma or closer was dropped here: it may have stood in a string that lost its opening
+    // quote.
+    bool dropped = false;
 };
 
 // RFC 8259's number grammar.
@@ -144,7 +147,14 @@ private:
     bool open(Container container);
     void closeInnermost();
     bool onCloser(Container container);
-    bool quotedWordAhead();
+    // Whether a bare word that ends in a quote follows on this line, after the text ends at `end`.
+    bool quotedWordAhead(std::size_t end);
+    // Whether a bare word follows on this line, to be read with the words before it (which end
+    // at `end`) as one text.
+    bool wordFollowsOnLine(std::size_t end);
+    // Whether a comment stands between `end` and `begin`; such words are not joined, and the
+    // repair is refused.
+    bool commentBetween(std::size_t end, std::size_t begin);
     void separate(Frame &frame);
     // Writes an unquoted text as a string; a closing quote that lacks its opening one goes.
     void writeUnquoted(std::size_t begin, std::size_t end, const char *what);
@@ -239,6 +249,7 @@ bool RepairingParser::onTop(const LenientToken &token)
     case Kind::closeBrace:
     case Kind::closeBracket:
         note(token.begin, "Removed stray closer");
+        m_droppedStray = true;
         m_lexer.next();
         return true;
     case Kind::colon:
@@ -268,6 +279,7 @@ bool RepairingParser::onObject(const LenientToken &token)
             return onCloser(Container::array);
         case Kind::comma:
             note(token.begin, frame.count == 0 ? "Removed leading comma" : "Removed extra comma");
+            frame.dropped = true;
             m_lexer.next();
             return true;
         case Kind::string:
@@ -284,7 +296,7 @@ bool RepairingParser::onObject(const LenientToken &token)
             }
             // A bare key runs over the words that follow it on its line: {first name: "x"}.
             std::size_t end = token.end;
-            while (m_lexer.peek().kind == Kind::bare && !m_lexer.peek().afterLineBreak)
+            while (wordFollowsOnLine(end))
                 end = m_lexer.next().end;
             separate(frame);
             frame.want = Want::colon;
@@ -363,6 +375,8 @@ bool RepairingParser::onArray(const LenientToken &token)
     case Kind::comma: {
         m_lexer.next();
         const Kind next = m_lexer.peek().kind;
+        if (frame.count == 0 || next == Kind::comma)
+            frame.dropped = true;
         if (frame.count == 0)
             note(token.begin, "Removed leading comma");
         else if (next == Kind::closeBracket || next == Kind::closeBrace)
@@ -392,7 +406,7 @@ bool RepairingParser::onArray(const LenientToken &token)
     if (token.kind == Kind::bare) {
         // Words up to a closing quote that lacks its opening one are one text: [big red", 1].
         std::size_t end = token.end;
-        while (m_lexer.text()[end - 1] != '"' && quotedWordAhead())
+        while (m_lexer.text()[end - 1] != '"' && quotedWordAhead(end))
             end = m_lexer.next().end;
         if (m_lexer.text()[end - 1] == '"' && end - token.begin > 1) {
             writeUnquoted(token.begin, end, "Quoted text");
@@ -422,16 +436,33 @@ bool RepairingParser::writeValue(const LenientToken &token, Place place)
     }
 }
 
-bool RepairingParser::quotedWordAhead()
+bool RepairingParser::quotedWordAhead(std::size_t end)
 {
     for (std::size_t ahead = 0; ahead < 3; ++ahead) {
         const LenientToken &word = m_lexer.peek(ahead);
         if (word.kind != Kind::bare || word.afterLineBreak)
             return false;
         if (m_lexer.spelling(word).back() == '"')
-            return true;
+            return !commentBetween(end, word.begin);
+        end = word.end;
     }
     return false;
+}
+
+bool RepairingParser::commentBetween(std::size_t end, std::size_t begin)
+{
+    // Separators hold neither "/" nor "#": what is between the words is a comment. Words read
+    // around it as one text would hold it too, so the text is not what it seems.
+    if (m_lexer.text().substr(end, begin - end).find_first_of("/#") == std::string_view::npos)
+        return false;
+    m_doubtful = true;
+    return true;
+}
+
+bool RepairingParser::wordFollowsOnLine(std::size_t end)
+{
+    const LenientToken &word = m_lexer.peek();
+    return word.kind == Kind::bare && !word.afterLineBreak && !commentBetween(end, word.begin);
 }
 
 void RepairingParser::writeUnquoted(std::size_t begin, std::size_t end, const char *what)
@@ -441,7 +472,8 @@ void RepairingParser::writeUnquoted(std::size_t begin, std::size_t end, const ch
     if (text.size() > 1 && text.back() == '"') {
         // Where the text began is plain only right after a separator, and when no unquoted
         // word came before it: x"y", [1] a" or [a, b" is a guess.
-        if (begin > 0 && (!m_lexer.startsAfterSeparator(begin) || m_afterMissingComma || frame.hadBare))
+        if (begin > 0 &&
+            (!m_lexer.startsAfterSeparator(begin) || m_afterMissingComma || frame.hadBare || frame.dropped))
             m_doubtful = true;
         // The text is a string's contents, escapes and all.
         note(begin, "Added missing opening quote");
@@ -518,8 +550,7 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
     std::size_t end = token.end;
     if (place == Place::memberValue) {
         // {status: not yet done} is one value; a word followed by a colon is the next key.
-        while (m_lexer.peek().kind == Kind::bare && !m_lexer.peek().afterLineBreak &&
-               m_lexer.peek(1).kind != Kind::colon)
+        while (m_lexer.peek(1).kind != Kind::colon && wordFollowsOnLine(end))
             end = m_lexer.next().end;
     }
     writeUnquoted(token.begin, end, isDigit(word[0]) || word[0] == '-' ? "Quoted invalid number" : "Quoted text");
@@ -591,6 +622,7 @@ bool RepairingParser::onCloser(Container container)
     if ((container == Container::object ? m_openObjects : m_openArrays) == 0) {
         note(token.begin, "Removed stray closer");
         m_droppedStray = true;
+        m_stack.back().dropped = true;
         m_lastClosed = false;
         return true;
     }
