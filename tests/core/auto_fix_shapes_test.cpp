@@ -144,7 +144,11 @@ TEST(AutoFixShapes, ConstructorsAroundValues)
          R"( "at": ISODate("2020-01-01T00:00:00Z")})",
          R"({"_id":"5f1d7a","n":42,"m":"7","at":"2020-01-01T00:00:00Z"})"},
         {R"([NumberDecimal("1.50"), Date(0)])", R"(["1.50",0])"},
+        {R"({"a": new Date("2020-01-01T00:00:00Z"), "b": new Date(1577836800000)})",
+         R"({"a":"2020-01-01T00:00:00Z","b":1577836800000})"},
         {R"({"a": ObjectId("x" 1})", std::nullopt},
+        // new Date() is the time it runs: there is no value to keep.
+        {"[new Date()]", std::nullopt},
     });
 }
 
@@ -174,6 +178,13 @@ TEST(AutoFixShapes, WhatProgramsPrint)
         // A Python repr of a dict.
         {R"({'name': 'Ann', 'tags': ['x', 'y'], 'ok': True, 'none': None, 'q': 'it\'s'})",
          R"({"name":"Ann","tags":["x","y"],"ok":true,"none":null,"q":"it's"})"},
+        // Python tuples are arrays; parentheses around a word are text; ("a") is no tuple.
+        {R"({'at': (1, 'x'), 'one': (2,), 'none': (), 'deep': [((1, 2), 3)]})",
+         R"({"at":[1,"x"],"one":[2],"none":[],"deep":[[[1,2],3]]})"},
+        {"{phone: (555) 123-4567, note: (see below)}", R"x({"phone":"(555) 123-4567","note":"(see below)"})x"},
+        {"{'a': ('x')}", std::nullopt},
+        {"[(1, 2]", std::nullopt},
+        {"{'a': (1, 2}", std::nullopt},
         // Records logged one per line.
         {"{\"level\": \"info\", \"msg\": \"start\"}\n{\"level\": \"warn\", \"msg\": \"slow\"}",
          R"([{"level":"info","msg":"start"},{"level":"warn","msg":"slow"}])"},

@@ -259,6 +259,14 @@ LenientToken LenientLexer::scan()
             return token;
         }
     }
+    if (c == '(' && opensTuple()) {
+        ++m_parens;
+        return single(LenientTokenKind::openParen);
+    }
+    if (c == ')' && m_parens > 0) {
+        --m_parens;
+        return single(LenientTokenKind::closeParen);
+    }
     if (c == '+') {
         const std::size_t after = m_pos + 1;
         if (after >= m_text.size() || lineBreakLength(m_text, after) || separatorLength(m_text, after) ||
@@ -454,8 +462,16 @@ void LenientLexer::scanBare(LenientToken &token)
 {
     token.kind = LenientTokenKind::bare;
     std::size_t pos = m_pos;
+    std::size_t parens = 0; // opened in this run: Date(0) is one word
     while (pos < m_text.size()) {
         const auto c = static_cast<unsigned char>(m_text[pos]);
+        if (c == '(') {
+            ++parens;
+        } else if (c == ')') {
+            if (parens == 0 && m_parens > 0)
+                break; // the end of a tuple or call
+            parens -= parens > 0;
+        }
         if (c == ':' && continuesBare(pos)) {
             pos += startsWith(m_text, pos, "://") ? 3 : 1;
             continue;
@@ -478,6 +494,27 @@ void LenientLexer::scanBare(LenientToken &token)
     }
     m_pos = pos;
     token.end = pos;
+    if (pos > token.begin && m_text[pos - 1] == '(')
+        ++m_parens; // ObjectId( leaves its call open for the argument that follows
+}
+
+bool LenientLexer::opensTuple() const
+{
+    // (1, 2), ('a', 'b'), ((1, 2), 3) and (): what follows the first element is a comma, or
+    // the element is a string or container. (555) and (see below) are words.
+    const std::size_t next = skipSpaces(m_text, m_pos + 1);
+    if (next >= m_text.size())
+        return false;
+    const char c = m_text[next];
+    if (c == ')' || c == '(' || c == '[' || c == '{' || startsQuote(m_text, next))
+        return true;
+    std::size_t end = next;
+    for (; end < m_text.size(); ++end) {
+        const auto d = static_cast<unsigned char>(m_text[end]);
+        if ((d < 0x80 && kEndsBare[d]) || d == '(' || d == ')')
+            break;
+    }
+    return end < m_text.size() && m_text[end] == ',';
 }
 
 void LenientLexer::noteCommentToEnd(std::size_t begin)

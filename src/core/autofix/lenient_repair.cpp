@@ -33,6 +33,8 @@ struct Frame {
     // A comma or closer was dropped here: it may have stood in a string that lost its opening
     // quote.
     bool dropped = false;
+    bool tuple = false;    // an array written as a tuple, (1, 2)
+    bool sawComma = false; // for tuples: ("a") is no tuple, ("a",) is one
 };
 
 // RFC 8259's number grammar.
@@ -144,7 +146,7 @@ private:
     bool writeValue(const LenientToken &token, Place place);
     void writeString(const LenientToken &token);
     bool writeBare(const LenientToken &token, Place place);
-    bool open(Container container);
+    bool open(Container container, bool tuple = false);
     void closeInnermost();
     bool onCloser(Container container);
     // Whether a bare word that ends in a quote follows on this line, after the text ends at `end`.
@@ -158,7 +160,9 @@ private:
     void separate(Frame &frame);
     // Writes an unquoted text as a string; a closing quote that lacks its opening one goes.
     void writeUnquoted(std::size_t begin, std::size_t end, const char *what);
-    bool writeConstructor(const LenientToken &token, std::string_view word);
+    // Writes the value that a call such as ObjectId("x") wraps; the note goes to `noteAt`.
+    bool writeConstructor(std::string_view word, std::size_t noteAt);
+    bool onCloseParen();
 
     void note(std::size_t offset, const char *what)
     {
@@ -169,7 +173,8 @@ private:
     std::string m_out;
     std::vector<Frame> m_stack;
     std::size_t m_openObjects = 0;
-    std::size_t m_openArrays = 0;
+    std::size_t m_openArrays = 0; // tuples aside
+    std::size_t m_openTuples = 0;
     // The last token closed a container, and of which kind.
     bool m_lastClosed = false;
     bool m_prevClosed = false; // the same, for the token before
@@ -211,7 +216,7 @@ std::optional<std::string> RepairingParser::run()
     // went missing somewhere, and where is a guess unless the kinds tell.
     if (m_stack.size() > 1 && m_lastClosed && m_stack.back().container == m_lastClosedKind)
         return std::nullopt;
-    if ((m_stack.size() > 1 && m_lexer.commentRanToEnd()) || m_lexer.doubtful() || m_doubtful ||
+    if ((m_stack.size() > 1 && m_lexer.commentRanToEnd()) || m_openTuples > 0 || m_lexer.doubtful() || m_doubtful ||
         (m_droppedStray && m_lexer.guessedStringEnd()))
         return std::nullopt;
     while (m_stack.size() > 1) {
@@ -372,8 +377,11 @@ bool RepairingParser::onArray(const LenientToken &token)
         return onCloser(Container::array);
     case Kind::closeBrace:
         return onCloser(Container::object);
+    case Kind::closeParen:
+        return onCloseParen();
     case Kind::comma: {
         m_lexer.next();
+        frame.sawComma = true;
         const Kind next = m_lexer.peek().kind;
         if (frame.count == 0 || next == Kind::comma)
             frame.dropped = true;
@@ -426,6 +434,9 @@ bool RepairingParser::writeValue(const LenientToken &token, Place place)
         return open(Container::object);
     case Kind::openBracket:
         return open(Container::array);
+    case Kind::openParen:
+        note(token.begin, "Replaced tuple with array");
+        return open(Container::array, true);
     case Kind::string:
         writeString(token);
         return true;
@@ -542,7 +553,13 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
         return true;
     }
     if (isConstructorCall(word))
-        return writeConstructor(token, word);
+        return writeConstructor(word, token.begin);
+    // new Date(...): the value that the constructor is given; new Date() has none.
+    if (word == "new" && m_lexer.peek().kind == Kind::bare && !m_lexer.peek().afterLineBreak &&
+        m_lexer.spelling(m_lexer.peek()).find('(') != std::string_view::npos) {
+        const LenientToken call = m_lexer.next();
+        return isConstructorCall(m_lexer.spelling(call)) && writeConstructor(m_lexer.spelling(call), token.begin);
+    }
     // Anything else is unquoted text (numbers with leading zeros included, so 007 keeps its
     // zeros). At the top level, words on one line that make up the whole text are a text;
     // anything else there is prose around or among values, not a document.
@@ -565,9 +582,9 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
     return true;
 }
 
-bool RepairingParser::writeConstructor(const LenientToken &token, std::string_view word)
+bool RepairingParser::writeConstructor(std::string_view word, std::size_t noteAt)
 {
-    note(token.begin, "Removed constructor");
+    note(noteAt, "Removed constructor");
     const std::size_t open = word.find('(');
     if (word.back() == ')') { // NumberLong(123): the argument is within the word
         const std::string_view inner = word.substr(open + 1, word.size() - open - 2);
@@ -581,13 +598,13 @@ bool RepairingParser::writeConstructor(const LenientToken &token, std::string_vi
     const LenientToken argument = m_lexer.next();
     if ((argument.kind != Kind::string && argument.kind != Kind::bare) || !writeValue(argument, Place::element))
         return false;
-    if (m_lexer.peek().kind != Kind::bare || m_lexer.spelling(m_lexer.peek()) != ")")
+    if (m_lexer.peek().kind != Kind::closeParen)
         return false;
     m_lexer.next();
     return true;
 }
 
-bool RepairingParser::open(Container container)
+bool RepairingParser::open(Container container, bool tuple)
 {
     if (m_stack.size() > kMaxNestingDepth)
         return false;
@@ -598,7 +615,8 @@ bool RepairingParser::open(Container container)
     } else {
         m_out += '[';
         m_stack.push_back({Container::array, Want::next});
-        ++m_openArrays;
+        m_stack.back().tuple = tuple;
+        ++(tuple ? m_openTuples : m_openArrays);
     }
     return true;
 }
@@ -617,13 +635,30 @@ void RepairingParser::closeInnermost()
         --m_openObjects;
     } else {
         m_out += ']';
-        --m_openArrays;
+        --(frame.tuple ? m_openTuples : m_openArrays);
     }
+}
+
+bool RepairingParser::onCloseParen()
+{
+    const Frame &frame = m_stack.back();
+    if (!frame.tuple || (frame.count == 1 && !frame.sawComma))
+        return false;
+    m_lexer.next();
+    closeInnermost();
+    return true;
 }
 
 bool RepairingParser::onCloser(Container container)
 {
     const LenientToken token = m_lexer.next();
+    // Tuples close only with their own ")".
+    for (std::size_t i = m_stack.size(); m_openTuples > 0 && i-- > 0;) {
+        if (m_stack[i].tuple)
+            return false;
+        if (m_stack[i].container == container)
+            break;
+    }
     // A closer that matches nothing open is dropped (unless where a string ended was a guess:
     // the closer may belong to it). One that matches an outer container closes the inner
     // ones that were left open.
