@@ -43,12 +43,12 @@ TEST(CliFix, ExplainListsEachRepairOnStandardError)
     EXPECT_EQ(valid.status, 0);
     EXPECT_EQ(valid.out, "{\n  \"a\": 1\n}\n");
     EXPECT_EQ(valid.err, "");
-    EXPECT_EQ(runCli({"fix", "--explain"}, "42 is the answer").err, "-: could not repair\n");
+    EXPECT_EQ(runCli({"fix", "--explain"}, "hello").err, "-: could not repair\n");
 }
 
 TEST(CliFix, UnrepairableAndUnreadableInput)
 {
-    for (const std::string input : {"42 is the answer", "", " \n"}) {
+    for (const std::string input : {"hello", "", " \n"}) {
         const CliResult result = runCli({"fix", "-"}, input);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");

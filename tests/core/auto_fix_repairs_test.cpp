@@ -52,7 +52,6 @@ TEST(AutoFixRepairs, TheLenientStageReportsItsOwnRepairs)
         (std::vector<AutoFixRepair>{{9, "Removed comment"}, {25, "Removed extra comma"}, {29, "Added missing }"}}));
     EXPECT_EQ(repairsOf("{\"a\": \"x, \"b\": None}"),
               (std::vector<AutoFixRepair>{{8, "Closed string"}, {15, "Replaced None with null"}}));
-    EXPECT_EQ(repairsOf(" yes please"), (std::vector<AutoFixRepair>{{1, "Quoted text"}}));
     EXPECT_EQ(repairsOf("[(1, 2), new Date(0)]"),
               (std::vector<AutoFixRepair>{{1, "Replaced tuple with array"}, {9, "Removed constructor"}}));
     // A wrapper is reported where it starts; the repairs inside it at their own places.
@@ -64,7 +63,7 @@ TEST(AutoFixRepairs, TheLenientStageReportsItsOwnRepairs)
 TEST(AutoFixRepairs, ValidJsonNeedsNone)
 {
     EXPECT_TRUE(repairsOf(" {\"a\": [1, 2]}\n").empty());
-    EXPECT_FALSE(autoFixJsonExplained("42 is the answer"));
+    EXPECT_FALSE(autoFixJsonExplained("hello"));
     EXPECT_FALSE(autoFixJsonExplained(" \n"));
 }
 

@@ -92,11 +92,6 @@ TEST(AutoFix, RepairsWhatPeoplePaste)
         {"{size: 10px, url: \"http://x/y\"}", R"({"size":"10px","url":"http://x/y"})"},
         {"{a: don't, // note\n b: 1}", R"({"a":"don't","b":1})"},
         {"{color: #fff, # the colour\n ## more\n size: 2}", R"({"color":"#fff","size":2})"},
-        // Words on one line that are the whole text are a text.
-        {"hello", R"("hello")"},
-        {" hello world \n", R"("hello world")"},
-        {"don't panic", R"("don't panic")"},
-        {"big red\"", R"("big red")"},
         // Typographic quotes, special spaces between tokens.
         {"{“name”: “Ann”}", R"({"name":"Ann"})"},
         {"{‘a’: ‘b’}", R"({"a":"b"})"},
@@ -161,10 +156,8 @@ TEST(AutoFix, RefusesWhatIsNotADocument)
     const std::string_view cases[] = {
         "",
         " \n\t \u00A0",
-        "hello\nworld",
-        "hello // note",
-        "hello /* x */ world",
-        "tru",
+        "hello",
+        "hello world",
         "42 is the answer",
         "The result: {\"a\": 1}",
         "// only a comment",

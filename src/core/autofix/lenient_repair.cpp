@@ -561,19 +561,11 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
         return isConstructorCall(m_lexer.spelling(call)) && writeConstructor(m_lexer.spelling(call), token.begin);
     }
     // Anything else is unquoted text (numbers with leading zeros included, so 007 keeps its
-    // zeros). At the top level, words on one line that make up the whole text are a text;
-    // anything else there is prose around or among values, not a document.
+    // zeros); at the top level it is prose, not a document.
+    if (place == Place::top)
+        return false;
     std::size_t end = token.end;
-    if (place == Place::top) {
-        // tru alone may be true cut off.
-        const auto cutLiteral = [&](std::string_view literal) { return literal.starts_with(word); };
-        if (token.begin != 0 || cutLiteral("true") || cutLiteral("false") || cutLiteral("null"))
-            return false;
-        while (wordFollowsOnLine(end))
-            end = m_lexer.next().end;
-        if (end != m_lexer.text().size())
-            return false;
-    } else if (place == Place::memberValue) {
+    if (place == Place::memberValue) {
         // {status: not yet done} is one value; a word followed by a colon is the next key.
         while (m_lexer.peek(1).kind != Kind::colon && wordFollowsOnLine(end))
             end = m_lexer.next().end;
