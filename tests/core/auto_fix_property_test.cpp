@@ -265,7 +265,7 @@ TEST(AutoFixProperty, OneFaultIsRepairedExactlyOrRefused)
     constexpr std::array<std::string_view, faultCount> kFaultNames{"missing quote", "missing comma", "missing colon",
                                                                    "missing closer", "stray comma"};
     std::array<int, faultCount> repaired{};
-    for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 8000; ++seed) {
         const std::string plain = Writer({}, seed).write(Generator(seed).node(0));
         const std::string expected = prettyPrintJson(plain);
         const FaultSites sites = faultSites(plain);

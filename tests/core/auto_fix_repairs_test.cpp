@@ -52,6 +52,8 @@ TEST(AutoFixRepairs, TheLenientStageReportsItsOwnRepairs)
         (std::vector<AutoFixRepair>{{9, "Removed comment"}, {25, "Removed extra comma"}, {29, "Added missing }"}}));
     EXPECT_EQ(repairsOf("{\"a\": \"x, \"b\": None}"),
               (std::vector<AutoFixRepair>{{8, "Closed string"}, {15, "Replaced None with null"}}));
+    EXPECT_EQ(repairsOf("[(1, 2), new Date(0)]"),
+              (std::vector<AutoFixRepair>{{1, "Replaced tuple with array"}, {9, "Removed constructor"}}));
     // A wrapper is reported where it starts; the repairs inside it at their own places.
     EXPECT_EQ(repairsOf("```json\n{a: 1 b: 2}\n```"),
               (std::vector<AutoFixRepair>{

@@ -101,6 +101,31 @@ TEST(AutoFixShapes, DocumentsCutOffAnywhere)
     });
 }
 
+// Strings that lost a quote while holding comment markers, closers, commas or quotes of their
+// own: each reading that could have been meant is weighed, and where two fit, none is taken.
+TEST(AutoFixShapes, StringsHoldingJsonLookAlikes)
+{
+    expectShapes({
+        // The string ends before the closers that end its containers, not at the next comma.
+        {R"({"k": [{"a": "x}], "b": 1})", R"({"k":[{"a":"x"}],"b":1})"},
+        // Closers beyond those open belong to the string, with the spaces between them.
+        {R"({"a": "x] })", R"({"a":"x] "})"},
+        // A comment that runs to the end holding an unpaired quote began inside a string.
+        {R"([,]//x"])", std::nullopt},
+        {R"([,]/*x", 1])", std::nullopt},
+        // Words are not read as one text across a comment.
+        {R"({k/*": 1, "c*/d": 2})", std::nullopt},
+        {R"([k/*", "c*/d"])", std::nullopt},
+        // A dropped comma or closer may have stood in a string that lost its opening quote.
+        {R"({"a": "x},}})", std::nullopt},
+        {R"([,} a", 1])", std::nullopt},
+        {R"({,x": 1})", std::nullopt},
+        // A quote taken to stand inside a string may open the next one instead.
+        {R"([["x,},], ["y", 1]])", std::nullopt},
+        {R"({'it's": 1, "b": "c"})", std::nullopt},
+    });
+}
+
 TEST(AutoFixShapes, UnquotedValuesThatAreNotJson)
 {
     expectShapes({
@@ -119,7 +144,11 @@ TEST(AutoFixShapes, ConstructorsAroundValues)
          R"( "at": ISODate("2020-01-01T00:00:00Z")})",
          R"({"_id":"5f1d7a","n":42,"m":"7","at":"2020-01-01T00:00:00Z"})"},
         {R"([NumberDecimal("1.50"), Date(0)])", R"(["1.50",0])"},
+        {R"({"a": new Date("2020-01-01T00:00:00Z"), "b": new Date(1577836800000)})",
+         R"({"a":"2020-01-01T00:00:00Z","b":1577836800000})"},
         {R"({"a": ObjectId("x" 1})", std::nullopt},
+        // new Date() is the time it runs: there is no value to keep.
+        {"[new Date()]", std::nullopt},
     });
 }
 
@@ -149,6 +178,13 @@ TEST(AutoFixShapes, WhatProgramsPrint)
         // A Python repr of a dict.
         {R"({'name': 'Ann', 'tags': ['x', 'y'], 'ok': True, 'none': None, 'q': 'it\'s'})",
          R"({"name":"Ann","tags":["x","y"],"ok":true,"none":null,"q":"it's"})"},
+        // Python tuples are arrays; parentheses around a word are text; ("a") is no tuple.
+        {R"({'at': (1, 'x'), 'one': (2,), 'none': (), 'deep': [((1, 2), 3)]})",
+         R"({"at":[1,"x"],"one":[2],"none":[],"deep":[[[1,2],3]]})"},
+        {"{phone: (555) 123-4567, note: (see below)}", R"x({"phone":"(555) 123-4567","note":"(see below)"})x"},
+        {"{'a': ('x')}", std::nullopt},
+        {"[(1, 2]", std::nullopt},
+        {"{'a': (1, 2}", std::nullopt},
         // Records logged one per line.
         {"{\"level\": \"info\", \"msg\": \"start\"}\n{\"level\": \"warn\", \"msg\": \"slow\"}",
          R"([{"level":"info","msg":"start"},{"level":"warn","msg":"slow"}])"},

@@ -24,6 +24,10 @@ TEST(AutoFixSteps, RewriteExactlyWhatTheyTarget)
         {stripComments, "/*/ x */1", "1"},
         {stripComments, "1 /* open \"b\": 2", "1 "},
         {stripComments, "[4 / 2]", "[4 / 2]"},
+        // One that runs to the end holding an unpaired quote (escaped ones aside) stays: it began
+        // inside a string.
+        {stripComments, R"([1, a//b", 2] // it's "c")", R"([1, a//b", 2] // it's "c")"},
+        {stripComments, R"([1] /* "a" b\" c)", R"([1] )"},
         {stripComments, "[1, // it's\n2]", "[1, \n2]"},
         // ... and strings in either quote style are left alone.
         {stripComments, R"({"a": "x//y", 'b': 'c/*d*/', "e": "\" // f"})",

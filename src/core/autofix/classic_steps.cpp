@@ -48,6 +48,24 @@ bool isNameChar(char c)
     return isNameStart(c) || isDigit(c);
 }
 
+// Whether a comment that runs to the end of the text holds a double quote that no other one
+// pairs with: then its opener more likely stood in a string that lost its opening quote, and
+// the quote is that string's end.
+bool holdsUnpairedQuote(std::string_view comment)
+{
+    static constexpr ByteSet kQuoteStops("\\\"");
+    bool odd = false;
+    for (std::size_t i = 0; (i = kQuoteStops.find(comment, i)) < comment.size();) {
+        if (comment[i] == '"') {
+            odd = !odd;
+            ++i;
+        } else {
+            i += 2; // a backslash and the character it escapes
+        }
+    }
+    return odd;
+}
+
 } // namespace
 
 std::string stripComments(std::string_view text, StepLog *log)
@@ -59,15 +77,16 @@ std::string stripComments(std::string_view text, StepLog *log)
         const char c = text[i];
         if (isQuote(c)) {
             i = copyQuotedString(out, text, i);
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            const std::size_t lineFeed = text.find('\n', i + 2);
-            const std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
-            noteRemoval(log, i, end, out.size(), "Removed comment");
-            i = end;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+        } else if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
             // Searching from i + 2 keeps "/*/" from closing itself.
-            const std::size_t close = text.find("*/", i + 2);
-            const std::size_t end = close == std::string_view::npos ? text.size() : close + 2;
+            const std::size_t close = text[i + 1] == '/' ? text.find('\n', i + 2) : text.find("*/", i + 2);
+            const std::size_t end = close == std::string_view::npos ? text.size()
+                                    : text[i + 1] == '/'            ? close
+                                                                    : close + 2;
+            if (close == std::string_view::npos && holdsUnpairedQuote(text.substr(i + 2))) {
+                out.append(text.substr(i)); // left for the lenient stage to judge
+                break;
+            }
             noteRemoval(log, i, end, out.size(), "Removed comment");
             i = end;
         } else {

@@ -12,7 +12,8 @@
 namespace quorvel::autofix {
 
 // Drops // line comments (their line feed stays) and /* block */ comments; an unclosed block
-// comment runs to the end of the text.
+// comment runs to the end of the text. A comment that runs to the end of the text and holds an
+// unpaired double quote stays: it more likely began inside a string.
 [[nodiscard]] std::string stripComments(std::string_view text);
 [[nodiscard]] std::string stripComments(std::string_view text, StepLog *log);
 

@@ -165,9 +165,9 @@ bool LenientLexer::skipSeparators()
             note(m_pos, "Removed comment");
             if (c == '#' || m_text[m_pos + 1] == '/') {
                 const std::size_t lineFeed = m_text.find('\n', m_pos + 2);
-                m_pos = lineFeed == std::string_view::npos ? m_text.size() : lineFeed;
                 if (lineFeed == std::string_view::npos)
                     noteCommentToEnd(m_pos);
+                m_pos = lineFeed == std::string_view::npos ? m_text.size() : lineFeed;
             } else {
                 const std::size_t close = m_text.find("*/", m_pos + 2);
                 const std::size_t end = close == std::string_view::npos ? m_text.size() : close + 2;
@@ -259,6 +259,14 @@ LenientToken LenientLexer::scan()
             return token;
         }
     }
+    if (c == '(' && opensTuple()) {
+        ++m_parens;
+        return single(LenientTokenKind::openParen);
+    }
+    if (c == ')' && m_parens > 0) {
+        --m_parens;
+        return single(LenientTokenKind::closeParen);
+    }
     if (c == '+') {
         const std::size_t after = m_pos + 1;
         if (after >= m_text.size() || lineBreakLength(m_text, after) || separatorLength(m_text, after) ||
@@ -293,8 +301,9 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     std::size_t commaQuote = kNone;
     std::size_t lineCut = kNone;
     std::size_t closerCut = kNone;
-    std::size_t lastInner = kNone; // the last quote taken to stand inside the string
-    std::size_t valueCut = kNone;  // the first comma that a number, literal or container follows
+    std::size_t firstInner = kNone; // the first and last quotes taken to stand inside the string
+    std::size_t lastInner = kNone;
+    std::size_t valueCut = kNone; // the first comma that a number, literal or container follows
     bool holdsDoubleQuote = false;
     std::size_t end = kNone;
     // Double-quoted strings, by far the most common, skip in bulk to the bytes that matter.
@@ -317,7 +326,9 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
             const std::size_t after = pos + quote;
             const bool sure = closesForSure(m_text, after);
             if (pos == commaQuote && !sure) {
-                end = commaCut; // the quote opens the next string: this one ended before the comma
+                // The quote opens the next string: this one ended before the comma, or before a
+                // closer that ends its container on the way there.
+                end = std::min(commaCut, closerCut);
                 break;
             }
             if (sure || !isInnerQuote(after, closeA)) {
@@ -338,6 +349,7 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
             }
             note(pos, "Escaped quote");
             m_guessedStringEnd = true;
+            firstInner = std::min(firstInner, pos);
             lastInner = pos;
             pos = after;
             continue;
@@ -381,13 +393,19 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
         m_stringRanToEnd = m_stringRanToEnd || pos >= size;
     }
     if (token.closeQuoteLength == 0 && end == closerCut) {
-        // Of a run of closers, those beyond the containers open belong to the string: "x}}.
+        // Of a run of closers, those beyond the containers open belong to the string: "x}}. So
+        // do the spaces on the line between them and the first closer that stays: "x] }.
         std::size_t closers = 0;
         std::size_t run = end;
         for (; run < size && (m_text[run] == '}' || m_text[run] == ']' || whiteSpaceLength(m_text, run) == 1); ++run)
             closers += m_text[run] == '}' || m_text[run] == ']';
         for (std::size_t extra = closers > m_depth ? closers - m_depth : 0; extra > 0; ++end)
             extra -= m_text[end] == '}' || m_text[end] == ']';
+        if (end > closerCut) {
+            const std::size_t spaces = skipSpaces(m_text, end);
+            if (spaces < size && (m_text[spaces] == '}' || m_text[spaces] == ']'))
+                end = spaces;
+        }
     }
     if (token.closeQuoteLength == 0 && valueCut < end && end < size)
         m_doubtful = true;
@@ -402,7 +420,10 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
         note(end, "Closed string");
         if ((m_pos > 0 && !startsAfterSeparator(m_pos)) || looksClosing() || (!doubleQuoted && holdsDoubleQuote))
             m_doubtful = true;
-    } else if (lastInner != kNone && looksClosing()) {
+    } else if (lastInner != kNone && (looksClosing() || (!doubleQuoted && holdsDoubleQuote) ||
+                                      std::min({commaCut, lineCut, closerCut, valueCut}) < firstInner)) {
+        // A quote taken to stand inside the string may as well open the next string, when the
+        // string could have ended before it or holds what may be other strings' quotes.
         m_doubtful = true;
     }
     m_pos = end;
@@ -441,8 +462,16 @@ void LenientLexer::scanBare(LenientToken &token)
 {
     token.kind = LenientTokenKind::bare;
     std::size_t pos = m_pos;
+    std::size_t parens = 0; // opened in this run: Date(0) is one word
     while (pos < m_text.size()) {
         const auto c = static_cast<unsigned char>(m_text[pos]);
+        if (c == '(') {
+            ++parens;
+        } else if (c == ')') {
+            if (parens == 0 && m_parens > 0)
+                break; // the end of a tuple or call
+            parens -= parens > 0;
+        }
         if (c == ':' && continuesBare(pos)) {
             pos += startsWith(m_text, pos, "://") ? 3 : 1;
             continue;
@@ -465,6 +494,27 @@ void LenientLexer::scanBare(LenientToken &token)
     }
     m_pos = pos;
     token.end = pos;
+    if (pos > token.begin && m_text[pos - 1] == '(')
+        ++m_parens; // ObjectId( leaves its call open for the argument that follows
+}
+
+bool LenientLexer::opensTuple() const
+{
+    // (1, 2), ('a', 'b'), ((1, 2), 3) and (): what follows the first element is a comma, or
+    // the element is a string or container. (555) and (see below) are words.
+    const std::size_t next = skipSpaces(m_text, m_pos + 1);
+    if (next >= m_text.size())
+        return false;
+    const char c = m_text[next];
+    if (c == ')' || c == '(' || c == '[' || c == '{' || startsQuote(m_text, next))
+        return true;
+    std::size_t end = next;
+    for (; end < m_text.size(); ++end) {
+        const auto d = static_cast<unsigned char>(m_text[end]);
+        if ((d < 0x80 && kEndsBare[d]) || d == '(' || d == ')')
+            break;
+    }
+    return end < m_text.size() && m_text[end] == ',';
 }
 
 void LenientLexer::noteCommentToEnd(std::size_t begin)

@@ -22,9 +22,11 @@ enum class LenientTokenKind : std::uint8_t {
     closeBracket,
     comma,
     colon,
-    plus,   // "+" standing alone, as in "a" + "b"
-    string, // quoted text
-    bare,   // a run of anything else: 12, -3.5e2, true, None, active, ...
+    plus,       // "+" standing alone, as in "a" + "b"
+    openParen,  // "(" opening a tuple, as in (1, 2)
+    closeParen, // ")" closing a tuple or the call in ObjectId("...")
+    string,     // quoted text
+    bare,       // a run of anything else: 12, -3.5e2, true, None, active, ...
     end,
 };
 
@@ -42,7 +44,8 @@ struct LenientToken {
     [[nodiscard]] bool startsValue() const
     {
         return kind == LenientTokenKind::openBrace || kind == LenientTokenKind::openBracket ||
-               kind == LenientTokenKind::string || kind == LenientTokenKind::bare;
+               kind == LenientTokenKind::openParen || kind == LenientTokenKind::string ||
+               kind == LenientTokenKind::bare;
     }
 };
 
@@ -107,6 +110,8 @@ private:
     // Whether a quote that ends at `after` and does not close for sure stands inside the string.
     [[nodiscard]] bool isInnerQuote(std::size_t after, std::string_view close) const;
     void scanBare(LenientToken &token);
+    // Whether the "(" at m_pos opens a tuple rather than starting a word such as (555).
+    [[nodiscard]] bool opensTuple() const;
     void noteCommentToEnd(std::size_t begin);
     // Whether the colon at `colon` belongs to the bare run that started at m_pos.
     [[nodiscard]] bool continuesBare(std::size_t colon) const;
@@ -117,7 +122,8 @@ private:
     bool m_doubtful = false;
     bool m_guessedStringEnd = false;
     bool m_stringRanToEnd = false;
-    std::size_t m_depth = 0; // brackets and braces open so far, as far as the lexer can tell
+    std::size_t m_depth = 0;  // brackets and braces open so far, as far as the lexer can tell
+    std::size_t m_parens = 0; // tuples and calls open so far: only these make ")" a token
     std::size_t m_pos = 0;
     // Tokens scanned ahead, a ring: the parser looks at most two tokens ahead.
     std::array<LenientToken, 4> m_ahead{};

@@ -30,6 +30,11 @@ struct Frame {
     // An unquoted word (in arrays: any bare element) was read in this container or one inside
     // it, so a string that lacks its opening quote may have begun anywhere before.
     bool hadBare = false;
+    // A comma or closer was dropped here: it may have stood in a string that lost its opening
+    // quote.
+    bool dropped = false;
+    bool tuple = false;    // an array written as a tuple, (1, 2)
+    bool sawComma = false; // for tuples: ("a") is no tuple, ("a",) is one
 };
 
 // RFC 8259's number grammar.
@@ -141,14 +146,23 @@ private:
     bool writeValue(const LenientToken &token, Place place);
     void writeString(const LenientToken &token);
     bool writeBare(const LenientToken &token, Place place);
-    bool open(Container container);
+    bool open(Container container, bool tuple = false);
     void closeInnermost();
     bool onCloser(Container container);
-    bool quotedWordAhead();
+    // Whether a bare word that ends in a quote follows on this line, after the text ends at `end`.
+    bool quotedWordAhead(std::size_t end);
+    // Whether a bare word follows on this line, to be read with the words before it (which end
+    // at `end`) as one text.
+    bool wordFollowsOnLine(std::size_t end);
+    // Whether a comment stands between `end` and `begin`; such words are not joined, and the
+    // repair is refused.
+    bool commentBetween(std::size_t end, std::size_t begin);
     void separate(Frame &frame);
     // Writes an unquoted text as a string; a closing quote that lacks its opening one goes.
     void writeUnquoted(std::size_t begin, std::size_t end, const char *what);
-    bool writeConstructor(const LenientToken &token, std::string_view word);
+    // Writes the value that a call such as ObjectId("x") wraps; the note goes to `noteAt`.
+    bool writeConstructor(std::string_view word, std::size_t noteAt);
+    bool onCloseParen();
 
     void note(std::size_t offset, const char *what)
     {
@@ -159,7 +173,8 @@ private:
     std::string m_out;
     std::vector<Frame> m_stack;
     std::size_t m_openObjects = 0;
-    std::size_t m_openArrays = 0;
+    std::size_t m_openArrays = 0; // tuples aside
+    std::size_t m_openTuples = 0;
     // The last token closed a container, and of which kind.
     bool m_lastClosed = false;
     bool m_prevClosed = false; // the same, for the token before
@@ -201,7 +216,7 @@ std::optional<std::string> RepairingParser::run()
     // went missing somewhere, and where is a guess unless the kinds tell.
     if (m_stack.size() > 1 && m_lastClosed && m_stack.back().container == m_lastClosedKind)
         return std::nullopt;
-    if ((m_stack.size() > 1 && m_lexer.commentRanToEnd()) || m_lexer.doubtful() || m_doubtful ||
+    if ((m_stack.size() > 1 && m_lexer.commentRanToEnd()) || m_openTuples > 0 || m_lexer.doubtful() || m_doubtful ||
         (m_droppedStray && m_lexer.guessedStringEnd()))
         return std::nullopt;
     while (m_stack.size() > 1) {
@@ -239,6 +254,7 @@ bool RepairingParser::onTop(const LenientToken &token)
     case Kind::closeBrace:
     case Kind::closeBracket:
         note(token.begin, "Removed stray closer");
+        m_droppedStray = true;
         m_lexer.next();
         return true;
     case Kind::colon:
@@ -268,6 +284,7 @@ bool RepairingParser::onObject(const LenientToken &token)
             return onCloser(Container::array);
         case Kind::comma:
             note(token.begin, frame.count == 0 ? "Removed leading comma" : "Removed extra comma");
+            frame.dropped = true;
             m_lexer.next();
             return true;
         case Kind::string:
@@ -284,7 +301,7 @@ bool RepairingParser::onObject(const LenientToken &token)
             }
             // A bare key runs over the words that follow it on its line: {first name: "x"}.
             std::size_t end = token.end;
-            while (m_lexer.peek().kind == Kind::bare && !m_lexer.peek().afterLineBreak)
+            while (wordFollowsOnLine(end))
                 end = m_lexer.next().end;
             separate(frame);
             frame.want = Want::colon;
@@ -360,9 +377,14 @@ bool RepairingParser::onArray(const LenientToken &token)
         return onCloser(Container::array);
     case Kind::closeBrace:
         return onCloser(Container::object);
+    case Kind::closeParen:
+        return onCloseParen();
     case Kind::comma: {
         m_lexer.next();
+        frame.sawComma = true;
         const Kind next = m_lexer.peek().kind;
+        if (frame.count == 0 || next == Kind::comma)
+            frame.dropped = true;
         if (frame.count == 0)
             note(token.begin, "Removed leading comma");
         else if (next == Kind::closeBracket || next == Kind::closeBrace)
@@ -392,7 +414,7 @@ bool RepairingParser::onArray(const LenientToken &token)
     if (token.kind == Kind::bare) {
         // Words up to a closing quote that lacks its opening one are one text: [big red", 1].
         std::size_t end = token.end;
-        while (m_lexer.text()[end - 1] != '"' && quotedWordAhead())
+        while (m_lexer.text()[end - 1] != '"' && quotedWordAhead(end))
             end = m_lexer.next().end;
         if (m_lexer.text()[end - 1] == '"' && end - token.begin > 1) {
             writeUnquoted(token.begin, end, "Quoted text");
@@ -412,6 +434,9 @@ bool RepairingParser::writeValue(const LenientToken &token, Place place)
         return open(Container::object);
     case Kind::openBracket:
         return open(Container::array);
+    case Kind::openParen:
+        note(token.begin, "Replaced tuple with array");
+        return open(Container::array, true);
     case Kind::string:
         writeString(token);
         return true;
@@ -422,16 +447,33 @@ bool RepairingParser::writeValue(const LenientToken &token, Place place)
     }
 }
 
-bool RepairingParser::quotedWordAhead()
+bool RepairingParser::quotedWordAhead(std::size_t end)
 {
     for (std::size_t ahead = 0; ahead < 3; ++ahead) {
         const LenientToken &word = m_lexer.peek(ahead);
         if (word.kind != Kind::bare || word.afterLineBreak)
             return false;
         if (m_lexer.spelling(word).back() == '"')
-            return true;
+            return !commentBetween(end, word.begin);
+        end = word.end;
     }
     return false;
+}
+
+bool RepairingParser::commentBetween(std::size_t end, std::size_t begin)
+{
+    // Separators hold neither "/" nor "#": what is between the words is a comment. Words read
+    // around it as one text would hold it too, so the text is not what it seems.
+    if (m_lexer.text().substr(end, begin - end).find_first_of("/#") == std::string_view::npos)
+        return false;
+    m_doubtful = true;
+    return true;
+}
+
+bool RepairingParser::wordFollowsOnLine(std::size_t end)
+{
+    const LenientToken &word = m_lexer.peek();
+    return word.kind == Kind::bare && !word.afterLineBreak && !commentBetween(end, word.begin);
 }
 
 void RepairingParser::writeUnquoted(std::size_t begin, std::size_t end, const char *what)
@@ -441,7 +483,8 @@ void RepairingParser::writeUnquoted(std::size_t begin, std::size_t end, const ch
     if (text.size() > 1 && text.back() == '"') {
         // Where the text began is plain only right after a separator, and when no unquoted
         // word came before it: x"y", [1] a" or [a, b" is a guess.
-        if (begin > 0 && (!m_lexer.startsAfterSeparator(begin) || m_afterMissingComma || frame.hadBare))
+        if (begin > 0 &&
+            (!m_lexer.startsAfterSeparator(begin) || m_afterMissingComma || frame.hadBare || frame.dropped))
             m_doubtful = true;
         // The text is a string's contents, escapes and all.
         note(begin, "Added missing opening quote");
@@ -510,7 +553,13 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
         return true;
     }
     if (isConstructorCall(word))
-        return writeConstructor(token, word);
+        return writeConstructor(word, token.begin);
+    // new Date(...): the value that the constructor is given; new Date() has none.
+    if (word == "new" && m_lexer.peek().kind == Kind::bare && !m_lexer.peek().afterLineBreak &&
+        m_lexer.spelling(m_lexer.peek()).find('(') != std::string_view::npos) {
+        const LenientToken call = m_lexer.next();
+        return isConstructorCall(m_lexer.spelling(call)) && writeConstructor(m_lexer.spelling(call), token.begin);
+    }
     // Anything else is unquoted text (numbers with leading zeros included, so 007 keeps its
     // zeros); at the top level it is prose, not a document.
     if (place == Place::top)
@@ -518,17 +567,16 @@ bool RepairingParser::writeBare(const LenientToken &token, Place place)
     std::size_t end = token.end;
     if (place == Place::memberValue) {
         // {status: not yet done} is one value; a word followed by a colon is the next key.
-        while (m_lexer.peek().kind == Kind::bare && !m_lexer.peek().afterLineBreak &&
-               m_lexer.peek(1).kind != Kind::colon)
+        while (m_lexer.peek(1).kind != Kind::colon && wordFollowsOnLine(end))
             end = m_lexer.next().end;
     }
     writeUnquoted(token.begin, end, isDigit(word[0]) || word[0] == '-' ? "Quoted invalid number" : "Quoted text");
     return true;
 }
 
-bool RepairingParser::writeConstructor(const LenientToken &token, std::string_view word)
+bool RepairingParser::writeConstructor(std::string_view word, std::size_t noteAt)
 {
-    note(token.begin, "Removed constructor");
+    note(noteAt, "Removed constructor");
     const std::size_t open = word.find('(');
     if (word.back() == ')') { // NumberLong(123): the argument is within the word
         const std::string_view inner = word.substr(open + 1, word.size() - open - 2);
@@ -542,13 +590,13 @@ bool RepairingParser::writeConstructor(const LenientToken &token, std::string_vi
     const LenientToken argument = m_lexer.next();
     if ((argument.kind != Kind::string && argument.kind != Kind::bare) || !writeValue(argument, Place::element))
         return false;
-    if (m_lexer.peek().kind != Kind::bare || m_lexer.spelling(m_lexer.peek()) != ")")
+    if (m_lexer.peek().kind != Kind::closeParen)
         return false;
     m_lexer.next();
     return true;
 }
 
-bool RepairingParser::open(Container container)
+bool RepairingParser::open(Container container, bool tuple)
 {
     if (m_stack.size() > kMaxNestingDepth)
         return false;
@@ -559,7 +607,8 @@ bool RepairingParser::open(Container container)
     } else {
         m_out += '[';
         m_stack.push_back({Container::array, Want::next});
-        ++m_openArrays;
+        m_stack.back().tuple = tuple;
+        ++(tuple ? m_openTuples : m_openArrays);
     }
     return true;
 }
@@ -578,19 +627,37 @@ void RepairingParser::closeInnermost()
         --m_openObjects;
     } else {
         m_out += ']';
-        --m_openArrays;
+        --(frame.tuple ? m_openTuples : m_openArrays);
     }
+}
+
+bool RepairingParser::onCloseParen()
+{
+    const Frame &frame = m_stack.back();
+    if (!frame.tuple || (frame.count == 1 && !frame.sawComma))
+        return false;
+    m_lexer.next();
+    closeInnermost();
+    return true;
 }
 
 bool RepairingParser::onCloser(Container container)
 {
     const LenientToken token = m_lexer.next();
+    // Tuples close only with their own ")".
+    for (std::size_t i = m_stack.size(); m_openTuples > 0 && i-- > 0;) {
+        if (m_stack[i].tuple)
+            return false;
+        if (m_stack[i].container == container)
+            break;
+    }
     // A closer that matches nothing open is dropped (unless where a string ended was a guess:
     // the closer may belong to it). One that matches an outer container closes the inner
     // ones that were left open.
     if ((container == Container::object ? m_openObjects : m_openArrays) == 0) {
         note(token.begin, "Removed stray closer");
         m_droppedStray = true;
+        m_stack.back().dropped = true;
         m_lastClosed = false;
         return true;
     }
