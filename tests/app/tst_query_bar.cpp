@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -104,7 +104,7 @@ private slots:
     {
         const auto panel = viewer(kStore);
         QueryBar *bar = panel->queryBar();
-        QPushButton *button = panel->formatBar()->queryButton();
+        QAbstractButton *button = panel->formatBar()->queryButton();
         QVERIFY(!bar->isVisible());
         QCOMPARE(button->accessibleName(), QStringLiteral("Query"));
         QVERIFY(!button->toolTip().isEmpty());

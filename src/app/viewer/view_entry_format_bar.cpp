@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "theme.h"
 #include "tree/tree_text_switch.h"
@@ -72,11 +73,11 @@ ViewEntryFormatBar::ViewEntryFormatBar(CopyButton::TextSource copyText, QWidget 
     m_switch = new TreeTextSwitch(this);
     connect(m_switch, &TreeTextSwitch::treeModeClicked, this, &ViewEntryFormatBar::treeModeClicked);
     row->addWidget(m_switch);
-    m_query = makeTextButton(QStringLiteral("Query"), theme::color::primary, this, QStringLiteral("manage_search"));
+    m_query = makeIconButton(QStringLiteral("manage_search"), QStringLiteral("Query with JSONPath (Ctrl+J)"),
+                             theme::color::primary, theme::color::surfaceHover, this, 20);
     m_query->setObjectName(QStringLiteral("queryButton"));
-    m_query->setToolTip(QStringLiteral("Query the document with JSONPath (Ctrl+J)"));
     m_query->setAccessibleName(QStringLiteral("Query"));
-    connect(m_query, &QPushButton::clicked, this, &ViewEntryFormatBar::queryClicked);
+    connect(m_query, &QToolButton::clicked, this, &ViewEntryFormatBar::queryClicked);
     row->addWidget(m_query);
     row->addStretch(1);
 

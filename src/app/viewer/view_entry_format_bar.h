@@ -11,6 +11,7 @@
 
 class Chip;
 class QPushButton;
+class QToolButton;
 class TreeTextSwitch;
 
 class ViewEntryFormatBar : public QWidget {
@@ -30,7 +31,7 @@ public:
     [[nodiscard]] Chip *chip(quorvel::OutputFormat format) const;
     [[nodiscard]] Chip *treeChip() const;
     [[nodiscard]] Chip *textChip() const;
-    [[nodiscard]] QPushButton *queryButton() const
+    [[nodiscard]] QToolButton *queryButton() const
     {
         return m_query;
     }
@@ -54,7 +55,7 @@ signals:
 private:
     std::array<Chip *, quorvel::kAllOutputFormats.size()> m_chips{};
     TreeTextSwitch *m_switch = nullptr;
-    QPushButton *m_query = nullptr;
+    QToolButton *m_query = nullptr;
     QPushButton *m_export = nullptr;
     CopyButton *m_copy = nullptr;
 };
