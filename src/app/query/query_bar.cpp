@@ -139,6 +139,8 @@ void QueryBar::setDocument(std::shared_ptr<const std::string> json)
     m_document = json ? std::make_shared<const QueryDocument>(std::move(json)) : nullptr;
     if (!isHidden())
         runNow();
+    else
+        showOutcome({}); // drop the matches of the old text; opening the bar runs the query again
 }
 
 void QueryBar::openBar()
