@@ -25,6 +25,9 @@
 #include "jobs/large_text.h"
 #include "textview/json_syntax_view.h"
 #include "textview/plain_text_view.h"
+#include "tree/json_output_tree.h"
+#include "tree/json_tree_view.h"
+#include "tree/tree_text_switch.h"
 #include "widgets/badge.h"
 #include "widgets/chip.h"
 #include "widgets/overlay_dialog.h"
@@ -269,6 +272,36 @@ private slots:
         f.chip(QStringLiteral("outputChip:JSON"))->click();
         QCOMPARE(*f.panel->output(), pretty("[1, 2]"));
         QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+    }
+
+    // A JSON output offers the viewer's "Tree" / "Text" switch; the choice outlives a trip
+    // through another format, which hides the switch.
+    void jsonOutputSwitchesBetweenTreeAndText()
+    {
+        Fixture f(entriesFile());
+        f.type(QStringLiteral("{\"a\": [1, 2], \"b\": {\"c\": null}}"));
+        f.click(QStringLiteral("Format & Validate"));
+        JsonOutputTree *output = f.panel->outputTree();
+        TreeTextSwitch *toggle = output->treeSwitch();
+        QVERIFY(toggle->isVisibleTo(f.panel));
+        QVERIFY(toggle->textChip()->isChecked());
+        QVERIFY(f.panel->findChild<JsonSyntaxView *>()->isVisibleTo(f.panel));
+
+        toggle->treeChip()->click();
+        QVERIFY(toggle->treeChip()->isChecked());
+        QVERIFY(output->treeView()->isVisibleTo(f.panel));
+        QTRY_COMPARE(output->treeView()->model()->index(0, 0).data().toString(), QStringLiteral("$: {2}"));
+
+        f.chip(QStringLiteral("outputChip:YAML"))->click();
+        QVERIFY(!toggle->isVisibleTo(f.panel));
+        QVERIFY(f.panel->findChild<PlainTextView *>()->isVisibleTo(f.panel));
+
+        f.type(QStringLiteral("[true]"));
+        f.chip(QStringLiteral("outputChip:JSON"))->click();
+        QVERIFY(output->treeView()->isVisibleTo(f.panel));
+        QTRY_COMPARE(output->treeView()->model()->index(0, 0).data().toString(), QStringLiteral("$: [1]"));
+        toggle->textChip()->click();
+        QVERIFY(f.panel->findChild<JsonSyntaxView *>()->isVisibleTo(f.panel));
     }
 
     void switchingSourceClearsTheResultAndKeepsTheText()

@@ -6,6 +6,7 @@
 #include "core/format_error.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
+#include "core/query/query_evaluator.h"
 #include "core/tree/json_tree.h"
 
 namespace quorvel::tree {
@@ -84,6 +85,28 @@ TEST(JsonTree, PathsAndPointersOfNodes)
     EXPECT_EQ(tree.normalizedPath(escaped), R"($['x']['\n"'])");
     EXPECT_EQ(tree.normalizedPath(JsonTree::kRoot), "$");
     EXPECT_EQ(tree.jsonPointer(JsonTree::kRoot), "");
+}
+
+TEST(JsonTree, FindsTheNodesOfQueryResultsByTheirPaths)
+{
+    // A repeated name keeps its last value in the reader, so its path must lead to that member.
+    const std::string text = R"({"a": [10, {"b": "x"}, [true]], "k\u0065y": {"n": 1}, "r": 1, "r": 2})";
+    const JsonTree tree(text);
+    const JsonValue root = parseJson(text);
+    const query::QueryResult all = query::queryJson("$..*", root);
+    ASSERT_EQ(all.size(), 9u);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const JsonTree::NodeId node = tree.nodeAt(all.path(i));
+        ASSERT_NE(node, JsonTree::kNone) << all.normalizedPath(i);
+        EXPECT_EQ(parseJson(tree.text(node)), all.value(i)) << all.normalizedPath(i);
+        EXPECT_EQ(tree.normalizedPath(node), all.normalizedPath(i));
+        EXPECT_EQ(text.substr(tree.start(node), tree.text(node).size()), tree.text(node));
+    }
+    EXPECT_EQ(tree.nodeAt({}), JsonTree::kRoot);
+    const query::PathElement missing[] = {{"a", 0, false}, {{}, 3, true}};
+    const query::PathElement wrongKind[] = {{{}, 0, true}};
+    EXPECT_EQ(tree.nodeAt(missing), JsonTree::kNone);
+    EXPECT_EQ(tree.nodeAt(wrongKind), JsonTree::kNone);
 }
 
 TEST(JsonTree, RefusesWhatTheReaderRefusesAndTakesTheDeepest)

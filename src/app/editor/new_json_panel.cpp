@@ -25,6 +25,9 @@
 #include "textview/json_syntax_view.h"
 #include "textview/plain_text_view.h"
 #include "theme.h"
+#include "tree/json_output_tree.h"
+#include "tree/json_tree_view.h"
+#include "tree/tree_text_switch.h"
 #include "widgets/badge.h"
 #include "widgets/buttons.h"
 #include "widgets/chip.h"
@@ -416,6 +419,10 @@ QWidget *NewJsonPanel::buildOutputBox(QWidget *parent)
     m_plainView = new PlainTextView(m_outputPages);
     m_plainView->setPadding(14, 12);
     m_outputPages->addWidget(m_plainView);
+    // A JSON output can also be shown as a tree; its switch sits beside Copy.
+    m_outputTree = new JsonOutputTree(parent, m_outputPages);
+    m_outputPages->addWidget(m_outputTree->treeView());
+    connect(m_outputTree, &JsonOutputTree::changed, this, &NewJsonPanel::render);
     grid->addWidget(m_outputPages, 0, 0);
 
     m_spinner = new Spinner(m_outputBox);
@@ -432,6 +439,7 @@ QHBoxLayout *NewJsonPanel::buildActions(QWidget *parent)
         QStringLiteral("Copy to Clipboard"), {}, [this] { return m_output; }, parent);
     m_copyButton->setObjectName(QStringLiteral("copyButton"));
     actions->addWidget(m_copyButton);
+    actions->addWidget(m_outputTree->treeSwitch());
     actions->addStretch(1);
     m_saveButton =
         makeFilledButton(QStringLiteral("save"), QStringLiteral("Save as JSON"), theme::color::primary, parent);
@@ -478,8 +486,11 @@ void NewJsonPanel::render()
     for (qsizetype i = 0; i < m_outputChips.size(); ++i)
         m_outputChips[i]->setChecked(formatRows()[std::size_t(i)].format == m_outputFormat);
 
+    m_outputTree->setOutput(m_output && m_outputIsJson ? m_preparedOutput : nullptr);
     if (!m_output) {
         m_outputPages->setCurrentIndex(0);
+    } else if (m_outputTree->showsTree()) {
+        m_outputPages->setCurrentWidget(m_outputTree->treeView());
     } else {
         ReadOnlyTextView *view = m_outputIsJson ? static_cast<ReadOnlyTextView *>(m_jsonView) : m_plainView;
         if (view->preparedText() != m_preparedOutput)

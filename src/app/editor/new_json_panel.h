@@ -30,6 +30,7 @@ class CodeEditor;
 class CopyButton;
 class ErrorContextPanel;
 class JobRunner;
+class JsonOutputTree;
 class JsonSyntaxView;
 class PlainTextView;
 class OverlayDialog;
@@ -69,6 +70,11 @@ public:
     [[nodiscard]] const std::optional<QString> &output() const
     {
         return m_output;
+    }
+    // The output's "Tree" / "Text" switch and tree view.
+    [[nodiscard]] JsonOutputTree *outputTree() const
+    {
+        return m_outputTree;
     }
     // True while work runs on a worker thread or a large text goes into the editor.
     [[nodiscard]] bool isBusy() const;
@@ -196,6 +202,7 @@ private:
     QStackedWidget *m_outputPages = nullptr;
     JsonSyntaxView *m_jsonView = nullptr;
     PlainTextView *m_plainView = nullptr;
+    JsonOutputTree *m_outputTree = nullptr;
     Spinner *m_spinner = nullptr;
     QWidget *m_outputBox = nullptr;
     CopyButton *m_copyButton = nullptr;

@@ -98,6 +98,7 @@ constexpr Shortcut kShortcuts[] = {
     {"Ctrl + F", "Find in the editor or the shown document (elsewhere: search entries)"},
     {"Enter / Shift + Enter", "Next or previous match in the find bar (also F3 / Shift + F3)"},
     {"Ctrl + G", "Go to a line: \"Line\" or \"Line:Column\""},
+    {"Ctrl + J", "Query the shown JSON document with JSONPath"},
     {"Ctrl + Shift + F", "Search the saved entries"},
     {"Ctrl + N", "New entry"},
     {"Ctrl + Enter", "Format & validate, or convert, in the editor"},

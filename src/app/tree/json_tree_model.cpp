@@ -11,7 +11,9 @@ namespace {
 // Longest preview of a scalar, in bytes of its JSON text; the rest is elided.
 constexpr std::size_t kPreviewBytes = 200;
 
-QString preview(std::string_view text)
+} // namespace
+
+QString jsonPreview(std::string_view text)
 {
     if (text.size() <= kPreviewBytes)
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -21,13 +23,17 @@ QString preview(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(cut)) + QChar(0x2026);
 }
 
-} // namespace
-
-QString containerSummary(JsonTree::Kind kind, quint32 count)
+QString groupedNumber(std::size_t count)
 {
     QString number = QString::number(count);
     for (qsizetype at = number.size() - 3; at > 0; at -= 3)
         number.insert(at, QLatin1Char(','));
+    return number;
+}
+
+QString containerSummary(JsonTree::Kind kind, quint32 count)
+{
+    const QString number = groupedNumber(count);
     return kind == JsonTree::Kind::object ? QLatin1Char('{') + number + QLatin1Char('}')
                                           : QLatin1Char('[') + number + QLatin1Char(']');
 }
@@ -125,7 +131,7 @@ QVariant JsonTreeModel::data(const QModelIndex &index, int role) const
         const JsonTree::Kind kind = tree.kind(node);
         if (kind == JsonTree::Kind::object || kind == JsonTree::Kind::array)
             return containerSummary(kind, tree.childCount(node));
-        return preview(tree.text(node));
+        return jsonPreview(tree.text(node));
     };
     switch (role) {
     case Qt::DisplayRole:

@@ -25,6 +25,10 @@ public:
     {
         return m_tree;
     }
+    [[nodiscard]] std::string_view text() const
+    {
+        return m_text;
+    }
 
 private:
     std::string m_text;
@@ -76,6 +80,13 @@ private:
     // The rows of the containers the view has opened, by container.
     mutable std::unordered_map<NodeId, std::vector<NodeId>> m_children;
 };
+
+// A value's JSON text for one row: whole when short, else cut (never inside a character) and
+// ended with an ellipsis.
+[[nodiscard]] QString jsonPreview(std::string_view text);
+
+// 3400 as "3,400".
+[[nodiscard]] QString groupedNumber(std::size_t count);
 
 // "{12}" for an object of 12 members, "[3,400]" for an array of 3,400 elements.
 [[nodiscard]] QString containerSummary(quorvel::tree::JsonTree::Kind kind, quint32 count);

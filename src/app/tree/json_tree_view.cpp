@@ -132,6 +132,10 @@ JsonTreeView::JsonTreeView(QWidget *parent) : QWidget(parent)
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &JsonTreeView::showContextMenu);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &JsonTreeView::updateSelection);
+    connect(m_tree, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && !m_model->hasChildren(index))
+            emit leafActivated(JsonTreeModel::nodeOf(index));
+    });
     column->addWidget(m_tree, 1);
     updateSelection();
 }

@@ -47,6 +47,10 @@ public:
     void expandAll();
     void collapseAll();
 
+signals:
+    // A row without children was double-clicked.
+    void leafActivated(quorvel::tree::JsonTree::NodeId node);
+
 private:
     [[nodiscard]] std::optional<QString> selectedData(int role) const;
     void showContextMenu(const QPoint &at);

@@ -34,6 +34,10 @@ public:
     {
         return m_tree;
     }
+    [[nodiscard]] JsonSyntaxView *jsonView() const
+    {
+        return m_json;
+    }
     // The view on screen when an output is shown (JsonSyntaxView, PlainTextView or
     // JsonTreeView), else null.
     [[nodiscard]] QWidget *outputView() const;

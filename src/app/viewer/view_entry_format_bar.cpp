@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "theme.h"
+#include "tree/tree_text_switch.h"
 #include "widgets/buttons.h"
 #include "widgets/chip.h"
 
@@ -68,14 +70,15 @@ ViewEntryFormatBar::ViewEntryFormatBar(CopyButton::TextSource copyText, QWidget 
         row->addWidget(chip);
     }
     row->addSpacing(12);
-    m_tree = new Chip(QStringLiteral("list_alt"), QStringLiteral("Tree"), theme::color::primary, this);
-    m_text = new Chip(QStringLiteral("preview"), QStringLiteral("Text"), theme::color::primary, this);
-    for (Chip *chip : {m_tree, m_text}) {
-        chip->setObjectName(QStringLiteral("chip.") + chip->text());
-        chip->setUnselectedFill(theme::color::surfaceSunken);
-        connect(chip, &Chip::clicked, this, [this, chip] { emit treeModeClicked(chip == m_tree); });
-        row->addWidget(chip);
-    }
+    m_switch = new TreeTextSwitch(this);
+    connect(m_switch, &TreeTextSwitch::treeModeClicked, this, &ViewEntryFormatBar::treeModeClicked);
+    row->addWidget(m_switch);
+    m_query = makeIconButton(QStringLiteral("manage_search"), QStringLiteral("Query with JSONPath (Ctrl+J)"),
+                             theme::color::primary, theme::color::surfaceHover, this, 20);
+    m_query->setObjectName(QStringLiteral("queryButton"));
+    m_query->setAccessibleName(QStringLiteral("Query"));
+    connect(m_query, &QToolButton::clicked, this, &ViewEntryFormatBar::queryClicked);
+    row->addWidget(m_query);
     row->addStretch(1);
 
     m_export = makeOutlinedButton(kExportIcon, kExport, theme::color::success, this);
@@ -95,10 +98,9 @@ ViewEntryFormatBar::ViewEntryFormatBar(CopyButton::TextSource copyText, QWidget 
 
 void ViewEntryFormatBar::setTreeMode(bool tree, bool available)
 {
-    m_tree->setChecked(tree);
-    m_text->setChecked(!tree);
-    m_tree->setVisible(available);
-    m_text->setVisible(available);
+    m_switch->setTreeMode(tree);
+    m_switch->setVisible(available);
+    m_query->setVisible(available);
 }
 
 void ViewEntryFormatBar::setFormat(OutputFormat format)
@@ -120,6 +122,16 @@ void ViewEntryFormatBar::setSaved(bool saved)
     m_export->setText(saved ? QStringLiteral("Saved!") : kExport);
     m_export->setStyleSheet(saved ? theme::outlinedButtonStyle(ink, ink) : theme::outlinedButtonStyle(ink));
     setButtonIcon(m_export, saved ? QStringLiteral("check") : kExportIcon, ink);
+}
+
+Chip *ViewEntryFormatBar::treeChip() const
+{
+    return m_switch->treeChip();
+}
+
+Chip *ViewEntryFormatBar::textChip() const
+{
+    return m_switch->textChip();
 }
 
 Chip *ViewEntryFormatBar::chip(OutputFormat format) const

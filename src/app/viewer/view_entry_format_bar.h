@@ -1,6 +1,6 @@
 #pragma once
-// The entry viewer's format bar: "View as", one chip per format, the "Tree" / "Text" switch for
-// JSON, then Export and Copy, each of which can show its two-second confirmation ("Saved!",
+// The entry viewer's format bar: "View as", one chip per format, the "Tree" / "Text" switch and
+// the "Query" button for JSON, then Export and Copy, each of which can show its two-second confirmation ("Saved!",
 // "Copied!"). Copy copies by itself; the viewer shows Export's confirmation.
 
 #include <QWidget>
@@ -11,6 +11,8 @@
 
 class Chip;
 class QPushButton;
+class QToolButton;
+class TreeTextSwitch;
 
 class ViewEntryFormatBar : public QWidget {
     Q_OBJECT
@@ -20,20 +22,18 @@ public:
 
     // Marks the chip of `format` as chosen.
     void setFormat(quorvel::OutputFormat format);
-    // Marks "Tree" or "Text"; the switch shows only while the format is JSON.
+    // Marks "Tree" or "Text"; the switch and "Query" show only while the format is JSON.
     void setTreeMode(bool tree, bool available);
     // Export and Copy work only while there is a converted text.
     void setActionsEnabled(bool enabled);
     void setSaved(bool saved);
 
     [[nodiscard]] Chip *chip(quorvel::OutputFormat format) const;
-    [[nodiscard]] Chip *treeChip() const
+    [[nodiscard]] Chip *treeChip() const;
+    [[nodiscard]] Chip *textChip() const;
+    [[nodiscard]] QToolButton *queryButton() const
     {
-        return m_tree;
-    }
-    [[nodiscard]] Chip *textChip() const
-    {
-        return m_text;
+        return m_query;
     }
     [[nodiscard]] QPushButton *exportButton() const
     {
@@ -50,11 +50,12 @@ signals:
     void exportClicked();
     // "Tree" (true) or "Text" (false) was clicked.
     void treeModeClicked(bool tree);
+    void queryClicked();
 
 private:
     std::array<Chip *, quorvel::kAllOutputFormats.size()> m_chips{};
-    Chip *m_tree = nullptr;
-    Chip *m_text = nullptr;
+    TreeTextSwitch *m_switch = nullptr;
+    QToolButton *m_query = nullptr;
     QPushButton *m_export = nullptr;
     CopyButton *m_copy = nullptr;
 };

@@ -4,15 +4,21 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/format_error.h"
+#include "core/text/text_utils.h"
 #include "editor/new_json_panel.h"
 #include "entries/delete_entry_dialog.h"
 #include "file_io.h"
 #include "jobs/job_runner.h"
+#include "query/query_bar.h"
+#include "query/query_result_model.h"
+#include "textview/json_syntax_view.h"
 #include "theme.h"
+#include "tree/json_tree_view.h"
 #include "viewer/view_entry_content.h"
 #include "viewer/view_entry_conversion.h"
 #include "viewer/view_entry_format_bar.h"
@@ -56,8 +62,16 @@ ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *p
     connect(m_formatBar, &ViewEntryFormatBar::formatClicked, this, &ViewEntryPanel::chooseFormat);
     connect(m_formatBar, &ViewEntryFormatBar::exportClicked, this, &ViewEntryPanel::exportOutput);
     connect(m_formatBar, &ViewEntryFormatBar::treeModeClicked, this, &ViewEntryPanel::chooseTreeMode);
+    connect(m_formatBar, &ViewEntryFormatBar::queryClicked, this, &ViewEntryPanel::openQuery);
     body->addWidget(m_formatBar);
+    m_queryBar = new QueryBar(m_options.backgroundFromBytes, this);
+    connect(m_queryBar, &QueryBar::matchChosen, this, &ViewEntryPanel::showMatch);
+    body->addWidget(m_queryBar);
+    auto *queryKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
+    queryKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(queryKey, &QShortcut::activated, this, &ViewEntryPanel::openQuery);
     m_content = new ViewEntryContent(this);
+    connect(m_content->treeView(), &JsonTreeView::leafActivated, this, &ViewEntryPanel::showNodeAsText);
     SnackBar::setArea(m_content); // messages go over the content's foot, clear of the buttons
     body->addWidget(m_content, 1);
     column->addLayout(body, 1);
@@ -140,7 +154,9 @@ void ViewEntryPanel::convert()
     m_convertedJson = m_entry->sharedRawJson();
     m_tree.reset();
     m_treeError.reset();
+    m_pendingTextNode.reset();
     m_treeJobs->supersede();
+    m_queryBar->setDocument(m_convertedJson);
     if (showsTree())
         buildTree();
     // The worker holds only the immutable JSON text.
@@ -163,11 +179,97 @@ void ViewEntryPanel::apply(ViewConversion result)
     m_output = std::move(result.output);
     m_error = std::move(result.error);
     showState();
+    if (m_pendingTextNode && m_output && !showsTree())
+        selectNodeInText(*m_pendingTextNode);
+    m_pendingTextNode.reset();
     emit converted();
+}
+
+void ViewEntryPanel::openQuery()
+{
+    if (m_format != quorvel::OutputFormat::json)
+        return;
+    m_queryBar->setDocument(m_convertedJson);
+    m_queryBar->openBar();
+}
+
+void ViewEntryPanel::showMatch(int row)
+{
+    const std::vector<quorvel::query::PathElement> path = m_queryBar->model()->pathOf(row);
+    if (!showsTree()) {
+        selectInText(path);
+        return;
+    }
+    if (!m_tree)
+        return;
+    const auto node = m_tree->tree().nodeAt(path);
+    if (node != quorvel::tree::JsonTree::kNone)
+        m_content->treeView()->selectNode(node);
+}
+
+void ViewEntryPanel::showNodeAsText(quorvel::tree::JsonTree::NodeId node)
+{
+    if (!m_tree)
+        return;
+    chooseTreeMode(false);
+    if (m_output)
+        selectNodeInText(node);
+    else
+        m_pendingTextNode = node; // the text is still being converted
+    m_content->jsonView()->setFocus(Qt::OtherFocusReason);
+}
+
+void ViewEntryPanel::selectNodeInText(quorvel::tree::JsonTree::NodeId node)
+{
+    if (m_tree)
+        m_tree->tree().withPath(node,
+                                [this](std::span<const quorvel::query::PathElement> path) { selectInText(path); });
+}
+
+void ViewEntryPanel::selectInText(std::span<const quorvel::query::PathElement> path)
+{
+    const JsonTreeDocumentPtr index = shownTextIndex();
+    if (!index)
+        return;
+    const quorvel::tree::JsonTree &tree = index->tree();
+    const auto node = tree.nodeAt(path);
+    if (node == quorvel::tree::JsonTree::kNone)
+        return;
+    // A scalar is selected whole; a container by its opening bracket, with the caret after it.
+    const std::string_view text = index->text();
+    const std::size_t start = tree.start(node);
+    const bool container = tree.kind(node) == quorvel::tree::JsonTree::Kind::array ||
+                           tree.kind(node) == quorvel::tree::JsonTree::Kind::object;
+    const std::size_t bytes = container ? 1 : tree.text(node).size();
+    m_content->jsonView()->selectRange(qsizetype(quorvel::utf16OffsetOfByte(text, start)),
+                      qsizetype(quorvel::utf16Length(text.substr(start, bytes))));
+}
+
+JsonTreeDocumentPtr ViewEntryPanel::shownTextIndex()
+{
+    if (!m_output || !m_output->highlighted)
+        return nullptr;
+    if (m_shownTextIndexOf != m_output) {
+        m_shownTextIndexOf = m_output;
+        m_shownTextIndex.reset();
+        std::string shown = m_output->text.toStdString();
+        if (m_tree && m_tree->text() == shown) {
+            m_shownTextIndex = m_tree;
+        } else {
+            try {
+                m_shownTextIndex = std::make_shared<const JsonTreeDocument>(std::move(shown));
+            } catch (const quorvel::FormatError &) {
+                // Not JSON: nothing to select.
+            }
+        }
+    }
+    return m_shownTextIndex;
 }
 
 void ViewEntryPanel::showState()
 {
+    if (m_format != quorvel::OutputFormat::json && m_queryBar->isVisibleTo(this))
+        m_queryBar->closeBar();
     m_formatBar->setFormat(m_format);
     m_formatBar->setTreeMode(m_treeMode, m_format == quorvel::OutputFormat::json);
     m_formatBar->setActionsEnabled(m_output != nullptr);

@@ -12,18 +12,21 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app_context.h"
 #include "app_state.h"
 #include "core/entries/entry_time.h"
 #include "core/formats/format_converter.h"
+#include "core/query/normalized_path.h"
 #include "jobs/large_text.h"
 #include "textview/prepared_text.h"
 #include "tree/json_tree_model.h"
 
 class JobRunner;
 class OverlayDialog;
+class QueryBar;
 class ViewEntryContent;
 class ViewEntryFormatBar;
 class ViewEntryHeader;
@@ -88,6 +91,10 @@ public:
     {
         return m_content;
     }
+    [[nodiscard]] QueryBar *queryBar() const
+    {
+        return m_queryBar;
+    }
     // The open edit dialog, or null.
     [[nodiscard]] OverlayDialog *editDialog() const;
 
@@ -95,6 +102,10 @@ public:
     void chooseFormat(quorvel::OutputFormat format);
     // Shows a JSON entry as a tree (true) or as text (false).
     void chooseTreeMode(bool tree);
+    // Opens the query bar over a JSON entry (Ctrl+J, the "Query" button).
+    void openQuery();
+    // Shows `node` of the tree in the text view: switches to "Text" and selects its value.
+    void showNodeAsText(quorvel::tree::JsonTree::NodeId node);
     void exportOutput();
     void openEditor();
     void confirmDelete();
@@ -114,6 +125,13 @@ private:
         return m_treeMode && m_format == quorvel::OutputFormat::json;
     }
     void showState();
+    // Selects the query match of `row` in the tree or the text on screen.
+    void showMatch(int row);
+    // Selects the value at `path` in the text view.
+    void selectInText(std::span<const quorvel::query::PathElement> path);
+    void selectNodeInText(quorvel::tree::JsonTree::NodeId node);
+    // The index of the JSON text on screen: the tree's own when the texts agree.
+    [[nodiscard]] JsonTreeDocumentPtr shownTextIndex();
 
     AppContext m_app;
     EntryPtr m_entry;
@@ -127,6 +145,11 @@ private:
     bool m_treeMode = false;
     JsonTreeDocumentPtr m_tree; // the entry's JSON as a tree, once built
     std::optional<QString> m_treeError;
+    // A tree node to select in the text once its conversion has arrived.
+    std::optional<quorvel::tree::JsonTree::NodeId> m_pendingTextNode;
+    // The index of the text on screen and that text.
+    JsonTreeDocumentPtr m_shownTextIndex;
+    PreparedTextPtr m_shownTextIndexOf;
     // What was converted last: the entry's id and its JSON text.
     std::string m_convertedId;
     std::shared_ptr<const std::string> m_convertedJson;
@@ -136,6 +159,7 @@ private:
 
     ViewEntryHeader *m_header = nullptr;
     ViewEntryFormatBar *m_formatBar = nullptr;
+    QueryBar *m_queryBar = nullptr;
     ViewEntryContent *m_content = nullptr;
     QPointer<OverlayDialog> m_editDialog;
 };

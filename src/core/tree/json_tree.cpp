@@ -147,6 +147,30 @@ std::uint32_t JsonTree::row(NodeId node) const
     return row;
 }
 
+JsonTree::NodeId JsonTree::nodeAt(std::span<const query::PathElement> path) const
+{
+    NodeId at = kRoot;
+    for (const query::PathElement &step : path) {
+        const Node &container = m_nodes[at];
+        const bool wanted = step.isIndex ? container.kind == Kind::array : container.kind == Kind::object;
+        if (!wanted)
+            return kNone;
+        NodeId found = kNone;
+        NodeId child = at + 1;
+        for (std::uint32_t row = 0; row < container.childCount; ++row, child = m_nodes[child].subtreeEnd) {
+            if (step.isIndex ? row == step.index : key(child) == step.name) {
+                found = child;
+                if (step.isIndex)
+                    break;
+            }
+        }
+        if (found == kNone)
+            return kNone;
+        at = found;
+    }
+    return at;
+}
+
 std::string JsonTree::key(NodeId node) const
 {
     const std::uint32_t quote = m_nodes[node].keyStart;

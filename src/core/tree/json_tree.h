@@ -63,6 +63,14 @@ public:
     // The node's JSON text as written: a scalar's literal (a string with its quotes and
     // escapes), a container from its opening to its closing bracket.
     [[nodiscard]] std::string_view text(NodeId node) const;
+    // Where the node's value starts in the text, in bytes.
+    [[nodiscard]] std::size_t start(NodeId node) const
+    {
+        return m_nodes[node].start;
+    }
+    // The node at the end of `path` from the root, or kNone when there is none. A name written
+    // twice in one object finds its last member, the one a reader keeps.
+    [[nodiscard]] NodeId nodeAt(std::span<const query::PathElement> path) const;
 
     // Bytes the index itself holds (the text not included).
     [[nodiscard]] std::size_t indexBytes() const
@@ -73,6 +81,8 @@ public:
     // Where `node` is: its JSONPath normalized path ($['a'][0]) and its JSON Pointer (/a/0).
     [[nodiscard]] std::string normalizedPath(NodeId node) const;
     [[nodiscard]] std::string jsonPointer(NodeId node) const;
+    // Calls `use` with the steps from the root to `node` (they live for the call only).
+    void withPath(NodeId node, const std::function<void(std::span<const query::PathElement>)> &use) const;
 
 private:
     static constexpr std::uint32_t kNoKey = 0xFFFFFFFF;
@@ -89,8 +99,6 @@ private:
 
     void build();
     [[nodiscard]] std::size_t end(NodeId node) const;
-    // Calls `use` with the steps from the root to `node`.
-    void withPath(NodeId node, const std::function<void(std::span<const query::PathElement>)> &use) const;
 
     std::string_view m_text;
     std::vector<Node> m_nodes;

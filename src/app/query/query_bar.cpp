@@ -1,0 +1,233 @@
+#include "query/query_bar.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "jobs/job_runner.h"
+#include "query/query_result_model.h"
+#include "theme.h"
+#include "widgets/buttons.h"
+
+namespace {
+
+// How many rows of matches the list shows before it scrolls.
+constexpr int kListRows = 6;
+
+// The path in the key colour, then the preview in the muted text colour.
+class MatchDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(2, 0, -2, 0);
+        const QString path = index.data(QueryResultModel::PathRole).toString() + QStringLiteral("  ");
+        const QString preview = index.data(QueryResultModel::PreviewRole).toString();
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor selectedInk = option.palette.highlightedText().color();
+        painter->save();
+        painter->setFont(option.font);
+        const QFontMetrics metrics(option.font);
+        const int pathWidth = std::min(metrics.horizontalAdvance(path) + 1, text.width());
+        painter->setPen(selected ? selectedInk : theme::color::tokenKey);
+        painter->drawText(QRect(text.left(), text.top(), pathWidth, text.height()), Qt::AlignVCenter,
+                          metrics.elidedText(path, Qt::ElideMiddle, pathWidth));
+        const QRect rest(text.left() + pathWidth, text.top(), text.width() - pathWidth, text.height());
+        painter->setPen(selected ? selectedInk : theme::color::textMuted);
+        painter->drawText(rest, Qt::AlignVCenter, metrics.elidedText(preview, Qt::ElideRight, rest.width()));
+        painter->restore();
+    }
+};
+
+QLabel *smallLabel(const QString &name, const QColor &ink, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::uiFont(12));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, ink);
+    label->setPalette(p);
+    return label;
+}
+
+} // namespace
+
+QueryBar::QueryBar(qsizetype backgroundFromBytes, QWidget *parent)
+    : QWidget(parent), m_jobs(new JobRunner(this, backgroundFromBytes))
+{
+    setObjectName(QStringLiteral("QueryBar"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_input = new QLineEdit(this);
+    m_input->setObjectName(QStringLiteral("queryInput"));
+    m_input->setAccessibleName(QStringLiteral("JSONPath query"));
+    m_input->setToolTip(QStringLiteral("A JSONPath query, e.g. $.store.book[?@.price < 10].title"));
+    m_input->setPlaceholderText(QStringLiteral("JSONPath, e.g. $.store.book[?@.price < 10].title"));
+    m_input->setFont(theme::monoFont(13));
+    m_input->setClearButtonEnabled(true);
+    row->addWidget(m_input, 1);
+    m_count = smallLabel(QStringLiteral("queryCount"), theme::color::textMuted, this);
+    m_count->setAccessibleName(QStringLiteral("Matches"));
+    row->addWidget(m_count);
+    m_close = makeIconButton(QStringLiteral("close"), QStringLiteral("Close the query bar"), theme::color::textMuted,
+                             theme::color::surfaceHover, this);
+    m_close->setObjectName(QStringLiteral("closeQueryButton"));
+    connect(m_close, &QToolButton::clicked, this, &QueryBar::closeBar);
+    row->addWidget(m_close);
+    column->addLayout(row);
+
+    m_error = smallLabel(QStringLiteral("queryError"), theme::color::errorText, this);
+    m_error->setAccessibleName(QStringLiteral("Query error"));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    column->addWidget(m_error);
+
+    m_model = new QueryResultModel(this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("queryMatches"));
+    m_list->setAccessibleName(QStringLiteral("Query matches"));
+    m_list->setUniformItemSizes(true); // millions of rows cost nothing to lay out
+    m_list->setFont(theme::monoFont(12));
+    m_list->setItemDelegate(new MatchDelegate(m_list));
+    m_list->setModel(m_model);
+    m_list->setFixedHeight(m_list->sizeHintForRow(0) > 0 ? m_list->sizeHintForRow(0) * kListRows
+                                                         : QFontMetrics(m_list->font()).height() * kListRows + 8);
+    m_list->hide();
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            emit matchChosen(current.row());
+    });
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) { emit matchChosen(index.row()); });
+    column->addWidget(m_list);
+
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(kTypingPauseMs);
+    connect(&m_pause, &QTimer::timeout, this, &QueryBar::runNow);
+    connect(m_input, &QLineEdit::textChanged, this, &QueryBar::queryChanged);
+    hide();
+}
+
+QueryBar::~QueryBar()
+{
+    stopRunning();
+}
+
+void QueryBar::setDocument(std::shared_ptr<const std::string> json)
+{
+    if (m_document && m_document->text() == json)
+        return;
+    m_document = json ? std::make_shared<const QueryDocument>(std::move(json)) : nullptr;
+    if (!isHidden())
+        runNow();
+    else
+        showOutcome({}); // drop the matches of the old text; opening the bar runs the query again
+}
+
+void QueryBar::openBar()
+{
+    show();
+    m_input->setFocus(Qt::ShortcutFocusReason);
+    m_input->selectAll();
+    if (!m_input->text().isEmpty() && !m_model->matches() && !isRunning())
+        runNow();
+}
+
+void QueryBar::closeBar()
+{
+    stopRunning();
+    m_pause.stop();
+    hide();
+    emit closed();
+}
+
+void QueryBar::queryChanged()
+{
+    // The running query's result would be out of date: stop it at once, start anew after a pause.
+    stopRunning();
+    m_pause.start();
+}
+
+void QueryBar::stopRunning()
+{
+    m_stop.request_stop();
+    m_jobs->supersede();
+}
+
+void QueryBar::runNow()
+{
+    m_pause.stop();
+    stopRunning();
+    const std::string query = m_input->text().trimmed().toStdString();
+    if (query.empty() || !m_document) {
+        showOutcome({});
+        return;
+    }
+    m_stop = std::stop_source();
+    m_count->setText(QStringLiteral("Searching…"));
+    const QueryDocumentPtr document = m_document;
+    m_jobs->runLatest<QueryOutcome>(
+        qsizetype(document->text()->size()),
+        [document, query, stop = m_stop.get_token()] { return runQuery(document, query, stop); },
+        [this](QueryOutcome outcome) { showOutcome(outcome); });
+}
+
+void QueryBar::showOutcome(const QueryOutcome &outcome)
+{
+    if (outcome.stopped)
+        return; // a newer query is on its way
+    m_error->setText(outcome.error);
+    m_error->setVisible(!outcome.error.isEmpty());
+    m_model->setMatches(outcome.matches);
+    m_list->setVisible(outcome.matches != nullptr && !outcome.matches->result.nodes.empty());
+    m_count->setText(outcome.matches ? matchCountText(outcome.matches->result.size()) : QString());
+    emit finished();
+}
+
+QString QueryBar::countText() const
+{
+    return m_count->text();
+}
+
+QString QueryBar::errorText() const
+{
+    return m_error->isVisibleTo(this) ? m_error->text() : QString();
+}
+
+bool QueryBar::isRunning() const
+{
+    return m_jobs->isRunning();
+}
+
+void QueryBar::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        closeBar();
+        return;
+    }
+    if (event->key() == Qt::Key_Down && m_input->hasFocus() && m_model->rowCount() > 0) {
+        m_list->setFocus(Qt::TabFocusReason);
+        m_list->setCurrentIndex(m_model->index(0));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
