@@ -9,12 +9,14 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <array>
 
 #include "editor/code_editor.h"
 #include "editor/discard_changes_dialog.h"
 #include "editor/error_context_panel.h"
+#include "editor/long_line_bar.h"
 #include "editor/new_json_panel_jobs.h"
 #include "file_io.h"
 #include "icons.h"
@@ -248,6 +250,10 @@ QWidget *NewJsonPanel::buildLeftColumn()
     column->setSpacing(10);
     addNameField(column, left);
     column->addWidget(buildToolbar(left));
+    m_longLineBar = new LongLineBar(left);
+    m_longLineBar->hide();
+    connect(m_longLineBar, &LongLineBar::formatRequested, this, &NewJsonPanel::formatToEdit);
+    column->addWidget(m_longLineBar);
     column->addWidget(buildEditor(left), 1);
     addStatus(column, left);
     return left;
@@ -306,6 +312,13 @@ QWidget *NewJsonPanel::buildEditor(QWidget *parent)
     });
     connect(m_editor, &CodeEditor::fileDropped, this, &NewJsonPanel::importPath);
     connect(m_editor, &CodeEditor::fillingChanged, this, &NewJsonPanel::updateBusy);
+    // Whether to offer "Format to edit" is worked out once typing pauses, not on every key.
+    m_longLineCheck = new QTimer(this);
+    m_longLineCheck->setSingleShot(true);
+    m_longLineCheck->setInterval(300);
+    connect(m_longLineCheck, &QTimer::timeout, this, &NewJsonPanel::updateLongLineBar);
+    connect(m_editor, &QPlainTextEdit::textChanged, m_longLineCheck, qOverload<>(&QTimer::start));
+    connect(m_editor, &CodeEditor::fillingChanged, m_longLineCheck, qOverload<>(&QTimer::start));
     return m_editor;
 }
 
@@ -593,7 +606,7 @@ void NewJsonPanel::goToRepair(int line, int column)
     const QString preFixText = m_preFixText;
     clearRepairs();
     setResult({}); // the status was about the fixed text
-    if (m_editor->document()->isUndoAvailable())
+    if (m_editor->canUndo())
         m_editor->undo();
     if (m_editor->text() != preFixText)
         m_editor->replaceText(preFixText, CodeEditor::CaretPlace::start);
@@ -621,6 +634,7 @@ void NewJsonPanel::switchSource(OutputFormat format)
     if (format != OutputFormat::json)
         m_outputFormat = OutputFormat::json;
     setResult({});
+    updateLongLineBar();
 }
 
 void NewJsonPanel::chooseOutputFormat(OutputFormat format)
@@ -659,6 +673,32 @@ void NewJsonPanel::autoFix()
             process();
             showRepairs(text, fixed->repairs);
             showSnack(QStringLiteral("JSON auto-fixed!"), snackSuccess);
+        });
+}
+
+void NewJsonPanel::updateLongLineBar()
+{
+    m_longLineBar->setVisible(m_source == OutputFormat::json && !m_editor->filling() &&
+                              LongLineBar::hasLongLine(m_editor->text()));
+}
+
+// Pretty-prints the source in the editor itself, one undoable step. Invalid JSON cannot be laid
+// out: the usual check shows why.
+void NewJsonPanel::formatToEdit()
+{
+    const QString text = m_editor->text();
+    m_jobs->run<SaveContent>(
+        text.size(), [text] { return saveContentFor(text, OutputFormat::json); },
+        [this, text](SaveContent formatted) {
+            if (m_editor->text() != text)
+                return; // edited meanwhile
+            if (!formatted.content) {
+                process();
+                return;
+            }
+            m_longLineBar->hide();
+            m_editor->replaceText(*formatted.content, CodeEditor::CaretPlace::start);
+            m_editor->setFocus(Qt::OtherFocusReason);
         });
 }
 

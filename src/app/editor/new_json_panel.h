@@ -31,9 +31,11 @@ class CopyButton;
 class ErrorContextPanel;
 class JobRunner;
 class JsonSyntaxView;
+class LongLineBar;
 class PlainTextView;
 class OverlayDialog;
 class QHBoxLayout;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -142,6 +144,9 @@ private:
     void showRepairs(const QString &preFixText, const QList<RepairPlace> &repairs);
     void clearRepairs();
     void goToRepair(int line, int column);
+    // "Format to edit" over the editor while the text has a very long line.
+    void updateLongLineBar();
+    void formatToEdit();
 
     AppContext m_app;
     EntryPtr m_entry;
@@ -174,6 +179,8 @@ private:
 
     QLineEdit *m_nameField = nullptr;
     CodeEditor *m_editor = nullptr;
+    LongLineBar *m_longLineBar = nullptr;
+    QTimer *m_longLineCheck = nullptr;
     QList<Chip *> m_sourceChips;
     QList<Chip *> m_outputChips;
     Badge *m_conversionPill = nullptr;
