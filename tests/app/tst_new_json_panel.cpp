@@ -657,6 +657,14 @@ private slots:
         QVERIFY(f.panel->editor()->hasError());
         QCOMPARE(f.panel->editor()->errorLine(), std::optional<int>(line));
         QCOMPARE(f.panel->editor()->textCursor().blockNumber() + 1, line);
+
+        // A click on the error panel (JSON) or the error badge (the others) shows it again.
+        f.panel->editor()->moveCursor(QTextCursor::Start);
+        QWidget *error = chip == u"sourceChip:JSON" ? static_cast<QWidget *>(f.panel->findChild<ErrorContextPanel *>())
+                                                    : f.badge(QStringLiteral("errorBadge"));
+        QVERIFY(error->isVisibleTo(f.panel));
+        QTest::mouseClick(error, Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(f.panel->editor()->textCursor().blockNumber() + 1, line);
     }
 
     // A fault far to the right of a long line scrolls the line box so that the caret shows.

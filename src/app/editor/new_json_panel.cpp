@@ -351,6 +351,13 @@ void NewJsonPanel::addStatus(QVBoxLayout *column, QWidget *parent)
     column->addLayout(validRow);
     m_errorBadge = new Badge(QStringLiteral("error_outline"), QString(), kErrorStyle, parent, true);
     m_errorBadge->setProperty("editorRole", QStringLiteral("errorBadge"));
+    // A conversion's fault with a place: a click shows it in the editor again.
+    connect(m_errorBadge, &Badge::clicked, this, [this] {
+        if (!m_errorPosition)
+            return;
+        showErrorInEditor();
+        m_editor->setFocus(Qt::MouseFocusReason);
+    });
     column->addWidget(m_errorBadge);
     m_convertedBadge =
         new Badge(QStringLiteral("check_circle"), QStringLiteral("Converted to JSON"), kOkStyle, parent, true);
@@ -481,6 +488,8 @@ void NewJsonPanel::render()
     m_errorBadge->setVisible(m_error.has_value());
     if (m_error)
         m_errorBadge->setText(*m_error);
+    m_errorBadge->setCursor(m_errorPosition ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_errorBadge->setToolTip(m_errorPosition ? QStringLiteral("Show in the editor") : QString());
     m_convertedBadge->setVisible(!jsonSource && m_output && !m_error);
 
     m_outputFormatRow->setVisible(jsonSource);
