@@ -29,6 +29,7 @@
 #include "widgets/buttons.h"
 #include "widgets/chip.h"
 #include "widgets/copy_button.h"
+#include "widgets/flow_layout.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -280,9 +281,9 @@ QWidget *NewJsonPanel::buildToolbar(QWidget *parent)
     m_toolbarCaption = caption(QString(), parent);
     m_toolbarCaption->setObjectName(QStringLiteral("toolbarCaption"));
     auto *buttons = new QWidget(parent);
-    auto *buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(6);
+    // In a narrow column the buttons wrap onto more rows rather than being cut.
+    auto *buttonRow = new FlowLayout(buttons, 6);
+    buttonRow->setRowAlignment(Qt::AlignRight);
     QPushButton *import = makeTintedButton(QStringLiteral("upload_file"), QStringLiteral("Import file"),
                                            theme::color::success, theme::color::successTint, buttons);
     connect(import, &QPushButton::clicked, this, &NewJsonPanel::importFile);
@@ -375,7 +376,7 @@ QWidget *NewJsonPanel::buildRightColumn()
     column->addWidget(buildOutputFormatRow(right));
     column->addWidget(buildOutputLabel(right));
     column->addWidget(buildOutputBox(right), 1);
-    column->addLayout(buildActions(right));
+    column->addWidget(buildActions(right));
     return right;
 }
 
@@ -383,9 +384,8 @@ QWidget *NewJsonPanel::buildRightColumn()
 QWidget *NewJsonPanel::buildOutputFormatRow(QWidget *parent)
 {
     auto *chips = new QWidget(parent);
-    auto *chipRow = new QHBoxLayout(chips);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(6);
+    auto *chipRow = new FlowLayout(chips, 6);
+    chipRow->setRowAlignment(Qt::AlignLeft);
     for (const FormatRow &format : formatRows()) {
         auto *chip = new Chip(format.icon, format.label, theme::color::primary, chips);
         chip->setObjectName(QStringLiteral("outputChip:") + format.label);
@@ -442,15 +442,12 @@ QWidget *NewJsonPanel::buildOutputBox(QWidget *parent)
     return m_outputBox;
 }
 
-QHBoxLayout *NewJsonPanel::buildActions(QWidget *parent)
+// Copy on the left and Save on the right; in a narrow column Save goes under Copy.
+QWidget *NewJsonPanel::buildActions(QWidget *parent)
 {
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(8);
     m_copyButton = new CopyButton(
         QStringLiteral("Copy to Clipboard"), {}, [this] { return m_output; }, parent);
     m_copyButton->setObjectName(QStringLiteral("copyButton"));
-    actions->addWidget(m_copyButton);
-    actions->addStretch(1);
     m_saveButton =
         makeFilledButton(QStringLiteral("save"), QStringLiteral("Save as JSON"), theme::color::primary, parent);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
@@ -458,8 +455,7 @@ QHBoxLayout *NewJsonPanel::buildActions(QWidget *parent)
     m_saveButton->setStyleSheet(theme::filledButtonStyle(theme::color::primary) +
                                 QStringLiteral("QPushButton { font-weight: 700; }"));
     connect(m_saveButton, &QPushButton::clicked, this, &NewJsonPanel::save);
-    actions->addWidget(m_saveButton);
-    return actions;
+    return new TwoPartRow(m_copyButton, m_saveButton, Qt::AlignRight, parent);
 }
 
 void NewJsonPanel::render()

@@ -126,7 +126,7 @@ private:
     QWidget *buildOutputFormatRow(QWidget *parent);
     QWidget *buildOutputLabel(QWidget *parent);
     QWidget *buildOutputBox(QWidget *parent);
-    QHBoxLayout *buildActions(QWidget *parent);
+    QWidget *buildActions(QWidget *parent);
     void loadEntry();
 
     void render();
