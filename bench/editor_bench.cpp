@@ -1,8 +1,10 @@
 // The editor with a 10 MB JSON document: "Format & Validate" until the highlighted preview is on
 // screen, and typing into the document. Reports the median time of each and the longest stretch
 // the user-interface thread was busy without handling events (the window's longest freeze).
+// Then a minified 2 MB document on a single line: a keystroke in it and the idle blinking caret,
+// as it comes and after "Format to edit" (when the editor offers it).
 //
-//   editor_bench [megabytes=10] [runs=5]
+//   editor_bench [megabytes=10] [runs=5]      (megabytes=0 runs only the single-line figures)
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,11 +34,12 @@ namespace {
 
 class NoDialogs final : public PlatformServices {
 public:
-    std::optional<QString> chooseFileToOpen(const QStringList &) override
+    std::optional<QString> chooseFileToOpen(const QStringList &, const QString &) override
     {
         return std::nullopt;
     }
-    std::optional<QString> chooseFileToSave(const QString &, const QString &, const QStringList &) override
+    std::optional<QString> chooseFileToSave(const QString &, const QString &, const QStringList &,
+                                            const QString &) override
     {
         return std::nullopt;
     }
@@ -147,6 +150,99 @@ void sendKey(QWidget *target, int key, const QString &text)
     QCoreApplication::sendEvent(target, &release);
 }
 
+// Median UI-thread CPU time of one keystroke (with its repaint) at the middle of the text.
+double keystrokeMs(CodeEditor *editor, int keys)
+{
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(editor->document()->characterCount() / 2);
+    editor->setTextCursor(cursor);
+    editor->setFocus();
+    editor->viewport()->repaint();
+    QCoreApplication::processEvents();
+    std::vector<double> cpu;
+    for (int key = 0; key < keys; ++key) {
+        const double before = threadCpuMs();
+        sendKey(editor, Qt::Key_1, QStringLiteral("1"));
+        editor->viewport()->repaint();
+        editor->gutter()->repaint();
+        QCoreApplication::processEvents();
+        cpu.push_back(threadCpuMs() - before);
+    }
+    return median(cpu);
+}
+
+// The share of one core the program uses while the editor only blinks its caret, in percent.
+double idleCaretPercent(CodeEditor *editor, int ms)
+{
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    QEventLoop settle; // let pending work end first
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    QEventLoop idle;
+    QTimer::singleShot(ms, &idle, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    const double before = processCpuMs();
+    idle.exec();
+    return 100.0 * (processCpuMs() - before) / (double(clock.nsecsElapsed()) / 1e6);
+}
+
+// Counts the paints of a widget, to show the caret really blinked.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A minified 2 MB document on one line, as an editor shows it after a paste or an import.
+void singleLineFigures(const AppContext &app, int runs)
+{
+    const std::string minified = quorvel::bench::BenchDataGenerator().generate(2 * 1000 * 1000);
+    std::printf("Single line: %.1f MB of minified JSON on one line\n", double(minified.size()) / 1e6);
+    NewJsonPanel panel(app);
+    panel.resize(1100, 700);
+    panel.show();
+    panel.activateWindow();
+    QCoreApplication::processEvents();
+    CodeEditor *editor = panel.editor();
+    editor->replaceText(QString::fromStdString(minified));
+    while (editor->filling())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    editor->viewport()->installEventFilter(&counter);
+
+    const int keys = std::max(runs, 5) * 4;
+    std::printf("  keystroke in the line (%d keys, each with its repaint): UI thread CPU median %.2f ms "
+                "(target 16 ms)\n",
+                keys, keystrokeMs(editor, keys));
+    counter.paints = 0;
+    const double idle = idleCaretPercent(editor, 4000);
+    std::printf("  idle blinking caret: %.2f %% of a core (target 1 %%), %d repaints in 4 s\n", idle, counter.paints);
+
+    auto *formatToEdit = panel.findChild<QPushButton *>(QStringLiteral("formatToEditButton"));
+    if (!formatToEdit || !formatToEdit->isVisible()) {
+        std::printf("  no \"Format to edit\" offered\n");
+        return;
+    }
+    formatToEdit->click();
+    while (editor->filling() || panel.isBusy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    std::printf("  after \"Format to edit\" (%d lines):\n", editor->lineCount());
+    std::printf("    keystroke: UI thread CPU median %.2f ms\n", keystrokeMs(editor, keys));
+    counter.paints = 0;
+    const double formattedIdle = idleCaretPercent(editor, 4000);
+    std::printf("    idle blinking caret: %.2f %% of a core, %d repaints in 4 s\n", formattedIdle, counter.paints);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -169,6 +265,10 @@ int main(int argc, char *argv[])
     int lines = 1;
     for (const char c : document)
         lines += c == '\n';
+    if (megabytes == 0) {
+        singleLineFigures(AppContext{state, platform}, runs);
+        return 0;
+    }
     std::printf("Document: %.1f MB of pretty JSON, %d lines\n", double(document.size()) / 1e6, lines);
     QElapsedTimer clock;
     clock.start();
@@ -280,6 +380,8 @@ int main(int argc, char *argv[])
                 *std::max_element(keys.begin(), keys.end()), median(keyCpu),
                 *std::max_element(keyCpu.begin(), keyCpu.end()));
     const bool intact = editor->text().size() == editor->document()->characterCount() - 1;
-    std::printf("  editor text kept in step: %s\n", intact ? "yes" : "NO");
+    std::printf("  editor text kept in step: %s\n\n", intact ? "yes" : "NO");
+    panel.hide();
+    singleLineFigures(AppContext{state, platform}, runs);
     return intact ? 0 : 1;
 }

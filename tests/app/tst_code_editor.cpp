@@ -385,6 +385,66 @@ private slots:
         QCOMPARE(documentText(editor), QStringLiteral("{}"));
     }
 
+    // A large replacement is one step of Undo and of Redo, however it came, and the document's
+    // own steps after it are undone first.
+    void largeReplacementIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("set as a whole") << "set";
+        QTest::newRow("pasted") << "paste";
+        QTest::newRow("replace all") << "replace all";
+    }
+    void largeReplacementIsOneUndoStep()
+    {
+        QFETCH(QString, how);
+        CodeEditor editor;
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        const QString before = how == u"replace all" ? lines(60000) : QStringLiteral("[\n]");
+        editor.replaceText(before);
+        QTRY_VERIFY(!editor.filling());
+        editor.document()->clearUndoRedoStacks();
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(2);
+        editor.setTextCursor(cursor);
+        if (how == u"set") {
+            editor.replaceText(lines(60000));
+        } else if (how == u"paste") {
+            QApplication::clipboard()->setText(lines(60000));
+            editor.paste();
+        } else {
+            std::vector<qsizetype> starts;
+            for (qsizetype at = before.indexOf(u'l'); at >= 0; at = before.indexOf(u'l', at + 1))
+                starts.push_back(at);
+            editor.replaceRanges(starts, 1, QStringLiteral("L"));
+        }
+        QTRY_VERIFY(!editor.filling());
+        const QString after = editor.text();
+        QVERIFY(after != before);
+        editor.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&editor, QStringLiteral("!"));
+
+        QVERIFY(editor.canUndo());
+        QTest::keySequence(&editor, QKeySequence::Undo);
+        QCOMPARE(editor.text(), after);
+        QTest::keySequence(&editor, QKeySequence::Undo);
+        QTRY_VERIFY(!editor.filling());
+        QCOMPARE(editor.text(), before);
+        QCOMPARE(documentText(editor), before);
+
+        QVERIFY(editor.canRedo());
+        QTest::keySequence(&editor, QKeySequence::Redo);
+        QTRY_VERIFY(!editor.filling());
+        QCOMPARE(editor.text(), after);
+        QCOMPARE(documentText(editor), after);
+
+        // An edit made after Undo ends the chance to Redo.
+        editor.undo();
+        QTRY_VERIFY(!editor.filling());
+        QTest::keyClicks(&editor, QStringLiteral("x"));
+        QVERIFY(!editor.canRedo());
+    }
+
     void largePasteGoesInSliceBySlice()
     {
         CodeEditor editor;
@@ -403,6 +463,7 @@ private slots:
         QCOMPARE(editor.text(), QStringLiteral("[\n") + pasted + u']');
         QCOMPARE(documentText(editor), editor.text());
         QCOMPARE(editor.textCursor().position(), 2 + pasted.size());
+        QVERIFY(editor.viewport()->rect().contains(editor.cursorRect())); // the view follows the caret
     }
 
     void droppedFileIsReported()

@@ -23,6 +23,8 @@
 #include "find/text_navigator.h"
 #include "shell/main_screen.h"
 #include "shell/welcome_panel.h"
+#include "widgets/badge.h"
+#include "widgets/chip.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
 
@@ -62,6 +64,23 @@ struct WindowFixture {
         return OverlayDialog::topmost(window.get());
     }
 };
+
+// The first visible button, chip or badge under `root` that is narrower than it asks to be or
+// reaches outside `window`, by name; empty when none is cut.
+QString firstCutControl(QWidget *window, QWidget *root)
+{
+    int checked = 0;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!(qobject_cast<QAbstractButton *>(w) || qobject_cast<Chip *>(w) || qobject_cast<Badge *>(w)) ||
+            !w->isVisible() || qobject_cast<QLineEdit *>(w->parentWidget())) // a field sizes its own icons
+            continue;
+        ++checked;
+        const QRect rect(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (w->width() < w->sizeHint().width() || !window->rect().contains(rect))
+            return w->objectName() + u' ' + w->metaObject()->className();
+    }
+    return checked > 5 ? QString() : QStringLiteral("too few controls");
+}
 
 } // namespace
 
@@ -402,6 +421,25 @@ private slots:
     }
 
     // Messages sit where they cover no control, and clicks beside them reach the controls.
+    // At the smallest window size the editor's and the viewer's buttons, chips and badges get the
+    // width they ask for, inside the window; the count badge shows its whole text.
+    void smallestWindowCutsNothing()
+    {
+        WindowFixture f(m_file, twoEntries());
+        f.window->resize(860, 560);
+        f.state->showNew();
+        QTRY_COMPARE(firstCutControl(f.window.get(), f.window->rightPanel()), QString());
+        f.state->selectEntry(f.state->entries()[0]);
+        QTRY_COMPARE(f.window->rightPanel()->objectName(), QStringLiteral("ViewEntryPanel"));
+        QTRY_COMPARE(firstCutControl(f.window.get(), f.window->rightPanel()), QString());
+
+        auto *count = f.window->leftPane()->findChild<Badge *>(QStringLiteral("countBadge"));
+        count->setText(QStringLiteral("6936 / 10000"));
+        QTRY_VERIFY(count->width() >= count->sizeHint().width());
+        QVERIFY(
+            f.window->leftPane()->rect().contains(QRect(count->mapTo(f.window->leftPane(), QPoint()), count->size())));
+    }
+
     void snackBarsCoverNoControl_data()
     {
         QTest::addColumn<QSize>("size");

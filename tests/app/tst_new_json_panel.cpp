@@ -20,6 +20,7 @@
 #include "core/json_utils.h"
 #include "editor/code_editor.h"
 #include "editor/error_context_panel.h"
+#include "editor/long_line_bar.h"
 #include "editor/new_json_panel.h"
 #include "fake_platform_services.h"
 #include "jobs/large_text.h"
@@ -720,6 +721,14 @@ private slots:
         QVERIFY(f.panel->editor()->hasError());
         QCOMPARE(f.panel->editor()->errorLine(), std::optional<int>(line));
         QCOMPARE(f.panel->editor()->textCursor().blockNumber() + 1, line);
+
+        // A click on the error panel (JSON) or the error badge (the others) shows it again.
+        f.panel->editor()->moveCursor(QTextCursor::Start);
+        QWidget *error = chip == u"sourceChip:JSON" ? static_cast<QWidget *>(f.panel->findChild<ErrorContextPanel *>())
+                                                    : f.badge(QStringLiteral("errorBadge"));
+        QVERIFY(error->isVisibleTo(f.panel));
+        QTest::mouseClick(error, Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(f.panel->editor()->textCursor().blockNumber() + 1, line);
     }
 
     // A fault far to the right of a long line scrolls the line box so that the caret shows.
@@ -796,6 +805,57 @@ private slots:
         QTRY_VERIFY(!f.panel->isBusy());
         QVERIFY(!f.panel->output());
         QCOMPARE(f.status(), QString());
+    }
+
+    // A large text lands where a small one would: opened or imported, the caret and the view are
+    // at its start, and stay there once the work on it is done.
+    void largeTextOpensAndImportsAtTheStart()
+    {
+        QString big = QStringLiteral("[");
+        while (big.size() < kLargeText)
+            big += QStringLiteral("{\"key\": \"value\", \"n\": 12345},");
+        big += QStringLiteral("null]");
+        const EntryPtr entry = savedEntry(QStringLiteral("Big"), big);
+        QVERIFY(entry);
+        Fixture f(entriesFile(), entry->id());
+        CodeEditor *editor = f.panel->editor();
+        const auto atStart = [editor] {
+            return !editor->filling() && editor->textCursor().position() == 0 &&
+                   editor->verticalScrollBar()->value() == 0;
+        };
+        QTRY_VERIFY(!f.panel->isBusy());
+        QVERIFY(atStart());
+
+        const QString file = m_home.filePath(QStringLiteral("big.json"));
+        writeFile(file, big.toUtf8());
+        editor->moveCursor(QTextCursor::End);
+        f.panel->importPath(file);
+        QTRY_VERIFY(!f.panel->isBusy());
+        QTest::qWait(100);
+        QVERIFY(atStart());
+    }
+
+    // A line over 100,000 characters offers "Format to edit", which lays the JSON out over many
+    // lines as one undoable step.
+    void longLineOffersFormatToEdit()
+    {
+        QVERIFY(!LongLineBar::hasLongLine(QString(100000, u'a') + u'\n' + QString(100000, u'b')));
+        QVERIFY(LongLineBar::hasLongLine(QStringLiteral("a\n") + QString(100001, u'b')));
+
+        Fixture f(entriesFile());
+        QString line = QStringLiteral("[");
+        while (line.size() <= LongLineBar::kLongLine)
+            line += QStringLiteral("{\"k\": 1},");
+        line += QStringLiteral("null]");
+        f.type(line);
+        auto *format = f.panel->findChild<QPushButton *>(QStringLiteral("formatToEditButton"));
+        QTRY_VERIFY(format->isVisibleTo(f.panel));
+        format->click();
+        QTRY_COMPARE(f.panel->editor()->text(), QString::fromStdString(quorvel::prettyPrintJson(line.toStdString())));
+        QVERIFY(!format->isVisibleTo(f.panel));
+        f.panel->editor()->undo();
+        QCOMPARE(f.panel->editor()->text(), line);
+        QTRY_VERIFY(format->isVisibleTo(f.panel));
     }
 
 private:

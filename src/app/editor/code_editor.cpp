@@ -1,6 +1,9 @@
 #include "editor/code_editor.h"
 
+#include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,6 +39,8 @@ constexpr int kCornerRadius = theme::radius::medium;
 // A large text goes into the document in slices of about this many characters, ended at a line
 // feed: some 3,000 lines, about 10 ms each.
 constexpr qsizetype kSliceLength = 1 << 16;
+// Lines longer than this keep their shaped glyphs (some 40 bytes a character) between paints.
+constexpr int kCachedLine = 20000;
 // At most this many find matches are marked at once: more do not fit on a screen.
 constexpr int kMaxMatchMarks = 4000;
 
@@ -79,6 +84,19 @@ public:
         }
         rect.setHeight(rows * m_lineBox);
         return rect;
+    }
+
+    // A long line keeps its shaped glyphs after it is laid out. Without them every paint of the
+    // line, down to the caret's blink, shapes the whole line again to draw a few pixels of it.
+    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    {
+        const QTextDocument *owner = document();
+        for (QTextBlock block = owner->findBlock(from); block.isValid() && block.position() <= from + charsAdded;
+             block = block.next()) {
+            if (block.length() > kCachedLine)
+                block.layout()->setCacheEnabled(true);
+        }
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     }
 
 private:
@@ -246,19 +264,107 @@ void CodeEditor::replaceText(const QString &text, CaretPlace caret)
         setTextCursor(cursor);
         return;
     }
+    const QString before = m_text;
+    const int beforeCaret = m_filling ? m_fillCaret : textCursor().position();
+    const QString documentText = asDocumentText(text);
+    const int afterCaret = caret == CaretPlace::start ? 0 : int(documentText.size());
+    startFill(documentText, afterCaret);
+    m_largeReplacement = LargeReplacement{before, m_text, beforeCaret, afterCaret};
+}
+
+void CodeEditor::startFill(const QString &text, int caret)
+{
     const bool wasFilling = m_filling;
     m_filling = true;
-    m_text = asDocumentText(text);
+    m_text = text;
     m_filled = 0;
-    m_fillCaret = caret == CaretPlace::start ? 0 : int(m_text.size());
+    m_fillCaret = caret;
     setReadOnly(true);
-    document()->setUndoRedoEnabled(false); // also drops the undo history of the old text
+    document()->setUndoRedoEnabled(false); // the document cannot undo slices; see m_largeReplacement
     document()->clear();
     viewport()->update();
     if (!wasFilling) {
         emit fillingChanged(true);
         QTimer::singleShot(0, this, &CodeEditor::fillSlice);
     }
+}
+
+void CodeEditor::swapInText(const QString &text, int caret)
+{
+    m_swapping = true;
+    if (text.size() >= kLargeText) {
+        startFill(text, caret);
+    } else {
+        if (m_filling)
+            finishFill();
+        document()->setUndoRedoEnabled(false);
+        QTextCursor cursor(document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+        document()->setUndoRedoEnabled(true);
+        cursor.setPosition(std::clamp(caret, 0, document()->characterCount() - 1));
+        setTextCursor(cursor);
+    }
+    m_swapping = false;
+}
+
+bool CodeEditor::canUndo() const
+{
+    return document()->isUndoAvailable() ||
+           (!m_filling && m_largeReplacement && !m_largeReplacement->undone && m_text == m_largeReplacement->after);
+}
+
+bool CodeEditor::canRedo() const
+{
+    return document()->isRedoAvailable() ||
+           (!m_filling && m_largeReplacement && m_largeReplacement->undone && m_text == m_largeReplacement->before);
+}
+
+void CodeEditor::undo()
+{
+    if (document()->isUndoAvailable()) {
+        QPlainTextEdit::undo();
+    } else if (canUndo()) {
+        m_largeReplacement->undone = true;
+        swapInText(m_largeReplacement->before, m_largeReplacement->beforeCaret);
+    }
+}
+
+void CodeEditor::redo()
+{
+    if (document()->isRedoAvailable()) {
+        QPlainTextEdit::redo();
+    } else if (canRedo()) {
+        m_largeReplacement->undone = false;
+        swapInText(m_largeReplacement->after, m_largeReplacement->afterCaret);
+    }
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        if (!isReadOnly())
+            event->matches(QKeySequence::Undo) ? undo() : redo();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+// The menu's Undo and Redo go through undo() and redo() too.
+void CodeEditor::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction *action : menu->actions()) {
+        const bool isUndo = action->objectName() == u"edit-undo";
+        if (!isUndo && action->objectName() != u"edit-redo")
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        action->setEnabled(!isReadOnly() && (isUndo ? canUndo() : canRedo()));
+        connect(action, &QAction::triggered, this, isUndo ? &CodeEditor::undo : &CodeEditor::redo);
+    }
+    menu->popup(event->globalPos());
 }
 
 void CodeEditor::fillSlice()
@@ -314,7 +420,8 @@ void CodeEditor::insertFromMimeData(const QMimeData *source)
     const QString pasted = asDocumentText(text);
     const QString before = m_text.left(cursor.selectionStart());
     replaceText(before + pasted + m_text.mid(cursor.selectionEnd()));
-    m_fillCaret = int(before.size() + pasted.size());
+    m_fillCaret = m_largeReplacement->afterCaret = int(before.size() + pasted.size());
+    m_largeReplacement->beforeCaret = cursor.selectionStart();
 }
 
 void CodeEditor::setSyntaxFormat(quorvel::OutputFormat format)
@@ -326,7 +433,10 @@ void CodeEditor::onContentsChange(int position, int removed, int added)
 {
     m_highlighter->followTextLength(m_filling ? m_text.size() : document()->characterCount() - 1);
     if (m_filling || m_bulkEdit)
-        return;                                          // m_text already holds the whole new text
+        return; // m_text already holds the whole new text
+    // An edit after a large replacement was undone ends the chance to redo it.
+    if (!m_swapping && m_largeReplacement && m_largeReplacement->undone)
+        m_largeReplacement.reset();
     const int length = document()->characterCount() - 1; // without the closing paragraph mark
     // The placeholder comes or goes: repaint all of it, not only the line that changed.
     if (m_text.isEmpty() != (length == 0))

@@ -35,12 +35,19 @@ public:
     // replaced at once, as one undoable edit. A large text (kLargeText characters or more) goes in
     // slice by slice between other events, so the window never freezes while the text field
     // builds its document: text() gives the new text at once, the field is read-only until the
-    // last slice is in (filling()), and the replacement cannot be undone.
+    // last slice is in (filling()), and Undo puts the old text back whole (in slices again).
     void replaceText(const QString &text, CaretPlace caret = CaretPlace::end);
     [[nodiscard]] bool filling() const
     {
         return m_filling;
     }
+
+    // Undo and Redo of the document, and past its first step, of the last large replacement
+    // (whose slices the document does not record). They hide QPlainTextEdit's own.
+    void undo();
+    void redo();
+    [[nodiscard]] bool canUndo() const;
+    [[nodiscard]] bool canRedo() const;
 
     void setHasError(bool hasError);
     [[nodiscard]] bool hasError() const
@@ -105,6 +112,8 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -116,6 +125,9 @@ private:
     friend class CodeEditorGutter;
 
     void onContentsChange(int position, int removed, int added);
+    void startFill(const QString &text, int caret);
+    // Puts a text in without recording an undo step: Undo and Redo of a large replacement.
+    void swapInText(const QString &text, int caret);
     void fillSlice();
     void finishFill();
     void resyncText();
@@ -133,6 +145,18 @@ private:
     bool m_filling = false;
     qsizetype m_filled = 0;
     int m_fillCaret = 0;
+    // The last large replacement: the texts on either side and where the caret was in each.
+    // Undo swaps `before` in once the document's own steps are used up; an edit after that ends
+    // the chance to redo it.
+    struct LargeReplacement {
+        QString before;
+        QString after;
+        int beforeCaret = 0;
+        int afterCaret = 0;
+        bool undone = false;
+    };
+    std::optional<LargeReplacement> m_largeReplacement;
+    bool m_swapping = false;
     bool m_hasError = false;
     std::optional<int> m_errorLine;
     qreal m_lineBox = 0;

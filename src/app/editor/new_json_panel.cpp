@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <array>
 
@@ -17,6 +18,7 @@
 #include "editor/discard_changes_dialog.h"
 #include "editor/encoding_choice_dialog.h"
 #include "editor/error_context_panel.h"
+#include "editor/long_line_bar.h"
 #include "editor/new_json_panel_jobs.h"
 #include "file_io.h"
 #include "icons.h"
@@ -32,6 +34,7 @@
 #include "widgets/buttons.h"
 #include "widgets/chip.h"
 #include "widgets/copy_button.h"
+#include "widgets/flow_layout.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -253,6 +256,10 @@ QWidget *NewJsonPanel::buildLeftColumn()
     column->setSpacing(10);
     addNameField(column, left);
     column->addWidget(buildToolbar(left));
+    m_longLineBar = new LongLineBar(left);
+    m_longLineBar->hide();
+    connect(m_longLineBar, &LongLineBar::formatRequested, this, &NewJsonPanel::formatToEdit);
+    column->addWidget(m_longLineBar);
     column->addWidget(buildEditor(left), 1);
     addStatus(column, left);
     return left;
@@ -279,9 +286,9 @@ QWidget *NewJsonPanel::buildToolbar(QWidget *parent)
     m_toolbarCaption = caption(QString(), parent);
     m_toolbarCaption->setObjectName(QStringLiteral("toolbarCaption"));
     auto *buttons = new QWidget(parent);
-    auto *buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(6);
+    // In a narrow column the buttons wrap onto more rows rather than being cut.
+    auto *buttonRow = new FlowLayout(buttons, 6);
+    buttonRow->setRowAlignment(Qt::AlignRight);
     QPushButton *import = makeTintedButton(QStringLiteral("upload_file"), QStringLiteral("Import file"),
                                            theme::color::success, theme::color::successTint, buttons);
     connect(import, &QPushButton::clicked, this, &NewJsonPanel::importFile);
@@ -311,6 +318,13 @@ QWidget *NewJsonPanel::buildEditor(QWidget *parent)
     });
     connect(m_editor, &CodeEditor::fileDropped, this, &NewJsonPanel::importPath);
     connect(m_editor, &CodeEditor::fillingChanged, this, &NewJsonPanel::updateBusy);
+    // Whether to offer "Format to edit" is worked out once typing pauses, not on every key.
+    m_longLineCheck = new QTimer(this);
+    m_longLineCheck->setSingleShot(true);
+    m_longLineCheck->setInterval(300);
+    connect(m_longLineCheck, &QTimer::timeout, this, &NewJsonPanel::updateLongLineBar);
+    connect(m_editor, &QPlainTextEdit::textChanged, m_longLineCheck, qOverload<>(&QTimer::start));
+    connect(m_editor, &CodeEditor::fillingChanged, m_longLineCheck, qOverload<>(&QTimer::start));
     return m_editor;
 }
 
@@ -343,6 +357,13 @@ void NewJsonPanel::addStatus(QVBoxLayout *column, QWidget *parent)
     column->addLayout(validRow);
     m_errorBadge = new Badge(QStringLiteral("error_outline"), QString(), kErrorStyle, parent, true);
     m_errorBadge->setProperty("editorRole", QStringLiteral("errorBadge"));
+    // A conversion's fault with a place: a click shows it in the editor again.
+    connect(m_errorBadge, &Badge::clicked, this, [this] {
+        if (!m_errorPosition)
+            return;
+        showErrorInEditor();
+        m_editor->setFocus(Qt::MouseFocusReason);
+    });
     column->addWidget(m_errorBadge);
     m_convertedBadge =
         new Badge(QStringLiteral("check_circle"), QStringLiteral("Converted to JSON"), kOkStyle, parent, true);
@@ -360,7 +381,7 @@ QWidget *NewJsonPanel::buildRightColumn()
     column->addWidget(buildOutputFormatRow(right));
     column->addWidget(buildOutputLabel(right));
     column->addWidget(buildOutputBox(right), 1);
-    column->addLayout(buildActions(right));
+    column->addWidget(buildActions(right));
     return right;
 }
 
@@ -368,9 +389,8 @@ QWidget *NewJsonPanel::buildRightColumn()
 QWidget *NewJsonPanel::buildOutputFormatRow(QWidget *parent)
 {
     auto *chips = new QWidget(parent);
-    auto *chipRow = new QHBoxLayout(chips);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(6);
+    auto *chipRow = new FlowLayout(chips, 6);
+    chipRow->setRowAlignment(Qt::AlignLeft);
     for (const FormatRow &format : formatRows()) {
         auto *chip = new Chip(format.icon, format.label, theme::color::primary, chips);
         chip->setObjectName(QStringLiteral("outputChip:") + format.label);
@@ -431,16 +451,19 @@ QWidget *NewJsonPanel::buildOutputBox(QWidget *parent)
     return m_outputBox;
 }
 
-QHBoxLayout *NewJsonPanel::buildActions(QWidget *parent)
+// Copy on the left and Save on the right; in a narrow column Save goes under Copy.
+QWidget *NewJsonPanel::buildActions(QWidget *parent)
 {
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(8);
     m_copyButton = new CopyButton(
         QStringLiteral("Copy to Clipboard"), {}, [this] { return m_output; }, parent);
     m_copyButton->setObjectName(QStringLiteral("copyButton"));
-    actions->addWidget(m_copyButton);
-    actions->addWidget(m_outputTree->treeSwitch());
-    actions->addStretch(1);
+    // Copy and the Tree / Text switch stay together on the left; Save keeps the right.
+    auto *lead = new QWidget(parent);
+    auto *leadRow = new QHBoxLayout(lead);
+    leadRow->setContentsMargins(0, 0, 0, 0);
+    leadRow->setSpacing(8);
+    leadRow->addWidget(m_copyButton);
+    leadRow->addWidget(m_outputTree->treeSwitch());
     m_saveButton =
         makeFilledButton(QStringLiteral("save"), QStringLiteral("Save as JSON"), theme::color::primary, parent);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
@@ -448,8 +471,7 @@ QHBoxLayout *NewJsonPanel::buildActions(QWidget *parent)
     m_saveButton->setStyleSheet(theme::filledButtonStyle(theme::color::primary) +
                                 QStringLiteral("QPushButton { font-weight: 700; }"));
     connect(m_saveButton, &QPushButton::clicked, this, &NewJsonPanel::save);
-    actions->addWidget(m_saveButton);
-    return actions;
+    return new TwoPartRow(lead, m_saveButton, Qt::AlignRight, parent);
 }
 
 void NewJsonPanel::render()
@@ -479,6 +501,8 @@ void NewJsonPanel::render()
     m_errorBadge->setVisible(m_error.has_value());
     if (m_error)
         m_errorBadge->setText(*m_error);
+    m_errorBadge->setCursor(m_errorPosition ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_errorBadge->setToolTip(m_errorPosition ? QStringLiteral("Show in the editor") : QString());
     m_convertedBadge->setVisible(!jsonSource && m_output && !m_error);
 
     m_outputFormatRow->setVisible(jsonSource);
@@ -607,7 +631,7 @@ void NewJsonPanel::goToRepair(int line, int column)
     const QString preFixText = m_preFixText;
     clearRepairs();
     setResult({}); // the status was about the fixed text
-    if (m_editor->document()->isUndoAvailable())
+    if (m_editor->canUndo())
         m_editor->undo();
     if (m_editor->text() != preFixText)
         m_editor->replaceText(preFixText, CodeEditor::CaretPlace::start);
@@ -635,6 +659,7 @@ void NewJsonPanel::switchSource(OutputFormat format)
     if (format != OutputFormat::json)
         m_outputFormat = OutputFormat::json;
     setResult({});
+    updateLongLineBar();
 }
 
 void NewJsonPanel::chooseOutputFormat(OutputFormat format)
@@ -673,6 +698,32 @@ void NewJsonPanel::autoFix()
             process();
             showRepairs(text, fixed->repairs);
             showSnack(QStringLiteral("JSON auto-fixed!"), snackSuccess);
+        });
+}
+
+void NewJsonPanel::updateLongLineBar()
+{
+    m_longLineBar->setVisible(m_source == OutputFormat::json && !m_editor->filling() &&
+                              LongLineBar::hasLongLine(m_editor->text()));
+}
+
+// Pretty-prints the source in the editor itself, one undoable step. Invalid JSON cannot be laid
+// out: the usual check shows why.
+void NewJsonPanel::formatToEdit()
+{
+    const QString text = m_editor->text();
+    m_jobs->run<SaveContent>(
+        text.size(), [text] { return saveContentFor(text, OutputFormat::json); },
+        [this, text](SaveContent formatted) {
+            if (m_editor->text() != text)
+                return; // edited meanwhile
+            if (!formatted.content) {
+                process();
+                return;
+            }
+            m_longLineBar->hide();
+            m_editor->replaceText(*formatted.content, CodeEditor::CaretPlace::start);
+            m_editor->setFocus(Qt::OtherFocusReason);
         });
 }
 

@@ -32,9 +32,11 @@ class ErrorContextPanel;
 class JobRunner;
 class JsonOutputTree;
 class JsonSyntaxView;
+class LongLineBar;
 class PlainTextView;
 class OverlayDialog;
 class QHBoxLayout;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -131,7 +133,7 @@ private:
     QWidget *buildOutputFormatRow(QWidget *parent);
     QWidget *buildOutputLabel(QWidget *parent);
     QWidget *buildOutputBox(QWidget *parent);
-    QHBoxLayout *buildActions(QWidget *parent);
+    QWidget *buildActions(QWidget *parent);
     void loadEntry();
 
     void render();
@@ -153,6 +155,9 @@ private:
     void showRepairs(const QString &preFixText, const QList<RepairPlace> &repairs);
     void clearRepairs();
     void goToRepair(int line, int column);
+    // "Format to edit" over the editor while the text has a very long line.
+    void updateLongLineBar();
+    void formatToEdit();
 
     AppContext m_app;
     EntryPtr m_entry;
@@ -185,6 +190,8 @@ private:
 
     QLineEdit *m_nameField = nullptr;
     CodeEditor *m_editor = nullptr;
+    LongLineBar *m_longLineBar = nullptr;
+    QTimer *m_longLineCheck = nullptr;
     QList<Chip *> m_sourceChips;
     QList<Chip *> m_outputChips;
     Badge *m_conversionPill = nullptr;

@@ -118,7 +118,8 @@ QHBoxLayout *LeftPane::buildHeader(QWidget *background)
 QHBoxLayout *LeftPane::buildSearchRow(QWidget *background)
 {
     auto *searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(8, 4, 8, 8);
+    // Narrow side margins too: at the pane's fixed width the whole hint just fits.
+    searchRow->setContentsMargins(4, 4, 4, 8);
     m_search = new QLineEdit(background);
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setPlaceholderText(QStringLiteral("Search by name, key or value…"));

@@ -9,6 +9,8 @@
 #include "tree/tree_text_switch.h"
 #include "widgets/buttons.h"
 #include "widgets/chip.h"
+#include "widgets/flow_layout.h"
+#include "widgets/two_part_row.h"
 
 namespace {
 
@@ -42,55 +44,69 @@ const QString kExportIcon = QStringLiteral("download");
 
 } // namespace
 
+// The caption, chips and switch flow over as many rows as the width needs; Export and Copy stay
+// together at the right, beside them or under them.
 ViewEntryFormatBar::ViewEntryFormatBar(CopyButton::TextSource copyText, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ViewEntryFormatBar"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *formats = new QWidget(this);
+    auto *formatRow = new FlowLayout(formats, 8);
+    formatRow->setRowAlignment(Qt::AlignLeft);
 
-    auto *caption = new QLabel(QStringLiteral("View as"), this);
+    auto *caption = new QLabel(QStringLiteral("View as"), formats);
     caption->setFont(theme::uiFont(13, QFont::Medium));
     QPalette p = caption->palette();
     p.setColor(QPalette::WindowText, theme::color::textMuted);
     caption->setPalette(p);
-    row->addWidget(caption);
-    row->addSpacing(4);
+    caption->setContentsMargins(0, 0, 4, 0);
+    formatRow->addWidget(caption);
 
     for (std::size_t i = 0; i < m_chips.size(); ++i) {
         const OutputFormat format = quorvel::kAllOutputFormats[i];
         const FormatLook look = lookOf(format);
         auto *chip =
-            new Chip(QString::fromLatin1(look.icon), QString::fromLatin1(look.label), theme::color::primary, this);
+            new Chip(QString::fromLatin1(look.icon), QString::fromLatin1(look.label), theme::color::primary, formats);
         chip->setObjectName(QStringLiteral("chip.") + QString::fromLatin1(look.label));
         chip->setUnselectedFill(theme::color::surfaceSunken);
         // The chips are marked by setFormat only, so a click on the chosen chip keeps it chosen.
         connect(chip, &Chip::clicked, this, [this, format] { emit formatClicked(format); });
         m_chips[i] = chip;
-        row->addWidget(chip);
+        formatRow->addWidget(chip);
     }
-    row->addSpacing(12);
-    m_switch = new TreeTextSwitch(this);
+    // The switch and the query button stay together, a little apart from the formats.
+    auto *modes = new QWidget(formats);
+    auto *modeRow = new QHBoxLayout(modes);
+    modeRow->setContentsMargins(4, 0, 0, 0);
+    modeRow->setSpacing(8);
+    m_switch = new TreeTextSwitch(modes);
     connect(m_switch, &TreeTextSwitch::treeModeClicked, this, &ViewEntryFormatBar::treeModeClicked);
-    row->addWidget(m_switch);
+    modeRow->addWidget(m_switch);
     m_query = makeIconButton(QStringLiteral("manage_search"), QStringLiteral("Query with JSONPath (Ctrl+J)"),
-                             theme::color::primary, theme::color::surfaceHover, this, 20);
+                             theme::color::primary, theme::color::surfaceHover, modes, 20);
     m_query->setObjectName(QStringLiteral("queryButton"));
     m_query->setAccessibleName(QStringLiteral("Query"));
     connect(m_query, &QToolButton::clicked, this, &ViewEntryFormatBar::queryClicked);
-    row->addWidget(m_query);
-    row->addStretch(1);
+    modeRow->addWidget(m_query);
+    formatRow->addWidget(modes);
 
-    m_export = makeOutlinedButton(kExportIcon, kExport, theme::color::success, this);
+    auto *actions = new QWidget(this);
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(8);
+    m_export = makeOutlinedButton(kExportIcon, kExport, theme::color::success, actions);
     m_export->setObjectName(QStringLiteral("exportButton"));
     connect(m_export, &QPushButton::clicked, this, &ViewEntryFormatBar::exportClicked);
-    row->addWidget(m_export);
+    actionRow->addWidget(m_export);
     // Its confirmation turns the outline green too, as Export's does.
     m_copy = new CopyButton(QStringLiteral("Copy"),
                             {CopyButton::Shape::outlined, theme::color::primary, theme::color::confirmed, true},
-                            std::move(copyText), this);
+                            std::move(copyText), actions);
     m_copy->setObjectName(QStringLiteral("copyButton"));
-    row->addWidget(m_copy);
+    actionRow->addWidget(m_copy);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new TwoPartRow(formats, actions, Qt::AlignRight, this));
 
     setFormat(OutputFormat::json);
     setTreeMode(false, true);

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include "icons.h"
 #include "theme.h"
@@ -85,4 +86,11 @@ void Badge::applyStyle()
         p.setColor(QPalette::WindowText, m_style.text);
         m_wrapped->setPalette(p);
     }
+}
+
+void Badge::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QFrame::mouseReleaseEvent(event);
 }

@@ -30,6 +30,13 @@ public:
     }
     void setTextFont(const QFont &font);
 
+signals:
+    // A left click on the badge, for a badge that leads somewhere.
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
     void applyStyle();
 

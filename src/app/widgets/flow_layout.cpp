@@ -94,6 +94,10 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
         }
         rowWidth += m_gap * int(row.size() - 1);
         int x = area.x() + (area.width() - rowWidth) / 2;
+        if (m_rowAlignment & Qt::AlignLeft)
+            x = area.x();
+        else if (m_rowAlignment & Qt::AlignRight)
+            x = area.x() + area.width() - rowWidth;
         for (QLayoutItem *item : row) {
             const QSize hint = item->sizeHint();
             if (apply)

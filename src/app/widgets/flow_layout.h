@@ -1,6 +1,6 @@
 #pragma once
 // A layout that places its items in rows, wrapping onto a new row when the width runs out;
-// each row is centred.
+// each row is centred, or kept to the left or the right edge.
 
 #include <QLayout>
 #include <QList>
@@ -37,6 +37,13 @@ public:
     QSize minimumSize() const override;
     void setGeometry(const QRect &rect) override;
 
+    // Qt::AlignLeft, Qt::AlignRight or (the default) Qt::AlignHCenter.
+    void setRowAlignment(Qt::Alignment alignment)
+    {
+        m_rowAlignment = alignment;
+        invalidate();
+    }
+
     // The number of items in each row at `width` (for tests and for checking a layout).
     [[nodiscard]] QList<int> rowsAt(int width) const;
 
@@ -45,4 +52,5 @@ private:
 
     QList<QLayoutItem *> m_items;
     int m_gap;
+    Qt::Alignment m_rowAlignment = Qt::AlignHCenter;
 };

@@ -22,7 +22,19 @@ QSize TwoPartRow::sizeHint() const
 
 QSize TwoPartRow::minimumSizeHint() const
 {
-    return {std::max(m_lead->sizeHint().width(), m_trail->sizeHint().width()), sizeHint().height()};
+    return {std::max(narrowest(m_lead), narrowest(m_trail)), sizeHint().height()};
+}
+
+int TwoPartRow::narrowest(const QWidget *part)
+{
+    return part->hasHeightForWidth() ? part->minimumSizeHint().width() : part->sizeHint().width();
+}
+
+QSize TwoPartRow::sizeOnOwnRow(const QWidget *part, int width)
+{
+    const QSize hint = part->sizeHint();
+    const int partWidth = std::min(hint.width(), width);
+    return {partWidth, part->hasHeightForWidth() ? part->heightForWidth(partWidth) : hint.height()};
 }
 
 bool TwoPartRow::hasHeightForWidth() const
@@ -34,7 +46,8 @@ int TwoPartRow::heightForWidth(int width) const
 {
     const QSize lead = m_lead->sizeHint();
     const QSize trail = m_trail->sizeHint();
-    return oneRow(width) ? std::max(lead.height(), trail.height()) : lead.height() + kGap + trail.height();
+    return oneRow(width) ? std::max(lead.height(), trail.height())
+                         : sizeOnOwnRow(m_lead, width).height() + kGap + sizeOnOwnRow(m_trail, width).height();
 }
 
 bool TwoPartRow::event(QEvent *event)
@@ -58,16 +71,18 @@ bool TwoPartRow::oneRow(int width) const
 
 void TwoPartRow::arrange()
 {
-    const QSize lead = m_lead->sizeHint();
-    const QSize trail(std::min(m_trail->sizeHint().width(), width()), m_trail->sizeHint().height());
-    const int trailX = m_trailAlignment & Qt::AlignRight ? width() - trail.width() : 0;
     if (oneRow(width())) {
+        const QSize lead = m_lead->sizeHint();
+        const QSize trail = m_trail->sizeHint();
         const int height = std::max(lead.height(), trail.height());
         m_lead->setGeometry(0, (height - lead.height()) / 2, lead.width(), lead.height());
         const int x = m_trailAlignment & Qt::AlignRight ? width() - trail.width() : lead.width() + kGap;
         m_trail->setGeometry(x, (height - trail.height()) / 2, trail.width(), trail.height());
     } else {
-        m_lead->setGeometry(0, 0, std::min(lead.width(), width()), lead.height());
+        const QSize lead = sizeOnOwnRow(m_lead, width());
+        const QSize trail = sizeOnOwnRow(m_trail, width());
+        const int trailX = m_trailAlignment & Qt::AlignRight ? width() - trail.width() : 0;
+        m_lead->setGeometry(0, 0, lead.width(), lead.height());
         m_trail->setGeometry(trailX, lead.height() + kGap, trail.width(), trail.height());
     }
 }

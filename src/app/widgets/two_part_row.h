@@ -1,6 +1,7 @@
 #pragma once
 // A caption and a group that share one row while it is wide enough; in a narrower column the
-// group moves under the caption, so nothing is ever cut.
+// group moves under the caption, so nothing is ever cut. A part that wraps its own items (a
+// flow layout) takes as many rows as it needs on its own row.
 
 #include <QWidget>
 
@@ -21,6 +22,9 @@ private:
     static constexpr int kGap = 8;
 
     bool oneRow(int width) const;
+    // A part's size on a row of its own, `width` wide, and the least width it can take.
+    static QSize sizeOnOwnRow(const QWidget *part, int width);
+    static int narrowest(const QWidget *part);
     void arrange();
 
     QWidget *m_lead;
