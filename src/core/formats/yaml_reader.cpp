@@ -286,6 +286,7 @@ struct Frame {
     bool mergeNext = false;     // the key just read is the merge key "<<"
     bool mergedAlready = false; // a merge key was seen
     std::string key;
+    std::string_view keyInInput; // the key's text as a run of the text being read, when it is one
     // Names that a merge key brought in and the mapping has not set itself yet.
     std::unique_ptr<std::unordered_set<std::string>> merged;
     // Kinds of the non-text keys seen per member name, and identities of collection keys;
@@ -312,8 +313,10 @@ public:
     }
 
     // A scalar that is text (quoted, a block scalar, or plain text that is nothing else).
-    // `mergeKey`: it is the plain "<<" of the merge-key convention.
-    void text(std::string_view value, std::string_view anchor, formats::SourcePosition position, bool mergeKey = false)
+    // `inInput`: `value` is a run of the text being read, which outlives the tree, so the tree
+    // keeps it by reference. `mergeKey`: it is the plain "<<" of the merge-key convention.
+    void text(std::string_view value, bool inInput, std::string_view anchor, formats::SourcePosition position,
+              bool mergeKey = false)
     {
         countNodes(1, position);
         if (anchor.empty() && expectingKey()) {
@@ -326,11 +329,12 @@ public:
                 return;
             }
             frame.key.assign(value);
+            frame.keyInInput = inInput ? value : std::string_view();
             checkRepeatedKey(frame, KeyKind::text, nullptr, position);
             frame.haveKey = true;
             return;
         }
-        const NodeId node = m_tree.addString(value);
+        const NodeId node = inInput ? m_tree.addLastingString(value) : m_tree.addString(value);
         if (!anchor.empty())
             remember(anchor, node, 1, 0);
         add(node, 0, position);
@@ -458,7 +462,10 @@ private:
         }
         const NodeId slot = m_tree.findMember(frame.node, frame.key);
         if (!slot) {
-            m_tree.addMember(frame.node, frame.key, node);
+            if (frame.keyInInput.empty())
+                m_tree.addMember(frame.node, frame.key, node);
+            else
+                m_tree.addMember(frame.node, frame.keyInInput, node, true);
             return;
         }
         // A key of another type with the same name: the member keeps its place, takes the value.
@@ -481,7 +488,7 @@ private:
                 if (!frame.merged)
                     frame.merged = std::make_unique<std::unordered_set<std::string>>();
                 frame.merged->emplace(name);
-                m_tree.addMember(frame.node, name, m_tree.addCopy(member));
+                m_tree.addMember(frame.node, name, m_tree.addCopy(member), true);
             }
         };
         if (m_tree.kind(value) == CompactTree::Kind::array) {
@@ -509,6 +516,7 @@ private:
     {
         Frame &frame = m_stack.back();
         frame.key = keyText(key);
+        frame.keyInInput = {};
         checkRepeatedKey(frame, keyKindOf(key), &key, position);
         frame.haveKey = true;
     }
@@ -675,7 +683,14 @@ public:
         fy_token_iter_finish(m_iter.get());
         if (error != 0)
             throw YamlFault{"the scalar cannot be read", position};
+        m_scalarInInput = !copied && !whole.empty();
         return copied ? std::string_view(m_scratch) : whole;
+    }
+
+    // The last scalar's text is a run of the input, not a copy.
+    [[nodiscard]] bool scalarInInput() const
+    {
+        return m_scalarInInput;
     }
 
 private:
@@ -699,6 +714,7 @@ private:
 
     std::string_view m_text;
     std::string m_scratch;
+    bool m_scalarInInput = false;
     std::unique_ptr<fy_diag, DiagDeleter> m_diag;
     std::unique_ptr<fy_parser, ParserDeleter> m_parser;
     std::unique_ptr<fy_token_iter, TokenIterDeleter> m_iter;
@@ -783,7 +799,8 @@ void buildFromEvents(EventStream &stream, TreeBuilder &builder)
             if (!tag.empty() && tag != "!")
                 builder.scalar(resolveTagged(tag, value), anchor, eventPosition(event));
             else if (!plain || !tag.empty() || isPlainText(value))
-                builder.text(value, anchor, eventPosition(event), plain && tag.empty() && value == "<<");
+                builder.text(value, stream.scalarInInput(), anchor, eventPosition(event),
+                             plain && tag.empty() && value == "<<");
             else
                 builder.scalar(resolvePlain(value), anchor, eventPosition(event));
             break;
@@ -843,6 +860,7 @@ NodeId parseInto(std::string_view text, std::string_view content, CompactTree &t
     }
 }
 
+// The tree keeps texts that are runs of the input by reference: it must not outlive the text.
 struct ReadDocument {
     std::unique_ptr<CompactTree> tree;
     NodeId root = 0;
