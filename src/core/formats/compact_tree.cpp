@@ -203,6 +203,9 @@ void CompactTree::replaceContent(NodeId slot, NodeId value)
 }
 
 // ---- The name index: linear probing, deletion by shifting back ------------------------------
+// A slot holds a member's node with four bits of its name's hash above it, so most probes that
+// miss never read the name. The table fills to three quarters: a large mapping's index costs
+// 5 to 11 bytes a member.
 
 namespace {
 
@@ -211,34 +214,48 @@ std::size_t nameHash(std::string_view name)
     return std::hash<std::string_view>{}(name);
 }
 
+constexpr unsigned kTagShift = 28;
+
+std::uint32_t slotTag(std::size_t hash)
+{
+    return static_cast<std::uint32_t>(hash >> (sizeof(std::size_t) * 8 - 4)) << kTagShift;
+}
+
 } // namespace
 
 CompactTree::NodeId CompactTree::indexFind(const NameIndex &index, std::string_view key) const
 {
+    static_assert(Node::kKindShift == kTagShift, "a slot's tag sits above the largest node id");
+    const std::size_t hash = nameHash(key);
+    const std::uint32_t tag = slotTag(hash);
     const std::size_t mask = index.slots.size() - 1;
-    for (std::size_t slot = nameHash(key) & mask;; slot = (slot + 1) & mask) {
-        const NodeId member = index.slots[slot];
-        if (member == 0 || memberName(member) == key)
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = index.slots[slot];
+        if (entry == 0)
+            return 0;
+        const NodeId member = entry & Node::kLinkMask;
+        if ((entry & ~Node::kLinkMask) == tag && memberName(member) == key)
             return member;
     }
 }
 
 void CompactTree::indexInsert(NameIndex &index, NodeId member)
 {
-    if ((index.count + 1) * 2 > index.slots.size()) {
+    if ((index.count + 1) * 4 > index.slots.size() * 3) {
         const std::size_t grown = std::max<std::size_t>(64, index.slots.size() * 2);
         const std::vector<NodeId> old = std::exchange(index.slots, std::vector<NodeId>(grown));
         index.count = 0;
-        for (const NodeId kept : old) {
+        for (const std::uint32_t kept : old) {
             if (kept)
-                indexInsert(index, kept);
+                indexInsert(index, kept & Node::kLinkMask);
         }
     }
+    const std::size_t hash = nameHash(memberName(member));
     const std::size_t mask = index.slots.size() - 1;
-    std::size_t slot = nameHash(memberName(member)) & mask;
+    std::size_t slot = hash & mask;
     while (index.slots[slot] != 0)
         slot = (slot + 1) & mask;
-    index.slots[slot] = member;
+    index.slots[slot] = member | slotTag(hash);
     ++index.count;
 }
 
@@ -246,14 +263,14 @@ void CompactTree::indexErase(NameIndex &index, NodeId member)
 {
     const std::size_t mask = index.slots.size() - 1;
     std::size_t hole = nameHash(memberName(member)) & mask;
-    while (index.slots[hole] != member) {
+    while ((index.slots[hole] & Node::kLinkMask) != member) {
         if (index.slots[hole] == 0)
             return;
         hole = (hole + 1) & mask;
     }
     // Later entries of the run move back into the hole unless their home lies after it.
     for (std::size_t slot = (hole + 1) & mask; index.slots[slot] != 0; slot = (slot + 1) & mask) {
-        const std::size_t home = nameHash(memberName(index.slots[slot])) & mask;
+        const std::size_t home = nameHash(memberName(index.slots[slot] & Node::kLinkMask)) & mask;
         if (((slot - home) & mask) >= ((slot - hole) & mask)) {
             index.slots[hole] = index.slots[slot];
             hole = slot;

@@ -145,7 +145,7 @@ private:
 
     // Open addressing over member nodes, for the open objects that have grown large.
     struct NameIndex {
-        std::vector<NodeId> slots; // 0 empty
+        std::vector<std::uint32_t> slots; // 0 empty
         std::size_t count = 0;
     };
 
