@@ -132,7 +132,7 @@ CompactTree::NodeId CompactTree::addObject()
 
 CompactTree::NodeId CompactTree::addName(std::string_view name, bool outlivesTree)
 {
-    const NodeId id = pushText(Kind::string, outlivesTree ? name : std::string_view(store(name), name.size()));
+    const NodeId id = pushText(Kind::null, outlivesTree ? name : std::string_view(store(name), name.size()));
     at(id).linkAndKind |= Node::kNameBit;
     return id;
 }

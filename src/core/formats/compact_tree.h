@@ -83,6 +83,19 @@ public:
         return {name.value.text, name.length};
     }
 
+    // Up to three bits a reader keeps with a member's name (a name node's kind bits, which
+    // nothing else reads); 0 until set.
+    [[nodiscard]] unsigned memberMark(NodeId member) const
+    {
+        return (at(at(member).next()).linkAndKind >> Node::kKindShift) & 7;
+    }
+    void setMemberMark(NodeId member, unsigned mark)
+    {
+        Node &name = at(at(member).next());
+        name.linkAndKind = (name.linkAndKind & ~(std::uint32_t{7} << Node::kKindShift)) | (mark & 7)
+                                                                                              << Node::kKindShift;
+    }
+
     [[nodiscard]] Kind kind(NodeId node) const
     {
         return at(node).kind();

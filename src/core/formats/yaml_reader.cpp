@@ -289,9 +289,10 @@ struct Frame {
     std::string_view keyInInput; // the key's text as a run of the text being read, when it is one
     // Names that a merge key brought in and the mapping has not set itself yet.
     std::unique_ptr<std::unordered_set<std::string>> merged;
-    // Kinds of the non-text keys seen per member name, and identities of collection keys;
-    // made only when such a key appears.
-    std::unique_ptr<std::unordered_map<std::string, unsigned>> keyKinds;
+    // What the key just read adds to its member's mark (see checkRepeatedKey).
+    unsigned keyMark = 0;
+    // Identities of the sequences and mappings used as keys; made when one appears.
+    std::unique_ptr<std::unordered_set<std::string>> collectionKeys;
 };
 
 std::string shortened(std::string_view text)
@@ -466,11 +467,13 @@ private:
                 m_tree.addMember(frame.node, frame.key, node);
             else
                 m_tree.addMember(frame.node, frame.keyInInput, node, true);
+            m_tree.setMemberMark(node, frame.keyMark);
             return;
         }
         // A key of another type with the same name: the member keeps its place, takes the value.
         keepAnchoredContent(slot);
         m_tree.replaceContent(slot, node);
+        m_tree.setMemberMark(slot, frame.keyMark);
     }
 
     // The merge key's value, a mapping or a sequence of mappings, lends the mapping its members
@@ -522,41 +525,34 @@ private:
     }
 
     // YAML forbids two equal keys in one mapping; keys of different types that merely share a
-    // name (1 and "1") are allowed and end up as one member.
+    // name (1 and "1") are allowed and end up as one member. A name is written by text keys and
+    // by at most one other type (integers never write "1.0", floats always do), so the member's
+    // mark tells which of the two have set it: kTextKey, kOtherKey (0, for members set by a
+    // collection key or merged in, counts as text).
     // `key` is the key's value, needed only for a sequence or mapping used as a key.
     void checkRepeatedKey(Frame &frame, KeyKind kind, const JsonValue *key, formats::SourcePosition position)
     {
+        constexpr unsigned kTextKey = 1;
+        constexpr unsigned kOtherKey = 2;
+        const NodeId slot = m_tree.findMember(frame.node, frame.key);
         // A name a merge key brought in is the mapping's own once it sets it.
-        const bool nameTaken =
-            m_tree.findMember(frame.node, frame.key) != 0 && !(frame.merged && frame.merged->erase(frame.key));
+        const bool nameTaken = slot != 0 && !(frame.merged && frame.merged->erase(frame.key));
+        const unsigned marks = nameTaken ? std::max(m_tree.memberMark(slot), kTextKey) : 0;
         bool repeated = false;
         if (key && (key->isArray() || key->isObject())) {
-            std::string identity(1, '\0');
+            std::string identity;
             appendIdentity(identity, *key);
-            repeated = !ensureKeyKinds(frame).emplace(std::move(identity), 0).second;
+            if (!frame.collectionKeys)
+                frame.collectionKeys = std::make_unique<std::unordered_set<std::string>>();
+            repeated = !frame.collectionKeys->insert(std::move(identity)).second;
+            frame.keyMark = marks;
         } else {
-            const auto bit = static_cast<unsigned>(kind);
-            if (bit == static_cast<unsigned>(KeyKind::text) && !frame.keyKinds) {
-                repeated = nameTaken;
-            } else {
-                auto &kinds = ensureKeyKinds(frame);
-                auto [entry, inserted] = kinds.emplace(frame.key, 0u);
-                // A name without an entry was only ever given by text keys.
-                if (inserted && nameTaken)
-                    entry->second = static_cast<unsigned>(KeyKind::text);
-                repeated = (entry->second & bit) != 0;
-                entry->second |= bit;
-            }
+            const unsigned bit = kind == KeyKind::text ? kTextKey : kOtherKey;
+            repeated = (marks & bit) != 0;
+            frame.keyMark = marks | bit;
         }
         if (repeated)
             throw YamlFault{"repeated key \"" + shortened(frame.key) + "\"", position};
-    }
-
-    static std::unordered_map<std::string, unsigned> &ensureKeyKinds(Frame &frame)
-    {
-        if (!frame.keyKinds)
-            frame.keyKinds = std::make_unique<std::unordered_map<std::string, unsigned>>();
-        return *frame.keyKinds;
     }
 
     CompactTree &m_tree;
