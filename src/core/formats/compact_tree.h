@@ -2,8 +2,9 @@
 // A JSON document as the format readers build it: one 16-byte node per value and one more per
 // member name, texts in an arena, members set by JsonObject's rule (a repeated name keeps its
 // first place and takes the last value). Written straight to pretty JSON text, so reading a
-// large document into JSON never holds the heavier JsonValue tree. A document of tiny values
-// (a long "[1,1,1" or "- 1" list) costs a few times its text, not ten.
+// large document into JSON never holds the heavier JsonValue tree. Texts of the input may be
+// kept by reference. The bound that matters is the smallest value: "[1,1,1" spends two bytes
+// of text a value, so its tree takes eight times the text.
 
 #include <cstdint>
 #include <memory>
