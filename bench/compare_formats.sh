@@ -2,7 +2,8 @@
 # Compares `quorvel-cli convert` with python3 (json, yaml with its C loader and dumper,
 # xml.etree) and with yq / xq (Debian's yq package), each when installed, on generated files of
 # about 20 MB: JSON -> YAML, YAML -> JSON and XML -> JSON. Prints the median wall time, MB/s,
-# CPU time, peak memory and each tool's time relative to ours, then the targets. First runs the
+# CPU time, peak memory and each tool's time relative to ours, then the peak memory of reading
+# YAML made of tiny values, then the targets. First runs the
 # Google Benchmark program of the conversions (formats_bench) unless MICRO=0.
 #
 # BUILD_DIR names a folder whose programs are already built (nothing is configured or built then);
@@ -101,7 +102,13 @@ fi
 compare "JSON -> YAML" "$json" "${to_yaml[@]}"
 compare "YAML -> JSON" "$yaml" "${from_yaml[@]}"
 compare "XML -> JSON" "$xml" "${from_xml[@]}"
+# The texts that cost the YAML reader most memory per byte: one tiny value every 2 to 11 bytes.
+for shape in sequence flow mapping; do
+  compare "YAML -> JSON, tiny values" "bench/data/yaml_tiny_${shape}_20mb.yaml" \
+    "quorvel-cli convert|$runs|$cli convert --from yaml --to json {}"
+done
 
 echo
 echo "Targets: YAML -> JSON >= 10x python3 CSafeLoader, XML -> JSON >= 8x xq, JSON -> YAML >= 15x"
-echo "python3 CSafeDumper (the 'time vs ours' column above), and our peak memory <= 4x the input."
+echo "python3 CSafeDumper (the 'time vs ours' column above), and our peak memory <= 4x the input;"
+echo "YAML of tiny values peaks under 10x the input."

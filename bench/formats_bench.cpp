@@ -3,6 +3,7 @@
 #include "bench_inputs.h"
 #include "core/formats/format_converter.h"
 #include "core/formats/yaml_format.h"
+#include "yaml_tiny_values.h"
 
 namespace {
 
@@ -51,6 +52,17 @@ void yamlToJsonInPieces(benchmark::State &state)
     quorvel::bench::reportBytes(state, input.size());
 }
 
+// YAML made only of tiny values (1 MB): the reader's cost per value rather than per byte.
+void yamlTinyValuesToJson(benchmark::State &state, quorvel::bench::TinyYaml shape)
+{
+    const std::string input = quorvel::bench::tinyYaml(shape, 1'000'000);
+    std::size_t written = 0;
+    const quorvel::TextSink sink = [&written](std::string_view piece) { written += piece.size(); };
+    for (auto _ : state)
+        quorvel::yamlToJson(input, sink);
+    quorvel::bench::reportBytes(state, input.size());
+}
+
 BENCHMARK_CAPTURE(convertTo, yaml, OutputFormat::yaml) QUORVEL_BENCH_SIZES;
 BENCHMARK_CAPTURE(convertTo, xml, OutputFormat::xml) QUORVEL_BENCH_SIZES;
 BENCHMARK_CAPTURE(convertTo, toml, OutputFormat::toml) QUORVEL_BENCH_SIZES;
@@ -60,6 +72,9 @@ BENCHMARK_CAPTURE(convertFrom, xml, OutputFormat::xml) QUORVEL_BENCH_SIZES;
 BENCHMARK_CAPTURE(convertFrom, toml, OutputFormat::toml) QUORVEL_BENCH_SIZES;
 BENCHMARK_CAPTURE(convertFrom, properties, OutputFormat::properties) QUORVEL_BENCH_SIZES;
 BENCHMARK(yamlToJsonInPieces) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(yamlTinyValuesToJson, sequence, quorvel::bench::TinyYaml::blockSequence);
+BENCHMARK_CAPTURE(yamlTinyValuesToJson, flow, quorvel::bench::TinyYaml::flowSequence);
+BENCHMARK_CAPTURE(yamlTinyValuesToJson, mapping, quorvel::bench::TinyYaml::mapping);
 
 } // namespace
 

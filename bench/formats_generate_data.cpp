@@ -1,6 +1,6 @@
 // Writes the inputs of the format comparison: formats_20mb.json, formats_20mb.yaml and
 // formats_20mb.xml, each about 20 MB, the YAML and XML written by the program from generated
-// JSON records.
+// JSON records; and yaml_tiny_SHAPE_20mb.yaml, YAML texts of tiny values for the memory check.
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +8,7 @@
 
 #include "bench_data.h"
 #include "core/formats/format_converter.h"
+#include "yaml_tiny_values.h"
 
 namespace {
 
@@ -40,8 +41,12 @@ int main(int argc, char *argv[])
 {
     const std::filesystem::path folder = argc > 1 ? argv[1] : "bench/data";
     std::filesystem::create_directories(folder);
-    const bool ok = writeFile(folder / "formats_20mb.json", quorvel::bench::BenchDataGenerator().generate(kTarget)) &&
-                    writeFile(folder / "formats_20mb.yaml", textOfAbout20Mb(quorvel::OutputFormat::yaml)) &&
-                    writeFile(folder / "formats_20mb.xml", textOfAbout20Mb(quorvel::OutputFormat::xml));
+    bool ok = writeFile(folder / "formats_20mb.json", quorvel::bench::BenchDataGenerator().generate(kTarget)) &&
+              writeFile(folder / "formats_20mb.yaml", textOfAbout20Mb(quorvel::OutputFormat::yaml)) &&
+              writeFile(folder / "formats_20mb.xml", textOfAbout20Mb(quorvel::OutputFormat::xml));
+    for (const auto shape : quorvel::bench::kTinyYamlShapes) {
+        const std::string name = "yaml_tiny_" + std::string(quorvel::bench::tinyYamlName(shape)) + "_20mb.yaml";
+        ok = ok && writeFile(folder / name, quorvel::bench::tinyYaml(shape, kTarget));
+    }
     return ok ? 0 : 1;
 }

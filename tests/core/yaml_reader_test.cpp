@@ -127,6 +127,46 @@ TEST(YamlReader, LargeMappingsKeepTheSameRules)
     EXPECT_EQ(errorOf(yaml + "k39: again"), "Invalid YAML: repeated key \"k39\" at line 43, column 1");
 }
 
+TEST(YamlReader, KeysOfOtherTypesShareANameOnlyOnce)
+{
+    // A name may be set by a text key and by one key of another type, each at most once; a
+    // mapping's own key wins over a merged one. Alike with a few members and past the point
+    // where names are looked up through an index.
+    const struct {
+        const char *yaml;
+        const char *json; // the members after the leading ones, or null when refused
+        const char *repeatedKey = nullptr;
+        int line = 0;
+    } cases[] = {
+        {"1.0: a\n'1.0': b\n1: c\n", R"("1.0": "b", "1": "c")"},
+        {"'30': y\n30: x\n30: z\n", nullptr, "30", 3},
+        {"null: a\n~: b\n", nullptr, "null", 2},
+        {"true: a\n'true': b\nTrue: c\n", nullptr, "true", 3},
+        {"'[1]': b\n[1]: a\n", R"("[1]": "a")"},
+        {"[1]: a\n'[1]': b\n", nullptr, "[1]", 2},
+        {"<<: {k1: m, z: 1}\nz: 2\n", R"("k1": "m", "z": 2)"},
+        {"<<: {k1: m, z: 1}\nz: 2\nz: 3\n", nullptr, "z", 3},
+    };
+    std::string leading;
+    std::string leadingJson;
+    for (int i = 0; i < 40; ++i) {
+        leading += "m" + std::to_string(i) + ": 0\n";
+        leadingJson += "\"m" + std::to_string(i) + "\": 0, ";
+    }
+    for (const bool large : {false, true}) {
+        for (const auto &c : cases) {
+            const std::string yaml = (large ? leading : "") + c.yaml;
+            if (c.json) {
+                EXPECT_EQ(readYaml(yaml), parseJson("{" + (large ? leadingJson : "") + c.json + "}")) << yaml;
+            } else {
+                const int line = c.line + (large ? 40 : 0);
+                EXPECT_EQ(errorOf(yaml), "Invalid YAML: repeated key \"" + std::string(c.repeatedKey) + "\" at line " +
+                                             std::to_string(line) + ", column 1");
+            }
+        }
+    }
+}
+
 TEST(YamlReader, RefusesMalformedAndHostileInput)
 {
     const struct {

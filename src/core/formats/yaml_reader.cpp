@@ -286,11 +286,13 @@ struct Frame {
     bool mergeNext = false;     // the key just read is the merge key "<<"
     bool mergedAlready = false; // a merge key was seen
     std::string key;
+    std::string_view keyInInput; // the key's text as a run of the text being read, when it is one
     // Names that a merge key brought in and the mapping has not set itself yet.
     std::unique_ptr<std::unordered_set<std::string>> merged;
-    // Kinds of the non-text keys seen per member name, and identities of collection keys;
-    // made only when such a key appears.
-    std::unique_ptr<std::unordered_map<std::string, unsigned>> keyKinds;
+    // What the key just read adds to its member's mark (see checkRepeatedKey).
+    unsigned keyMark = 0;
+    // Identities of the sequences and mappings used as keys; made when one appears.
+    std::unique_ptr<std::unordered_set<std::string>> collectionKeys;
 };
 
 std::string shortened(std::string_view text)
@@ -312,8 +314,10 @@ public:
     }
 
     // A scalar that is text (quoted, a block scalar, or plain text that is nothing else).
-    // `mergeKey`: it is the plain "<<" of the merge-key convention.
-    void text(std::string_view value, std::string_view anchor, formats::SourcePosition position, bool mergeKey = false)
+    // `inInput`: `value` is a run of the text being read, which outlives the tree, so the tree
+    // keeps it by reference. `mergeKey`: it is the plain "<<" of the merge-key convention.
+    void text(std::string_view value, bool inInput, std::string_view anchor, formats::SourcePosition position,
+              bool mergeKey = false)
     {
         countNodes(1, position);
         if (anchor.empty() && expectingKey()) {
@@ -326,11 +330,12 @@ public:
                 return;
             }
             frame.key.assign(value);
+            frame.keyInInput = inInput ? value : std::string_view();
             checkRepeatedKey(frame, KeyKind::text, nullptr, position);
             frame.haveKey = true;
             return;
         }
-        const NodeId node = m_tree.addString(value);
+        const NodeId node = inInput ? m_tree.addLastingString(value) : m_tree.addString(value);
         if (!anchor.empty())
             remember(anchor, node, 1, 0);
         add(node, 0, position);
@@ -458,12 +463,17 @@ private:
         }
         const NodeId slot = m_tree.findMember(frame.node, frame.key);
         if (!slot) {
-            m_tree.addMember(frame.node, frame.key, node);
+            if (frame.keyInInput.empty())
+                m_tree.addMember(frame.node, frame.key, node);
+            else
+                m_tree.addMember(frame.node, frame.keyInInput, node, true);
+            m_tree.setMemberMark(node, frame.keyMark);
             return;
         }
         // A key of another type with the same name: the member keeps its place, takes the value.
         keepAnchoredContent(slot);
         m_tree.replaceContent(slot, node);
+        m_tree.setMemberMark(slot, frame.keyMark);
     }
 
     // The merge key's value, a mapping or a sequence of mappings, lends the mapping its members
@@ -481,7 +491,7 @@ private:
                 if (!frame.merged)
                     frame.merged = std::make_unique<std::unordered_set<std::string>>();
                 frame.merged->emplace(name);
-                m_tree.addMember(frame.node, name, m_tree.addCopy(member));
+                m_tree.addMember(frame.node, name, m_tree.addCopy(member), true);
             }
         };
         if (m_tree.kind(value) == CompactTree::Kind::array) {
@@ -509,46 +519,40 @@ private:
     {
         Frame &frame = m_stack.back();
         frame.key = keyText(key);
+        frame.keyInInput = {};
         checkRepeatedKey(frame, keyKindOf(key), &key, position);
         frame.haveKey = true;
     }
 
     // YAML forbids two equal keys in one mapping; keys of different types that merely share a
-    // name (1 and "1") are allowed and end up as one member.
+    // name (1 and "1") are allowed and end up as one member. A name is written by text keys and
+    // by at most one other type (integers never write "1.0", floats always do), so the member's
+    // mark tells which of the two have set it: kTextKey, kOtherKey (0, for members set by a
+    // collection key or merged in, counts as text).
     // `key` is the key's value, needed only for a sequence or mapping used as a key.
     void checkRepeatedKey(Frame &frame, KeyKind kind, const JsonValue *key, formats::SourcePosition position)
     {
+        constexpr unsigned kTextKey = 1;
+        constexpr unsigned kOtherKey = 2;
+        const NodeId slot = m_tree.findMember(frame.node, frame.key);
         // A name a merge key brought in is the mapping's own once it sets it.
-        const bool nameTaken =
-            m_tree.findMember(frame.node, frame.key) != 0 && !(frame.merged && frame.merged->erase(frame.key));
+        const bool nameTaken = slot != 0 && !(frame.merged && frame.merged->erase(frame.key));
+        const unsigned marks = nameTaken ? std::max(m_tree.memberMark(slot), kTextKey) : 0;
         bool repeated = false;
         if (key && (key->isArray() || key->isObject())) {
-            std::string identity(1, '\0');
+            std::string identity;
             appendIdentity(identity, *key);
-            repeated = !ensureKeyKinds(frame).emplace(std::move(identity), 0).second;
+            if (!frame.collectionKeys)
+                frame.collectionKeys = std::make_unique<std::unordered_set<std::string>>();
+            repeated = !frame.collectionKeys->insert(std::move(identity)).second;
+            frame.keyMark = marks;
         } else {
-            const auto bit = static_cast<unsigned>(kind);
-            if (bit == static_cast<unsigned>(KeyKind::text) && !frame.keyKinds) {
-                repeated = nameTaken;
-            } else {
-                auto &kinds = ensureKeyKinds(frame);
-                auto [entry, inserted] = kinds.emplace(frame.key, 0u);
-                // A name without an entry was only ever given by text keys.
-                if (inserted && nameTaken)
-                    entry->second = static_cast<unsigned>(KeyKind::text);
-                repeated = (entry->second & bit) != 0;
-                entry->second |= bit;
-            }
+            const unsigned bit = kind == KeyKind::text ? kTextKey : kOtherKey;
+            repeated = (marks & bit) != 0;
+            frame.keyMark = marks | bit;
         }
         if (repeated)
             throw YamlFault{"repeated key \"" + shortened(frame.key) + "\"", position};
-    }
-
-    static std::unordered_map<std::string, unsigned> &ensureKeyKinds(Frame &frame)
-    {
-        if (!frame.keyKinds)
-            frame.keyKinds = std::make_unique<std::unordered_map<std::string, unsigned>>();
-        return *frame.keyKinds;
     }
 
     CompactTree &m_tree;
@@ -675,7 +679,14 @@ public:
         fy_token_iter_finish(m_iter.get());
         if (error != 0)
             throw YamlFault{"the scalar cannot be read", position};
+        m_scalarInInput = !copied && !whole.empty();
         return copied ? std::string_view(m_scratch) : whole;
+    }
+
+    // The last scalar's text is a run of the input, not a copy.
+    [[nodiscard]] bool scalarInInput() const
+    {
+        return m_scalarInInput;
     }
 
 private:
@@ -699,6 +710,7 @@ private:
 
     std::string_view m_text;
     std::string m_scratch;
+    bool m_scalarInInput = false;
     std::unique_ptr<fy_diag, DiagDeleter> m_diag;
     std::unique_ptr<fy_parser, ParserDeleter> m_parser;
     std::unique_ptr<fy_token_iter, TokenIterDeleter> m_iter;
@@ -783,7 +795,8 @@ void buildFromEvents(EventStream &stream, TreeBuilder &builder)
             if (!tag.empty() && tag != "!")
                 builder.scalar(resolveTagged(tag, value), anchor, eventPosition(event));
             else if (!plain || !tag.empty() || isPlainText(value))
-                builder.text(value, anchor, eventPosition(event), plain && tag.empty() && value == "<<");
+                builder.text(value, stream.scalarInInput(), anchor, eventPosition(event),
+                             plain && tag.empty() && value == "<<");
             else
                 builder.scalar(resolvePlain(value), anchor, eventPosition(event));
             break;
@@ -843,6 +856,7 @@ NodeId parseInto(std::string_view text, std::string_view content, CompactTree &t
     }
 }
 
+// The tree keeps texts that are runs of the input by reference: it must not outlive the text.
 struct ReadDocument {
     std::unique_ptr<CompactTree> tree;
     NodeId root = 0;
