@@ -1,13 +1,10 @@
 #include "query/query_bar.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,6 +12,7 @@
 #include "query/query_result_model.h"
 #include "theme.h"
 #include "widgets/buttons.h"
+#include "widgets/two_tone_item_delegate.h"
 
 namespace {
 
@@ -22,35 +20,15 @@ namespace {
 constexpr int kListRows = 6;
 
 // The path in the key colour, then the preview in the muted text colour.
-class MatchDelegate : public QStyledItemDelegate {
+class MatchDelegate : public TwoToneItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TwoToneItemDelegate::TwoToneItemDelegate;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+protected:
+    Parts partsOf(const QModelIndex &index) const override
     {
-        QStyleOptionViewItem item = option;
-        initStyleOption(&item, index);
-        item.text.clear();
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-
-        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(2, 0, -2, 0);
-        const QString path = index.data(QueryResultModel::PathRole).toString() + QStringLiteral("  ");
-        const QString preview = index.data(QueryResultModel::PreviewRole).toString();
-        const bool selected = option.state & QStyle::State_Selected;
-        const QColor selectedInk = option.palette.highlightedText().color();
-        painter->save();
-        painter->setFont(option.font);
-        const QFontMetrics metrics(option.font);
-        const int pathWidth = std::min(metrics.horizontalAdvance(path) + 1, text.width());
-        painter->setPen(selected ? selectedInk : theme::color::tokenKey);
-        painter->drawText(QRect(text.left(), text.top(), pathWidth, text.height()), Qt::AlignVCenter,
-                          metrics.elidedText(path, Qt::ElideMiddle, pathWidth));
-        const QRect rest(text.left() + pathWidth, text.top(), text.width() - pathWidth, text.height());
-        painter->setPen(selected ? selectedInk : theme::color::textMuted);
-        painter->drawText(rest, Qt::AlignVCenter, metrics.elidedText(preview, Qt::ElideRight, rest.width()));
-        painter->restore();
+        return {index.data(QueryResultModel::PathRole).toString() + QStringLiteral("  "), Qt::ElideMiddle,
+                index.data(QueryResultModel::PreviewRole).toString(), theme::color::textMuted};
     }
 };
 

@@ -1,18 +1,16 @@
 #include "tree/json_tree_view.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "theme.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_button.h"
+#include "widgets/two_tone_item_delegate.h"
 
 using quorvel::tree::JsonTree;
 
@@ -42,36 +40,16 @@ QColor colorOf(JsonTree::Kind kind)
 }
 
 // Key in the key colour, then the preview in its value's colour, as the text views colour them.
-class JsonTreeDelegate : public QStyledItemDelegate {
+class JsonTreeDelegate : public TwoToneItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TwoToneItemDelegate::TwoToneItemDelegate;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+protected:
+    Parts partsOf(const QModelIndex &index) const override
     {
-        QStyleOptionViewItem item = option;
-        initStyleOption(&item, index);
-        item.text.clear();
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-
-        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(2, 0, -2, 0);
-        const QString key = index.data(JsonTreeModel::KeyRole).toString() + QStringLiteral(": ");
-        const QString preview = index.data(JsonTreeModel::PreviewRole).toString();
         const auto kind = static_cast<JsonTree::Kind>(index.data(JsonTreeModel::KindRole).toInt());
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->save();
-        painter->setFont(option.font);
-        const QFontMetrics metrics(option.font);
-        // One pixel of slack: fractional glyph widths would otherwise elide a key that fits.
-        const int keyWidth = std::min(metrics.horizontalAdvance(key) + 1, text.width());
-        painter->setPen(selected ? option.palette.highlightedText().color() : theme::color::tokenKey);
-        painter->drawText(QRect(text.left(), text.top(), keyWidth, text.height()), Qt::AlignVCenter,
-                          metrics.elidedText(key, Qt::ElideRight, keyWidth));
-        const QRect rest(text.left() + keyWidth, text.top(), text.width() - keyWidth, text.height());
-        painter->setPen(selected ? option.palette.highlightedText().color() : colorOf(kind));
-        painter->drawText(rest, Qt::AlignVCenter, metrics.elidedText(preview, Qt::ElideRight, rest.width()));
-        painter->restore();
+        return {index.data(JsonTreeModel::KeyRole).toString() + QStringLiteral(": "), Qt::ElideRight,
+                index.data(JsonTreeModel::PreviewRole).toString(), colorOf(kind)};
     }
 };
 
