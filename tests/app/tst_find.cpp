@@ -231,7 +231,12 @@ private slots:
         w.bar()->findChild<QPushButton *>(QStringLiteral("replaceAllButton"))->click();
         QCOMPARE(w.editor->text(), QStringLiteral("a+b+c+d"));
         QCOMPARE(w.bar()->countText(), QStringLiteral("No results"));
+        // Typing straight after it is a step of its own.
+        QTest::keyClicks(w.editor, QStringLiteral("x"));
+        QCOMPARE(w.editor->text(), QStringLiteral("a+b+xc+d"));
 
+        w.editor->undo();
+        QCOMPARE(w.editor->text(), QStringLiteral("a+b+c+d"));
         w.editor->undo();
         QCOMPARE(w.editor->text(), QStringLiteral("a+b-c-d"));
         w.editor->undo();

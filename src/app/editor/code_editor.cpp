@@ -565,14 +565,17 @@ void CodeEditor::replaceRanges(const std::vector<qsizetype> &starts, qsizetype l
     if (starts.empty() || isReadOnly())
         return;
     // One edit block is one undo step. The text is worked out once, not after every piece.
+    // Each match is removed after its replacement is inserted: were an insertion the block's
+    // last change, the document would merge the next keystroke at the caret into this step.
     const QString replaced = replaceMatches(m_text, starts, length, replacement);
     QTextCursor cursor(document());
     m_bulkEdit = true;
     cursor.beginEditBlock();
     for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
         cursor.setPosition(int(*start));
-        cursor.setPosition(int(*start + length), QTextCursor::KeepAnchor);
         cursor.insertText(replacement);
+        cursor.setPosition(int(*start + replacement.size() + length), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
     }
     m_text = replaced;
     cursor.endEditBlock();
