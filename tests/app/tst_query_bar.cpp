@@ -169,6 +169,10 @@ private slots:
     {
         QCOMPARE(matchCountText(3400), QStringLiteral("3,400 matches"));
         QCOMPARE(matchCountText(1234567), QStringLiteral("1,234,567 matches"));
+        // A query stopped at the node limit has no nodes, and must not read as "No matches".
+        quorvel::query::QueryResult stopped;
+        stopped.status = quorvel::query::QueryResult::Status::tooLarge;
+        QCOMPARE(matchCountText(stopped), QStringLiteral("More than 20,000,000 matches: narrow the query"));
     }
 
     // The message and column show under the bar; the field stays usable and a valid query

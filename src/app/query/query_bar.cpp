@@ -177,7 +177,7 @@ void QueryBar::showOutcome(const QueryOutcome &outcome)
     m_error->setVisible(!outcome.error.isEmpty());
     m_model->setMatches(outcome.matches);
     m_list->setVisible(outcome.matches != nullptr && !outcome.matches->result.nodes.empty());
-    m_count->setText(outcome.matches ? matchCountText(outcome.matches->result.size()) : QString());
+    m_count->setText(outcome.matches ? matchCountText(outcome.matches->result) : QString());
     emit finished();
 }
 

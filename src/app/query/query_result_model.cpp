@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/json/json_writer.h"
+#include "core/query/query_evaluator.h"
 #include "tree/json_tree_model.h"
 
 namespace {
@@ -27,6 +28,14 @@ QString matchCountText(std::size_t count)
     if (count == 1)
         return QStringLiteral("1 match");
     return groupedNumber(count) + QStringLiteral(" matches");
+}
+
+QString matchCountText(const quorvel::query::QueryResult &result)
+{
+    if (result.status == quorvel::query::QueryResult::Status::tooLarge)
+        return QStringLiteral("More than %1 matches: narrow the query")
+            .arg(groupedNumber(quorvel::query::kMaxQueryNodes));
+    return matchCountText(result.size());
 }
 
 QueryResultModel::QueryResultModel(QObject *parent) : QAbstractListModel(parent) {}

@@ -38,3 +38,6 @@ private:
 
 // "42 matches", "1 match", "No matches"; thousands are grouped ("3,400 matches").
 [[nodiscard]] QString matchCountText(std::size_t count);
+// The count of a finished query; one that stopped at the node limit says so, since it lists
+// nothing.
+[[nodiscard]] QString matchCountText(const quorvel::query::QueryResult &result);
