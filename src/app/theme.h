@@ -95,6 +95,7 @@ inline constexpr QColor tokenTag = tokenKey;
 inline constexpr QColor tokenAttribute = tokenBool;
 inline constexpr QColor tokenAttributeValue = tokenString;
 inline constexpr QColor tokenText = tokenPlain;
+inline constexpr QColor tokenReference = tokenNumber; // &amp; &#233; in XML text
 
 // Marks in the code editor and the read-only views.
 inline constexpr QColor searchMatch = argb(0xFFFDE68A);  // every find match on screen

@@ -13,7 +13,8 @@ using K = TokenKind;
 std::string kindName(TokenKind kind)
 {
     static const char *const names[] = {"bracket", "punct",   "key", "string", "number",    "bool",
-                                        "null",    "comment", "tag", "attr",   "attrValue", "text"};
+                                        "null",    "comment", "tag", "attr",   "attrValue", "text",
+                                        "ref"};
     return names[std::size_t(kind)];
 }
 
@@ -103,7 +104,11 @@ TEST(LineHighlighter, Xml)
                    {"<?xml version=\"1.0\"?>\n<root a='1' b=\"x\">text &amp; more</root>",
                     {"bracket <?", "tag xml", "attr version", "punct =", "attrValue \"1.0\"", "bracket ?>", "bracket <",
                      "tag root", "attr a", "punct =", "attrValue '1'", "attr b", "punct =", "attrValue \"x\"",
-                     "bracket >", "text text &amp; more", "bracket </", "tag root", "bracket >"}},
+                     "bracket >", "text text ", "ref &amp;", "text  more", "bracket </", "tag root", "bracket >"}},
+                   // Character references too; a stray "&" or one with no ";" is text.
+                   {"<a>&#233;&#x1F600;x & y &b</a>",
+                    {"bracket <", "tag a", "bracket >", "ref &#233;", "ref &#x1F600;", "text x & y &b", "bracket </",
+                     "tag a", "bracket >"}},
                    // Comments, CDATA, a tag's attributes and a quoted value may each span lines.
                    {"<!-- a\n<b> -->\n<x><![CDATA[1 <\n2]]></x>",
                     {"comment <!-- a", "comment <b> -->", "bracket <", "tag x", "bracket >", "bracket <![CDATA[",

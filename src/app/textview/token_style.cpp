@@ -50,6 +50,9 @@ QTextCharFormat tokenFormat(TokenKind kind)
     case TokenKind::text:
         format.setForeground(theme::color::tokenText);
         break;
+    case TokenKind::reference:
+        format.setForeground(theme::color::tokenReference);
+        break;
     }
     return format;
 }

@@ -20,9 +20,10 @@ enum class TokenKind : std::uint8_t {
     attributeName,  // an XML attribute's name
     attributeValue, // an XML attribute's quoted value
     text,           // XML character data and CDATA
+    reference,      // an XML entity or character reference in character data: &amp; &#233;
 };
 
-inline constexpr std::size_t kTokenKindCount = 12;
+inline constexpr std::size_t kTokenKindCount = 13;
 
 // A run of one kind inside a line: offsets in UTF-16 code units from the line's start. What no
 // run covers (white space, text that fits no kind) takes the base style.

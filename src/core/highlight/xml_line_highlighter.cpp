@@ -32,6 +32,38 @@ std::size_t nameEnd(std::u16string_view line, std::size_t pos)
     return pos;
 }
 
+// Where the reference starting with the "&" at `pos` ends (after its ";"), or npos when what
+// follows is no reference: a stray "&" is left as text.
+std::size_t referenceEnd(std::u16string_view line, std::size_t pos, std::size_t end)
+{
+    constexpr std::size_t kLongestName = 64;
+    const std::size_t limit = std::min(end, pos + 1 + kLongestName);
+    for (std::size_t i = pos + 1; i < limit; ++i) {
+        const char16_t c = line[i];
+        if (c == u';')
+            return i > pos + 1 ? i + 1 : npos;
+        if (isBlank(c) || c == u'&')
+            return npos;
+    }
+    return npos;
+}
+
+// Character data from `from` to `to`, with its references as runs of their own.
+void addText(const SpanSink &sink, std::u16string_view line, std::size_t from, std::size_t to)
+{
+    std::size_t textStart = from;
+    for (std::size_t amp = line.find(u'&', from); amp < to; amp = line.find(u'&', amp + 1)) {
+        const std::size_t end = referenceEnd(line, amp, to);
+        if (end == npos)
+            continue;
+        sink.add(textStart, amp, TokenKind::text);
+        sink.add(amp, end, TokenKind::reference);
+        textStart = end;
+        amp = end - 1;
+    }
+    sink.add(textStart, to, TokenKind::text);
+}
+
 } // namespace
 
 LineState highlightXmlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
@@ -53,7 +85,7 @@ LineState highlightXmlLine(std::u16string_view line, LineState state, std::vecto
             std::size_t to = lt;
             while (to > from && isBlank(line[to - 1]))
                 --to;
-            sink.add(from, to, TokenKind::text);
+            addText(sink, line, from, to);
             pos = lt;
             if (pos == size)
                 break;
