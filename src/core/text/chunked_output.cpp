@@ -2,10 +2,10 @@
 
 namespace quorvel {
 
-ChunkedOutput::ChunkedOutput(const TextSink &sink) : m_sink(&sink)
+ChunkedOutput::ChunkedOutput(const TextSink &sink, std::size_t chunkSize) : m_sink(&sink), m_chunkSize(chunkSize)
 {
     // Room for a chunk and the line that completes it, so that the buffer seldom grows.
-    m_text.reserve(kTextChunkSize + kTextChunkSize / 16);
+    m_text.reserve(chunkSize + chunkSize / 16);
 }
 
 void ChunkedOutput::flush()

@@ -18,15 +18,15 @@ using TextSink = std::function<void(std::string_view)>;
 inline constexpr std::size_t kTextChunkSize = std::size_t{1} << 16;
 
 // The output of a writer: it appends to text() and calls mayFlush() where the text may be cut.
-// With a sink, the text goes to it in pieces of about kTextChunkSize (larger when one value is);
+// With a sink, the text goes to it in pieces of about the chunk size (larger when one value is);
 // without, the whole text gathers here for take(). A writer holds its output by value: its
 // appends then reach the text without an indirection, which the hot loops notice.
 class ChunkedOutput {
 public:
     // Collects everything, after `start`.
     explicit ChunkedOutput(std::string start = {}) : m_text(std::move(start)) {}
-    // Hands everything to `sink`, which must outlive this object.
-    explicit ChunkedOutput(const TextSink &sink);
+    // Hands everything to `sink`, which must outlive this object, in pieces of about `chunkSize`.
+    explicit ChunkedOutput(const TextSink &sink, std::size_t chunkSize = kTextChunkSize);
 
     [[nodiscard]] std::string &text()
     {
@@ -35,7 +35,7 @@ public:
 
     void mayFlush()
     {
-        if (m_sink && m_text.size() >= kTextChunkSize)
+        if (m_sink && m_text.size() >= m_chunkSize)
             flush();
     }
 
@@ -57,6 +57,7 @@ private:
 
     std::string m_text;
     const TextSink *m_sink = nullptr;
+    std::size_t m_chunkSize = kTextChunkSize;
 };
 
 } // namespace quorvel
