@@ -142,18 +142,23 @@ TEST(PropertiesReader, KeepsKeysOfLargeObjectsThatAreAlsoPrefixes)
     EXPECT_EQ(*m.find("k39.x"), parseJson(R"("w")"));
 }
 
-TEST(PropertiesReader, RefusesRunawayNestingAndNonFiniteNumbers)
+// A key of more parts than a document may nest levels keeps the rest as one dotted name, so it
+// is neither refused nor nested past the limit, and it is written back as it was read.
+TEST(PropertiesReader, KeysDeeperThanTheLimitKeepTheirRestAsOneNameAndNonFiniteNumbers)
 {
     std::string deep = "a";
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1001; ++i)
         deep += ".a";
-    try {
-        (void)readProperties("x=1\n" + deep + "=1");
-        ADD_FAILURE();
-    } catch (const FormatError &error) {
-        EXPECT_EQ(error.message(), "The key on line 2 nests deeper than 1000 levels");
+    const JsonValue value = readProperties("x=1\n" + deep + "=1");
+    const JsonValue *node = &value;
+    int levels = 1;
+    while (node->isObject() && node->asObject().find("a")) {
+        node = node->asObject().find("a");
+        levels += node->isObject();
     }
-    EXPECT_NO_THROW((void)propertiesToJson(deep.substr(2) + "=1"));
+    EXPECT_EQ(levels, 1000);
+    EXPECT_EQ(jsonToProperties(propertiesToJson("x=1\n" + deep + "=1")),
+              std::string(kHeader) + "\nx=1\n" + deep + "=1");
     EXPECT_TRUE(std::isinf(readProperties("x=-Infinity").asObject().find("x")->asDouble()));
     EXPECT_THROW((void)propertiesToJson("x=NaN"), FormatError);
 }

@@ -202,9 +202,9 @@ NodeId inferValue(CompactTree &tree, const std::string &text)
 // Stores `value` under the key path made of the key's "."-separated parts. A key can be both a
 // value and the prefix of other keys (log4j's "appender.A1" and "appender.A1.layout"): where the
 // path meets a value, the rest of the key stays one member name with its dots, and where a value
-// meets an object, the object's members move up as such names. Writing the tree back then gives
-// the same keys.
-void setNested(CompactTree &tree, NodeId root, std::string_view key, NodeId value, std::size_t lineNumber)
+// meets an object, the object's members move up as such names. So does the rest of a key with
+// more parts than a document may nest levels. Writing the tree back then gives the same keys.
+void setNested(CompactTree &tree, NodeId root, std::string_view key, NodeId value)
 {
     NodeId object = root;
     std::size_t levels = 1;
@@ -212,10 +212,9 @@ void setNested(CompactTree &tree, NodeId root, std::string_view key, NodeId valu
         const std::size_t dot = key.find('.');
         NodeId member = tree.findMember(object, key.substr(0, dot));
         const bool isObject = member && tree.kind(member) == CompactTree::Kind::object;
-        if (dot != std::string_view::npos && (!member || isObject)) {
-            if (++levels > kMaxNestingDepth)
-                throw FormatError("The key on line " + std::to_string(lineNumber) + " nests deeper than " +
-                                  std::to_string(kMaxNestingDepth) + " levels");
+        const bool deepest = levels == kMaxNestingDepth;
+        if (dot != std::string_view::npos && (!member || isObject) && !deepest) {
+            ++levels;
             if (!member) {
                 member = tree.addObject();
                 tree.addMember(object, key.substr(0, dot), member);
@@ -292,7 +291,7 @@ NodeId readInto(std::string_view text, CompactTree &tree)
         if (key.empty())
             continue;
         const std::string value = decode(trimLeading(std::string_view(logical).substr(valueStart)), firstLine);
-        setNested(tree, root, key, inferValue(tree, value), firstLine);
+        setNested(tree, root, key, inferValue(tree, value));
     }
     return root;
 }
