@@ -34,10 +34,10 @@ std::size_t nameEnd(std::u16string_view line, std::size_t pos)
 
 // Where the reference starting with the "&" at `pos` ends (after its ";"), or npos when what
 // follows is no reference: a stray "&" is left as text.
-std::size_t referenceEnd(std::u16string_view line, std::size_t pos, std::size_t end)
+std::size_t referenceEnd(std::u16string_view line, std::size_t pos, std::size_t textEnd)
 {
     constexpr std::size_t kLongestName = 64;
-    const std::size_t limit = std::min(end, pos + 1 + kLongestName);
+    const std::size_t limit = std::min(textEnd, pos + 1 + kLongestName);
     for (std::size_t i = pos + 1; i < limit; ++i) {
         const char16_t c = line[i];
         if (c == u';')
@@ -52,14 +52,15 @@ std::size_t referenceEnd(std::u16string_view line, std::size_t pos, std::size_t 
 void addText(const SpanSink &sink, std::u16string_view line, std::size_t from, std::size_t to)
 {
     std::size_t textStart = from;
-    for (std::size_t amp = line.find(u'&', from); amp < to; amp = line.find(u'&', amp + 1)) {
+    std::size_t amp = line.find(u'&', from);
+    while (amp < to) {
         const std::size_t end = referenceEnd(line, amp, to);
-        if (end == npos)
-            continue;
-        sink.add(textStart, amp, TokenKind::text);
-        sink.add(amp, end, TokenKind::reference);
-        textStart = end;
-        amp = end - 1;
+        if (end != npos) {
+            sink.add(textStart, amp, TokenKind::text);
+            sink.add(amp, end, TokenKind::reference);
+            textStart = end;
+        }
+        amp = line.find(u'&', end != npos ? end : amp + 1);
     }
     sink.add(textStart, to, TokenKind::text);
 }
