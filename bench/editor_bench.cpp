@@ -286,7 +286,7 @@ int main(int argc, char *argv[])
             const bool valid = quorvel::validateJson(view).isValid;
             validate.push_back(threadCpuMs() - before);
             before = threadCpuMs();
-            const std::string out = quorvel::convertFormat(view, quorvel::OutputFormat::json);
+            const std::string out = quorvel::fromJson(view, quorvel::Format::json);
             convert.push_back(threadCpuMs() - before);
             before = threadCpuMs();
             const PreparedTextPtr prepared = prepareJsonText(out);
@@ -325,7 +325,7 @@ int main(int argc, char *argv[])
     auto *action = panel.findChild<QPushButton *>(QStringLiteral("actionButton"));
     std::vector<double> times, cpuTimes, freezes, cpuFreezes;
     for (int run = 0; run < runs; ++run) {
-        panel.switchSource(quorvel::OutputFormat::json); // back to no result
+        panel.switchSource(quorvel::Format::json); // back to no result
         QCoreApplication::processEvents();
         meter.start();
         const double cpuBefore = processCpuMs();

@@ -7,7 +7,7 @@
 
 namespace {
 
-using quorvel::OutputFormat;
+using quorvel::Format;
 
 // The records as one object, so that TOML and properties can take them too.
 const std::string &objectInput(std::int64_t bytes)
@@ -19,32 +19,32 @@ const std::string &objectInput(std::int64_t bytes)
     return it->second;
 }
 
-void convertTo(benchmark::State &state, OutputFormat format)
+void convertTo(benchmark::State &state, Format format)
 {
     const std::string &input = objectInput(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(quorvel::convertFormat(input, format));
+        benchmark::DoNotOptimize(quorvel::fromJson(input, format));
     quorvel::bench::reportBytes(state, input.size());
 }
 
-void convertFrom(benchmark::State &state, OutputFormat format)
+void convertFrom(benchmark::State &state, Format format)
 {
     const std::string &json = objectInput(state.range(0));
-    const std::string input = quorvel::convertFormat(json, format);
+    const std::string input = quorvel::fromJson(json, format);
     // YAML is the one format that gives every document back unchanged.
-    if (format == OutputFormat::yaml &&
-        quorvel::reverseConvert(input, format) != quorvel::convertFormat(json, OutputFormat::json)) {
+    if (format == Format::yaml &&
+        quorvel::toJson(input, format) != quorvel::fromJson(json, Format::json)) {
         state.SkipWithError("reading back gives another document");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(quorvel::reverseConvert(input, format));
+        benchmark::DoNotOptimize(quorvel::toJson(input, format));
     quorvel::bench::reportBytes(state, input.size());
 }
 
 void yamlToJsonInPieces(benchmark::State &state)
 {
-    const std::string input = quorvel::convertFormat(objectInput(state.range(0)), OutputFormat::yaml);
+    const std::string input = quorvel::fromJson(objectInput(state.range(0)), Format::yaml);
     std::size_t written = 0;
     const quorvel::TextSink sink = [&written](std::string_view piece) { written += piece.size(); };
     for (auto _ : state)
@@ -63,14 +63,14 @@ void yamlTinyValuesToJson(benchmark::State &state, quorvel::bench::TinyYaml shap
     quorvel::bench::reportBytes(state, input.size());
 }
 
-BENCHMARK_CAPTURE(convertTo, yaml, OutputFormat::yaml) QUORVEL_BENCH_SIZES;
-BENCHMARK_CAPTURE(convertTo, xml, OutputFormat::xml) QUORVEL_BENCH_SIZES;
-BENCHMARK_CAPTURE(convertTo, toml, OutputFormat::toml) QUORVEL_BENCH_SIZES;
-BENCHMARK_CAPTURE(convertTo, properties, OutputFormat::properties) QUORVEL_BENCH_SIZES;
-BENCHMARK_CAPTURE(convertFrom, yaml, OutputFormat::yaml) QUORVEL_BENCH_SIZES;
-BENCHMARK_CAPTURE(convertFrom, xml, OutputFormat::xml) QUORVEL_BENCH_SIZES;
-BENCHMARK_CAPTURE(convertFrom, toml, OutputFormat::toml) QUORVEL_BENCH_SIZES;
-BENCHMARK_CAPTURE(convertFrom, properties, OutputFormat::properties) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertTo, yaml, Format::yaml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertTo, xml, Format::xml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertTo, toml, Format::toml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertTo, properties, Format::properties) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertFrom, yaml, Format::yaml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertFrom, xml, Format::xml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertFrom, toml, Format::toml) QUORVEL_BENCH_SIZES;
+BENCHMARK_CAPTURE(convertFrom, properties, Format::properties) QUORVEL_BENCH_SIZES;
 BENCHMARK(yamlToJsonInPieces) QUORVEL_BENCH_SIZES;
 BENCHMARK_CAPTURE(yamlTinyValuesToJson, sequence, quorvel::bench::TinyYaml::blockSequence);
 BENCHMARK_CAPTURE(yamlTinyValuesToJson, flow, quorvel::bench::TinyYaml::flowSequence);

@@ -27,12 +27,12 @@ bool writeFile(const std::filesystem::path &path, const std::string &text)
 }
 
 // The format's text of records sized so that the text comes out at about 20 MB.
-std::string textOfAbout20Mb(quorvel::OutputFormat format)
+std::string textOfAbout20Mb(quorvel::Format format)
 {
-    const std::string sample = quorvel::convertFormat(quorvel::bench::BenchDataGenerator().generate(1'000'000), format);
+    const std::string sample = quorvel::fromJson(quorvel::bench::BenchDataGenerator().generate(1'000'000), format);
     const double growth = static_cast<double>(sample.size()) / 1'000'000.0;
     const auto jsonBytes = static_cast<std::size_t>(static_cast<double>(kTarget) / growth);
-    return quorvel::convertFormat(quorvel::bench::BenchDataGenerator().generate(jsonBytes), format);
+    return quorvel::fromJson(quorvel::bench::BenchDataGenerator().generate(jsonBytes), format);
 }
 
 } // namespace
@@ -42,8 +42,8 @@ int main(int argc, char *argv[])
     const std::filesystem::path folder = argc > 1 ? argv[1] : "bench/data";
     std::filesystem::create_directories(folder);
     bool ok = writeFile(folder / "formats_20mb.json", quorvel::bench::BenchDataGenerator().generate(kTarget)) &&
-              writeFile(folder / "formats_20mb.yaml", textOfAbout20Mb(quorvel::OutputFormat::yaml)) &&
-              writeFile(folder / "formats_20mb.xml", textOfAbout20Mb(quorvel::OutputFormat::xml));
+              writeFile(folder / "formats_20mb.yaml", textOfAbout20Mb(quorvel::Format::yaml)) &&
+              writeFile(folder / "formats_20mb.xml", textOfAbout20Mb(quorvel::Format::xml));
     for (const auto shape : quorvel::bench::kTinyYamlShapes) {
         const std::string name = "yaml_tiny_" + std::string(quorvel::bench::tinyYamlName(shape)) + "_20mb.yaml";
         ok = ok && writeFile(folder / name, quorvel::bench::tinyYaml(shape, kTarget));

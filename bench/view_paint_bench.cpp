@@ -42,7 +42,7 @@ struct Figures {
 
 // Prepares `text`, shows it at the top, then jumps to `jumps` places (the same for every format
 // in proportion to its length), painting after each.
-Figures measure(PlainTextView &view, const QString &text, std::optional<quorvel::OutputFormat> format, int jumps)
+Figures measure(PlainTextView &view, const QString &text, std::optional<quorvel::Format> format, int jumps)
 {
     Figures figures{};
     double before = threadCpuMs();
@@ -91,10 +91,10 @@ int main(int argc, char *argv[])
     std::printf("%-11s %8s %9s | %-27s | %-27s\n", "", "", "", "coloured, CPU ms", "plain, CPU ms");
     std::printf("%-11s %8s %9s | %8s %8s %9s | %8s %8s %9s\n", "format", "MB", "lines", "prepare", "top", "jump med",
                 "prepare", "top", "jump med");
-    for (const quorvel::OutputFormat format : quorvel::kAllOutputFormats) {
+    for (const quorvel::Format format : quorvel::kAllFormats) {
         std::string converted;
         try {
-            converted = quorvel::convertFormat(json, format);
+            converted = quorvel::fromJson(json, format);
         } catch (const std::exception &error) {
             std::printf("%-11s cannot be written: %s\n", quorvel::fileExtension(format).data(), error.what());
             continue;

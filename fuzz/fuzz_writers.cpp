@@ -32,17 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const FormatError &) {
         fuzz::fail("written XML reads back");
     }
-    for (const OutputFormat format : {OutputFormat::toml, OutputFormat::properties}) {
+    for (const Format format : {Format::toml, Format::properties}) {
         std::string written;
         try {
-            written = convertFormat(text, format);
+            written = fromJson(text, format);
         } catch (const FormatError &) {
             continue; // a root these formats cannot hold
         }
         try {
-            (void)(format == OutputFormat::toml ? readToml(written) : readProperties(written));
+            (void)(format == Format::toml ? readToml(written) : readProperties(written));
         } catch (const FormatError &) {
-            fuzz::fail(format == OutputFormat::toml ? "written TOML reads back" : "written properties read back");
+            fuzz::fail(format == Format::toml ? "written TOML reads back" : "written properties read back");
         }
     }
     return 0;

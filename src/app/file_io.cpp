@@ -29,7 +29,7 @@ QString extensionOf(const QString &fileName)
     return fileName.mid(dot);
 }
 
-QString fileExtensionOf(quorvel::OutputFormat format)
+QString fileExtensionOf(quorvel::Format format)
 {
     const std::string_view extension = quorvel::fileExtension(format);
     return QString::fromLatin1(extension.data(), qsizetype(extension.size()));
@@ -54,7 +54,7 @@ QString lastFileFolder()
     return settings().value(kLastFolderKey).toString();
 }
 
-quorvel::OutputFormat extToFormat(const QString &extension)
+quorvel::Format extToFormat(const QString &extension)
 {
     return quorvel::formatForExtension(extension.toUtf8().toStdString());
 }
@@ -75,7 +75,7 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
     const QString extension = extensionOf(fileName);
     ImportResult result;
     result.format = extToFormat(extension.mid(1));
-    const bool isXml = result.format == quorvel::OutputFormat::xml;
+    const bool isXml = result.format == quorvel::Format::xml;
     // UTF-16 and UTF-32 with a byte order mark, and XML in the encoding its declaration names,
     // are read as they say; anything else must be UTF-8 unless the user names an encoding.
     const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
@@ -114,7 +114,7 @@ std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformSer
     return std::optional<ImportResult>(std::move(*result));
 }
 
-QString suggestedExportName(const QString &entryName, quorvel::OutputFormat format)
+QString suggestedExportName(const QString &entryName, quorvel::Format format)
 {
     QString base = entryName;
     for (QChar &c : base) {
@@ -124,7 +124,7 @@ QString suggestedExportName(const QString &entryName, quorvel::OutputFormat form
     return trimmedText(base) + QLatin1Char('.') + fileExtensionOf(format);
 }
 
-std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, quorvel::OutputFormat format,
+std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, quorvel::Format format,
                                                const QString &entryName)
 {
     const QString extension = fileExtensionOf(format);

@@ -14,7 +14,7 @@ class PlatformServices;
 
 struct ImportResult {
     QString content;              // the text: UTF-8, or as its byte order mark or XML declaration says
-    quorvel::OutputFormat format; // guessed from the file's extension
+    quorvel::Format format; // guessed from the file's extension
     QString name;                 // the file name without its extension
 };
 
@@ -28,7 +28,7 @@ struct ImportFailure {
 };
 
 // The format a file extension (without its dot, any case) stands for; json for anything unknown.
-[[nodiscard]] quorvel::OutputFormat extToFormat(const QString &extension);
+[[nodiscard]] quorvel::Format extToFormat(const QString &extension);
 
 // Lets the user pick one json, yaml, yml, xml, toml or properties file and reads it.
 // None when the user picked nothing; a failure when the file cannot be read or is not text
@@ -51,7 +51,7 @@ struct ExportTarget {
 // Lets the user choose where to save a file of `format`, suggesting a file name made from
 // `entryName`; adds the format's extension when the chosen name lacks it. None when the user
 // cancelled.
-[[nodiscard]] std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, quorvel::OutputFormat format,
+[[nodiscard]] std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, quorvel::Format format,
                                                              const QString &entryName);
 // Writes `content` as UTF-8 to `path`, replacing an existing file; an error (a sentence naming the
 // file and the reason) when it cannot be written.
@@ -63,4 +63,4 @@ struct ExportTarget {
 
 // The file name chooseExportTarget() suggests for an entry: the name with the characters that file systems
 // refuse replaced by "_", trimmed, then "." and the format's extension.
-[[nodiscard]] QString suggestedExportName(const QString &entryName, quorvel::OutputFormat format);
+[[nodiscard]] QString suggestedExportName(const QString &entryName, quorvel::Format format);

@@ -40,11 +40,11 @@ constexpr CommandSpec kConvert = {
     kOptions,
 };
 
-std::optional<OutputFormat> formatNamed(std::string_view name)
+std::optional<Format> formatNamed(std::string_view name)
 {
     if (name == "yml")
-        return OutputFormat::yaml;
-    for (const OutputFormat format : kAllOutputFormats) {
+        return Format::yaml;
+    for (const Format format : kAllFormats) {
         if (fileExtension(format) == name)
             return format;
     }
@@ -53,17 +53,17 @@ std::optional<OutputFormat> formatNamed(std::string_view name)
 
 // As the import chooses: yml and yaml are YAML, xml, toml and properties themselves, anything
 // else JSON.
-OutputFormat formatOfPath(std::string_view path)
+Format formatOfPath(std::string_view path)
 {
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.rfind('/');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return OutputFormat::json;
+        return Format::json;
     return formatForExtension(path.substr(dot + 1));
 }
 
 // The format named by `option`, or none after a usage error.
-std::optional<OutputFormat> formatOption(const ParsedArguments &args, std::string_view option)
+std::optional<Format> formatOption(const ParsedArguments &args, std::string_view option)
 {
     const std::string_view name = *args.value(option);
     const auto format = formatNamed(name);
@@ -72,29 +72,29 @@ std::optional<OutputFormat> formatOption(const ParsedArguments &args, std::strin
     return format;
 }
 
-std::string convert(std::string_view text, OutputFormat from, OutputFormat to)
+std::string convert(std::string_view text, Format from, Format to)
 {
-    if (from == OutputFormat::json)
-        return convertFormat(text, to);
-    std::string json = reverseConvert(text, from);
-    return to == OutputFormat::json ? json : convertFormat(json, to);
+    if (from == Format::json)
+        return fromJson(text, to);
+    std::string json = toJson(text, from);
+    return to == Format::json ? json : fromJson(json, to);
 }
 
 // The conversions that hand their output over piece by piece, so that a large document is
 // not held twice; false for the others.
-bool convertInPieces(std::string_view text, OutputFormat from, OutputFormat to, const TextSink &sink)
+bool convertInPieces(std::string_view text, Format from, Format to, const TextSink &sink)
 {
-    if (from == OutputFormat::json && to == OutputFormat::yaml)
+    if (from == Format::json && to == Format::yaml)
         jsonToYaml(text, sink);
-    else if (from == OutputFormat::json && to == OutputFormat::xml)
+    else if (from == Format::json && to == Format::xml)
         jsonToXml(text, sink);
-    else if (from == OutputFormat::yaml && to == OutputFormat::json)
+    else if (from == Format::yaml && to == Format::json)
         yamlToJson(text, sink);
-    else if (from == OutputFormat::xml && to == OutputFormat::json)
+    else if (from == Format::xml && to == Format::json)
         xmlToJson(text, sink);
-    else if (from == OutputFormat::toml && to == OutputFormat::json)
+    else if (from == Format::toml && to == Format::json)
         tomlToJson(text, sink);
-    else if (from == OutputFormat::properties && to == OutputFormat::json)
+    else if (from == Format::properties && to == Format::json)
         propertiesToJson(text, sink);
     else
         return false;
@@ -116,9 +116,9 @@ int runConvert(std::span<const std::string_view> args)
     if (!to || (fromGiven && !given))
         return 2;
     const bool fromStdin = parsed.arguments->path().empty() || parsed.arguments->path() == "-";
-    const OutputFormat from = given.value_or(fromStdin ? OutputFormat::json : formatOfPath(parsed.arguments->path()));
+    const Format from = given.value_or(fromStdin ? Format::json : formatOfPath(parsed.arguments->path()));
     const auto input =
-        readCommandInput(*parsed.arguments, {parsed.arguments->value("--encoding"), from == OutputFormat::xml});
+        readCommandInput(*parsed.arguments, {parsed.arguments->value("--encoding"), from == Format::xml});
     if (!input)
         return 2;
 

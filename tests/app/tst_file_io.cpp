@@ -11,7 +11,7 @@
 #include "fake_platform_services.h"
 #include "file_io.h"
 
-using quorvel::OutputFormat;
+using quorvel::Format;
 
 namespace {
 
@@ -31,7 +31,7 @@ QByteArray readBytes(const QString &path)
 }
 
 // Chooses where to export and writes there, as the viewer does when no question is needed.
-std::expected<bool, QString> exportTo(PlatformServices &platform, const QString &content, OutputFormat format,
+std::expected<bool, QString> exportTo(PlatformServices &platform, const QString &content, Format format,
                                       const QString &entryName)
 {
     const auto target = chooseExportTarget(platform, format, entryName);
@@ -60,40 +60,40 @@ private slots:
     void extToFormat_data()
     {
         QTest::addColumn<QString>("extension");
-        QTest::addColumn<OutputFormat>("format");
-        QTest::newRow("json") << "json" << OutputFormat::json;
-        QTest::newRow("yaml") << "yaml" << OutputFormat::yaml;
-        QTest::newRow("yml upper") << "YML" << OutputFormat::yaml;
-        QTest::newRow("xml") << "Xml" << OutputFormat::xml;
-        QTest::newRow("toml") << "toml" << OutputFormat::toml;
-        QTest::newRow("properties") << "properties" << OutputFormat::properties;
-        QTest::newRow("unknown") << "txt" << OutputFormat::json;
-        QTest::newRow("empty") << "" << OutputFormat::json;
+        QTest::addColumn<Format>("format");
+        QTest::newRow("json") << "json" << Format::json;
+        QTest::newRow("yaml") << "yaml" << Format::yaml;
+        QTest::newRow("yml upper") << "YML" << Format::yaml;
+        QTest::newRow("xml") << "Xml" << Format::xml;
+        QTest::newRow("toml") << "toml" << Format::toml;
+        QTest::newRow("properties") << "properties" << Format::properties;
+        QTest::newRow("unknown") << "txt" << Format::json;
+        QTest::newRow("empty") << "" << Format::json;
     }
     void extToFormat()
     {
         QFETCH(QString, extension);
-        QFETCH(OutputFormat, format);
+        QFETCH(Format, format);
         QCOMPARE(::extToFormat(extension), format);
     }
 
     void importNamesAndFormats_data()
     {
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<Format>("format");
         QTest::addColumn<QString>("name");
-        QTest::newRow("upper-case yml") << "config.YML" << OutputFormat::yaml << "config";
-        QTest::newRow("two dots") << "a.b.json" << OutputFormat::json << "a.b";
-        QTest::newRow("last dot wins") << "archive.tar.yml" << OutputFormat::yaml << "archive.tar";
-        QTest::newRow("upper-case JSON") << "notes.JSON" << OutputFormat::json << "notes";
-        QTest::newRow("only a leading dot") << ".properties" << OutputFormat::json << ".properties";
-        QTest::newRow("no dot") << "README" << OutputFormat::json << "README";
-        QTest::newRow("properties") << "app.properties" << OutputFormat::properties << "app";
+        QTest::newRow("upper-case yml") << "config.YML" << Format::yaml << "config";
+        QTest::newRow("two dots") << "a.b.json" << Format::json << "a.b";
+        QTest::newRow("last dot wins") << "archive.tar.yml" << Format::yaml << "archive.tar";
+        QTest::newRow("upper-case JSON") << "notes.JSON" << Format::json << "notes";
+        QTest::newRow("only a leading dot") << ".properties" << Format::json << ".properties";
+        QTest::newRow("no dot") << "README" << Format::json << "README";
+        QTest::newRow("properties") << "app.properties" << Format::properties << "app";
     }
     void importNamesAndFormats()
     {
         QFETCH(QString, fileName);
-        QFETCH(OutputFormat, format);
+        QFETCH(Format, format);
         QFETCH(QString, name);
         const QString path = m_dir.filePath(fileName);
         writeBytes(path, "k: \xc3\xa9t\xc3\xa9\n");
@@ -182,30 +182,30 @@ private slots:
     void exportSuggestionsAndPaths_data()
     {
         QTest::addColumn<QString>("entryName");
-        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<Format>("format");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("suggested");
         QTest::addColumn<QString>("written");
-        QTest::newRow("unsafe characters") << "a/b: c?" << OutputFormat::toml << "x.toml"
+        QTest::newRow("unsafe characters") << "a/b: c?" << Format::toml << "x.toml"
                                            << "a_b_ c_.toml"
                                            << "x.toml";
-        QTest::newRow("spaces around") << "  Users  " << OutputFormat::yaml << "users.yaml"
+        QTest::newRow("spaces around") << "  Users  " << Format::yaml << "users.yaml"
                                        << "Users.yaml"
                                        << "users.yaml";
-        QTest::newRow("every refused character") << "<>:\"/\\|?*" << OutputFormat::json << "r.json"
+        QTest::newRow("every refused character") << "<>:\"/\\|?*" << Format::json << "r.json"
                                                  << "_________.json"
                                                  << "r.json";
-        QTest::newRow("extension case differs") << "r" << OutputFormat::toml << "report.TOML"
+        QTest::newRow("extension case differs") << "r" << Format::toml << "report.TOML"
                                                 << "r.toml"
                                                 << "report.TOML.toml";
-        QTest::newRow("no extension") << "r" << OutputFormat::properties << "report"
+        QTest::newRow("no extension") << "r" << Format::properties << "report"
                                       << "r.properties"
                                       << "report.properties";
     }
     void exportSuggestionsAndPaths()
     {
         QFETCH(QString, entryName);
-        QFETCH(OutputFormat, format);
+        QFETCH(Format, format);
         QFETCH(QString, chosen);
         QFETCH(QString, suggested);
         QFETCH(QString, written);
@@ -226,15 +226,15 @@ private slots:
     {
         FakePlatformServices platform;
         platform.fileToSave = m_dir.filePath(QStringLiteral("twice.json"));
-        QVERIFY(exportTo(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a")).value());
-        QVERIFY(exportTo(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a")).value());
+        QVERIFY(exportTo(platform, QStringLiteral("{}"), Format::json, QStringLiteral("a")).value());
+        QVERIFY(exportTo(platform, QStringLiteral("{}"), Format::json, QStringLiteral("a")).value());
         QCOMPARE(readBytes(*platform.fileToSave), QByteArray("{}"));
     }
 
     void exportCancelledWritesNothing()
     {
         FakePlatformServices platform;
-        const auto result = exportTo(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a"));
+        const auto result = exportTo(platform, QStringLiteral("{}"), Format::json, QStringLiteral("a"));
         QVERIFY(result.has_value());
         QVERIFY(!*result);
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("a.json"))));
@@ -244,7 +244,7 @@ private slots:
     {
         FakePlatformServices platform;
         platform.fileToSave = m_dir.filePath(QStringLiteral("no/such/folder/out.json"));
-        const auto result = exportTo(platform, QStringLiteral("{}"), OutputFormat::json, QStringLiteral("a"));
+        const auto result = exportTo(platform, QStringLiteral("{}"), Format::json, QStringLiteral("a"));
         QVERIFY(!result.has_value());
         QVERIFY2(result.error().startsWith(QStringLiteral("Could not write out.json: ")), qPrintable(result.error()));
     }
@@ -271,7 +271,7 @@ private slots:
         writeBytes(m_dir.filePath(QStringLiteral("ann.properties")), "a=1");
         FakePlatformServices platform;
         platform.fileToSave = m_dir.filePath(chosen);
-        const auto target = chooseExportTarget(platform, OutputFormat::properties, QStringLiteral("ann"));
+        const auto target = chooseExportTarget(platform, Format::properties, QStringLiteral("ann"));
         QVERIFY(target);
         QCOMPARE(target->path, m_dir.filePath(path));
         QCOMPARE(target->replacesUncheckedFile, ask);
@@ -290,7 +290,7 @@ private slots:
         platform.fileToOpen = first + QStringLiteral("/a.json");
         QVERIFY(importFile(platform).value());
         platform.fileToSave = second + QStringLiteral("/b.json");
-        QVERIFY(chooseExportTarget(platform, OutputFormat::json, QStringLiteral("b")));
+        QVERIFY(chooseExportTarget(platform, Format::json, QStringLiteral("b")));
         QCOMPARE(platform.lastSaveFolder, first);
         QVERIFY(importFile(platform).value());
         QCOMPARE(platform.lastOpenFolder, second);

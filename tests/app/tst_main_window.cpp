@@ -345,7 +345,7 @@ private slots:
         f.window->openFiles({yaml, json});
         QCOMPARE(f.rightPanelName(), QStringLiteral("NewJsonPanel"));
         auto *editor = qobject_cast<NewJsonPanel *>(f.window->rightPanel());
-        QCOMPARE(editor->source(), quorvel::OutputFormat::yaml);
+        QCOMPARE(editor->source(), quorvel::Format::yaml);
         QCOMPARE(editor->editor()->text(), QStringLiteral("services:\n  web: {}\n"));
         QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), QStringLiteral("compose"));
         QVERIFY(SnackBar::current(f.window.get())->text().endsWith(QStringLiteral("not opened: other.json")));
@@ -361,7 +361,7 @@ private slots:
         QApplication::sendEvent(f.window.get(), &drop);
         editor = qobject_cast<NewJsonPanel *>(f.window->rightPanel());
         QVERIFY(editor);
-        QCOMPARE(editor->source(), quorvel::OutputFormat::json);
+        QCOMPARE(editor->source(), quorvel::Format::json);
         QCOMPARE(editor->editor()->text(), QStringLiteral("{}"));
     }
 

@@ -34,7 +34,7 @@
 #include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
 
-using quorvel::OutputFormat;
+using quorvel::Format;
 
 namespace {
 
@@ -148,26 +148,26 @@ private slots:
     void saveRefusesInOrder_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<OutputFormat>("source");
+        QTest::addColumn<Format>("source");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no name, valid text") << "" << OutputFormat::json << "{}"
+        QTest::newRow("no name, valid text") << "" << Format::json << "{}"
                                              << "Enter a name first.";
-        QTest::newRow("blank name, no text") << " \t" << OutputFormat::json << ""
+        QTest::newRow("blank name, no text") << " \t" << Format::json << ""
                                              << "Enter a name first.";
-        QTest::newRow("no text") << "n" << OutputFormat::json << "  \n "
+        QTest::newRow("no text") << "n" << Format::json << "  \n "
                                  << "Paste some JSON first.";
-        QTest::newRow("invalid JSON") << "n" << OutputFormat::json << "{\"a\": }"
+        QTest::newRow("invalid JSON") << "n" << Format::json << "{\"a\": }"
                                       << "Invalid JSON — fix errors first.";
-        QTest::newRow("YAML not converted") << "n" << OutputFormat::yaml << "a: 1"
+        QTest::newRow("YAML not converted") << "n" << Format::yaml << "a: 1"
                                             << "Convert first.";
-        QTest::newRow("XML, no text") << "n" << OutputFormat::xml << ""
+        QTest::newRow("XML, no text") << "n" << Format::xml << ""
                                       << "Convert first.";
     }
     void saveRefusesInOrder()
     {
         QFETCH(QString, name);
-        QFETCH(OutputFormat, source);
+        QFETCH(Format, source);
         QFETCH(QString, text);
         QFETCH(QString, message);
         Fixture f(entriesFile());
@@ -210,7 +210,7 @@ private slots:
     {
         Fixture f(entriesFile());
         f.chip(QStringLiteral("sourceChip:YAML"))->click();
-        QCOMPARE(f.panel->source(), OutputFormat::yaml);
+        QCOMPARE(f.panel->source(), Format::yaml);
         QCOMPARE(f.caption(), QStringLiteral("Paste YAML"));
         QVERIFY(!f.button(QStringLiteral("Auto-fix")));
         QVERIFY(!f.button(QStringLiteral("Format & Validate")));
@@ -240,7 +240,7 @@ private slots:
     void savingAFailingConversionShowsItsErrorAndSavesNothing()
     {
         Fixture f(entriesFile());
-        f.panel->switchSource(OutputFormat::yaml);
+        f.panel->switchSource(Format::yaml);
         f.name()->setText(QStringLiteral("n"));
         f.type(QStringLiteral("a: 1"));
         f.panel->process();
@@ -260,7 +260,7 @@ private slots:
         Fixture f(entriesFile());
         f.type(QStringLiteral("[1, 2]"));
         f.chip(QStringLiteral("outputChip:XML"))->click();
-        QCOMPARE(f.panel->outputFormat(), OutputFormat::xml);
+        QCOMPARE(f.panel->outputFormat(), Format::xml);
         QVERIFY(f.panel->output()->contains(QStringLiteral("<root>")));
         QCOMPARE(f.panel->findChild<PlainTextView *>()->text(), *f.panel->output());
 
@@ -314,7 +314,7 @@ private slots:
         f.chip(QStringLiteral("sourceChip:TOML"))->click();
         QVERIFY(!f.panel->output());
         QCOMPARE(f.status(), QString());
-        QCOMPARE(f.panel->outputFormat(), OutputFormat::json);
+        QCOMPARE(f.panel->outputFormat(), Format::json);
         QCOMPARE(f.panel->editor()->text(), QStringLiteral("{\"a\": 1}"));
         QVERIFY(f.shown(QStringLiteral("outputPlaceholder")));
         QVERIFY(!f.panel->editor()->hasError());
@@ -329,7 +329,7 @@ private slots:
         writeFile(path, "server:\n  port: 8080\n");
         f.platform.fileToOpen = path;
         f.click(QStringLiteral("Import file"));
-        QCOMPARE(f.panel->source(), OutputFormat::yaml);
+        QCOMPARE(f.panel->source(), Format::yaml);
         QCOMPARE(f.name()->text(), QStringLiteral("config"));
         QCOMPARE(f.panel->editor()->text(), QStringLiteral("server:\n  port: 8080\n"));
         QCOMPARE(f.status(), QStringLiteral("Converted to JSON"));
@@ -343,7 +343,7 @@ private slots:
         f.platform.fileToOpen = second;
         f.click(QStringLiteral("Import file"));
         QCOMPARE(f.name()->text(), QStringLiteral("Mine"));
-        QCOMPARE(f.panel->source(), OutputFormat::json);
+        QCOMPARE(f.panel->source(), Format::json);
         QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
         QCOMPARE(f.snack(), QStringLiteral("Imported other"));
 
@@ -351,13 +351,13 @@ private slots:
         const QString dropped = m_home.filePath(QStringLiteral("dropped.toml"));
         writeFile(dropped, "[t]\nk = 1\n");
         emit f.panel->editor()->fileDropped(dropped);
-        QCOMPARE(f.panel->source(), OutputFormat::toml);
+        QCOMPARE(f.panel->source(), Format::toml);
         QCOMPARE(f.snack(), QStringLiteral("Imported dropped"));
 
         // Cancelling the dialog changes nothing.
         f.platform.fileToOpen.reset();
         f.click(QStringLiteral("Import file"));
-        QCOMPARE(f.panel->source(), OutputFormat::toml);
+        QCOMPARE(f.panel->source(), Format::toml);
     }
 
     void failedImportShowsTheReason()
@@ -801,7 +801,7 @@ private slots:
         // Switching the source while the work runs drops its result.
         f.click(QStringLiteral("Format & Validate"));
         QVERIFY(f.panel->isBusy());
-        f.panel->switchSource(OutputFormat::yaml);
+        f.panel->switchSource(Format::yaml);
         QTRY_VERIFY(!f.panel->isBusy());
         QVERIFY(!f.panel->output());
         QCOMPARE(f.status(), QString());

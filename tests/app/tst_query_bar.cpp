@@ -117,7 +117,7 @@ private slots:
 
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(bar->isVisible());
-        panel->chooseFormat(quorvel::OutputFormat::yaml);
+        panel->chooseFormat(quorvel::Format::yaml);
         QTRY_VERIFY(!panel->isConverting());
         QVERIFY(!bar->isVisible());
         QVERIFY(!button->isVisible());

@@ -10,7 +10,7 @@
 #include "textview/plain_text_view.h"
 #include "viewer/view_entry_conversion.h"
 
-using quorvel::OutputFormat;
+using quorvel::Format;
 
 namespace {
 
@@ -67,12 +67,12 @@ private slots:
     {
         PlainTextView view;
         view.resize(400, 300);
-        view.setText(QStringLiteral("a: |\n  b: 1\nc: 2 # n"), OutputFormat::yaml);
+        view.setText(QStringLiteral("a: |\n  b: 1\nc: 2 # n"), Format::yaml);
         QCOMPARE(viewColours(view, 1), QStringList{run("b: 1", kString)});
         QCOMPARE(viewColours(view, 2),
                  (QStringList{run("c", kKey), run(":", kPunctuation), run("2", kNumber), run("# n", kComment)}));
 
-        view.setText(QStringLiteral("<a\n k='v'>"), OutputFormat::xml);
+        view.setText(QStringLiteral("<a\n k='v'>"), Format::xml);
         QCOMPARE(viewColours(view, 1),
                  (QStringList{run("k", kAttribute), run("=", kPunctuation), run("'v'", kString), run(">", kBracket)}));
 
@@ -85,7 +85,7 @@ private slots:
     void viewerConversionsAreColoured()
     {
         const auto json = std::make_shared<const std::string>(R"({"a": {"b": [1, "x"]}})");
-        for (const OutputFormat format : quorvel::kAllOutputFormats) {
+        for (const Format format : quorvel::kAllFormats) {
             const ViewConversion conversion = convertForView(json, format);
             QVERIFY(conversion.output);
             QVERIFY(conversion.output->highlighted);
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(editorColours(editor, 0), (QStringList{run("{", kBracket), run("\"k\"", kKey), run(":", kPunctuation),
                                                         run("1", kNumber), run("}", kBracket)}));
 
-        editor.setSyntaxFormat(OutputFormat::toml);
+        editor.setSyntaxFormat(Format::toml);
         editor.replaceText(QStringLiteral("s = \"\"\"\nx = 1\n\"\"\""));
         QCOMPARE(editorColours(editor, 1), QStringList{run("x = 1", kString)});
         // Closing the string above turns the line below back into a key and its value.

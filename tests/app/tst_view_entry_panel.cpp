@@ -28,7 +28,7 @@
 using quorvel::EntryDateTime;
 using quorvel::Instant;
 using quorvel::JsonEntry;
-using quorvel::OutputFormat;
+using quorvel::Format;
 using namespace std::chrono_literals;
 
 namespace {
@@ -116,9 +116,9 @@ private slots:
     void freshViewerShowsHighlightedJson()
     {
         const auto panel = viewer(makeEntry("Person", kObject));
-        QCOMPARE(panel->format(), OutputFormat::json);
-        for (const OutputFormat format : quorvel::kAllOutputFormats)
-            QCOMPARE(panel->formatBar()->chip(format)->isChecked(), format == OutputFormat::json);
+        QCOMPARE(panel->format(), Format::json);
+        for (const Format format : quorvel::kAllFormats)
+            QCOMPARE(panel->formatBar()->chip(format)->isChecked(), format == Format::json);
         QVERIFY(qobject_cast<JsonSyntaxView *>(panel->content()->outputView()));
         QCOMPARE(panel->content()->outputText(), QString::fromStdString(kObject));
         QVERIFY(panel->formatBar()->copyButton()->isEnabled());
@@ -130,24 +130,24 @@ private slots:
     // that the failure disabled.
     void arrayEntryInEachFormat_data()
     {
-        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<Format>("format");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("output");
-        QTest::newRow("toml") << OutputFormat::toml << "FormatException: Root must be an object for TOML format"
+        QTest::newRow("toml") << Format::toml << "FormatException: Root must be an object for TOML format"
                               << QString();
-        QTest::newRow("properties") << OutputFormat::properties
+        QTest::newRow("properties") << Format::properties
                                     << "FormatException: Root must be an object for Properties format" << QString();
-        QTest::newRow("yaml") << OutputFormat::yaml << QString() << "- 1\n- 2";
-        QTest::newRow("json") << OutputFormat::json << QString() << QString::fromStdString(kArray);
+        QTest::newRow("yaml") << Format::yaml << QString() << "- 1\n- 2";
+        QTest::newRow("json") << Format::json << QString() << QString::fromStdString(kArray);
     }
     void arrayEntryInEachFormat()
     {
-        QFETCH(OutputFormat, format);
+        QFETCH(Format, format);
         QFETCH(QString, error);
         QFETCH(QString, output);
         const auto panel = viewer(makeEntry("List", kArray));
         ViewEntryFormatBar *bar = panel->formatBar();
-        click(bar->chip(OutputFormat::toml));
+        click(bar->chip(Format::toml));
         QVERIFY(!bar->copyButton()->isEnabled());
         QVERIFY(!bar->exportButton()->isEnabled());
 
@@ -195,7 +195,7 @@ private slots:
     {
         const auto panel = viewer(makeEntry("Person", kObject));
         QPushButton *copy = panel->formatBar()->copyButton();
-        click(panel->formatBar()->chip(OutputFormat::yaml));
+        click(panel->formatBar()->chip(Format::yaml));
         click(copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), *panel->output());
         QCOMPARE(copy->text(), QStringLiteral("Copied!"));
@@ -205,7 +205,7 @@ private slots:
     void exportCancelledChangesNothing()
     {
         const auto panel = viewer(makeEntry("a/b: c?", kObject));
-        click(panel->formatBar()->chip(OutputFormat::toml));
+        click(panel->formatBar()->chip(Format::toml));
         click(panel->formatBar()->exportButton());
         QCOMPARE(m_platform.saveCalls, 1);
         QCOMPARE(m_platform.lastSuggestedName, QStringLiteral("a_b_ c_.toml"));
@@ -217,7 +217,7 @@ private slots:
     void exportWritesAndConfirms()
     {
         const auto panel = viewer(makeEntry("Person", kObject));
-        click(panel->formatBar()->chip(OutputFormat::xml));
+        click(panel->formatBar()->chip(Format::xml));
         const QString path = m_dir.filePath(QStringLiteral("person.xml"));
         m_platform.fileToSave = path;
         QPushButton *exportButton = panel->formatBar()->exportButton();
@@ -285,15 +285,15 @@ private slots:
         QTRY_VERIFY(!panel->isConverting());
 
         QSignalSpy converted(panel.get(), &ViewEntryPanel::converted);
-        panel->chooseFormat(OutputFormat::yaml);
-        panel->chooseFormat(OutputFormat::toml);
-        panel->chooseFormat(OutputFormat::xml);
+        panel->chooseFormat(Format::yaml);
+        panel->chooseFormat(Format::toml);
+        panel->chooseFormat(Format::xml);
         QThreadPool::globalInstance()->waitForDone();
         QTRY_VERIFY(!panel->isConverting());
         QCoreApplication::processEvents();
         QCOMPARE(converted.count(), 1);
-        QCOMPARE(panel->format(), OutputFormat::xml);
-        QVERIFY(panel->formatBar()->chip(OutputFormat::xml)->isChecked());
+        QCOMPARE(panel->format(), Format::xml);
+        QVERIFY(panel->formatBar()->chip(Format::xml)->isChecked());
         QVERIFY(panel->output()->startsWith(QStringLiteral("<?xml")));
         QCOMPARE(panel->content()->outputText(), *panel->output());
     }
@@ -320,13 +320,13 @@ private slots:
         QCOMPARE(tree->model()->index(1, 0, root).data().toString(), QStringLiteral("tags: [2]"));
         QVERIFY(bar->copyButton()->isEnabled()); // Copy still copies the JSON text
 
-        panel->chooseFormat(OutputFormat::yaml);
+        panel->chooseFormat(Format::yaml);
         QTRY_VERIFY(!panel->isConverting());
         QVERIFY(!bar->treeChip()->isVisible());
         QVERIFY(!panel->content()->isShowingTree());
         QVERIFY(panel->output().has_value());
 
-        panel->chooseFormat(OutputFormat::json);
+        panel->chooseFormat(Format::json);
         QTRY_VERIFY(panel->content()->isShowingTree());
         // The text is converted beside the tree; until it is there, "Text" shows progress.
         QTRY_VERIFY(!panel->isConverting());
@@ -364,18 +364,18 @@ private slots:
         m_state->selectEntry(a);
         QPointer<ViewEntryPanel> first = qobject_cast<ViewEntryPanel *>(screen.rightPanel());
         QVERIFY(first);
-        first->chooseFormat(OutputFormat::yaml);
+        first->chooseFormat(Format::yaml);
 
         m_state->selectEntry(b);
         auto *second = qobject_cast<ViewEntryPanel *>(screen.rightPanel());
         QVERIFY(second && second->entry() == b);
-        QCOMPARE(second->format(), OutputFormat::json);
+        QCOMPARE(second->format(), Format::json);
 
         m_state->selectEntry(a);
         QTRY_VERIFY(!first); // the earlier viewer of a is gone
         QPointer<ViewEntryPanel> third = qobject_cast<ViewEntryPanel *>(screen.rightPanel());
-        QCOMPARE(third->format(), OutputFormat::json);
-        third->chooseFormat(OutputFormat::yaml);
+        QCOMPARE(third->format(), Format::json);
+        third->chooseFormat(Format::yaml);
 
         // Selecting the same entry again, and saving it edited, keep the viewer.
         m_state->selectEntry(a);
@@ -385,7 +385,7 @@ private slots:
         m_state->saveEntry(a);
         waitForWrites();
         QCOMPARE(screen.rightPanel(), third.data());
-        QCOMPARE(third->format(), OutputFormat::yaml);
+        QCOMPARE(third->format(), Format::yaml);
         QCOMPARE(third->header()->name(), QStringLiteral("Alpha 2"));
         QCOMPARE(third->content()->outputText(), QStringLiteral("name: Grace"));
     }
@@ -401,7 +401,7 @@ private slots:
         waitForWrites();
         QPointer<ViewEntryPanel> viewer = qobject_cast<ViewEntryPanel *>(screen.rightPanel());
         QVERIFY(viewer);
-        click(viewer->formatBar()->chip(OutputFormat::yaml));
+        click(viewer->formatBar()->chip(Format::yaml));
         const std::string id = entry->id();
 
         click(viewer->header()->editButton());
@@ -424,8 +424,8 @@ private slots:
         QCOMPARE(screen.rightPanel(), viewer.data());
         QCOMPARE(entry->id(), id);
         QCOMPARE(viewer->header()->name(), QStringLiteral("Person 2"));
-        QCOMPARE(viewer->format(), OutputFormat::yaml);
-        QVERIFY(viewer->formatBar()->chip(OutputFormat::yaml)->isChecked());
+        QCOMPARE(viewer->format(), Format::yaml);
+        QVERIFY(viewer->formatBar()->chip(Format::yaml)->isChecked());
         QCOMPARE(viewer->content()->outputText(), QStringLiteral("name: Grace\nyear: 1906"));
     }
 

@@ -20,7 +20,7 @@ std::string kindName(TokenKind kind)
 
 // The runs of an ASCII text coloured line by line, each line starting in the state the line
 // before ended in, as "kind text" (a line feed ends a line).
-std::vector<std::string> runsOf(OutputFormat format, const std::string &text)
+std::vector<std::string> runsOf(Format format, const std::string &text)
 {
     std::vector<std::string> result;
     LineState state = 0;
@@ -49,7 +49,7 @@ struct Case {
     std::vector<std::string> runs;
 };
 
-void expectRuns(OutputFormat format, const std::vector<Case> &cases)
+void expectRuns(Format format, const std::vector<Case> &cases)
 {
     for (const auto &[text, runs] : cases)
         EXPECT_EQ(runsOf(format, text), runs) << "in:\n" << text;
@@ -58,7 +58,7 @@ void expectRuns(OutputFormat format, const std::vector<Case> &cases)
 TEST(LineHighlighter, Json)
 {
     expectRuns(
-        OutputFormat::json,
+        Format::json,
         {
             {R"({"a": [1, -2.5e3, true, null, "s"]})",
              {"bracket {", "key \"a\"", "punct :", "bracket [", "number 1", "punct ,", "number -2.5e3", "punct ,",
@@ -71,7 +71,7 @@ TEST(LineHighlighter, Json)
 
 TEST(LineHighlighter, Yaml)
 {
-    expectRuns(OutputFormat::yaml,
+    expectRuns(Format::yaml,
                {
                    {"name: Ada # who\nage: 36\nok: true\nnone: ~\nratio: .5\nword: inf\nurl: http://a:80/x",
                     {"key name",   "punct :",   "string Ada", "comment # who",       "key age",  "punct :",
@@ -99,7 +99,7 @@ TEST(LineHighlighter, Yaml)
 
 TEST(LineHighlighter, Xml)
 {
-    expectRuns(OutputFormat::xml,
+    expectRuns(Format::xml,
                {
                    {"<?xml version=\"1.0\"?>\n<root a='1' b=\"x\">text &amp; more</root>",
                     {"bracket <?", "tag xml", "attr version", "punct =", "attrValue \"1.0\"", "bracket ?>", "bracket <",
@@ -122,7 +122,7 @@ TEST(LineHighlighter, Xml)
 
 TEST(LineHighlighter, Toml)
 {
-    expectRuns(OutputFormat::toml,
+    expectRuns(Format::toml,
                {
                    {"# top\n[server.\"a b\"]\nport = 8_080 # c\non = true\nwhen = 1979-05-27T07:32:00Z\n"
                     "x.y = 'lit'",
@@ -149,7 +149,7 @@ TEST(LineHighlighter, Toml)
 TEST(LineHighlighter, Properties)
 {
     expectRuns(
-        OutputFormat::properties,
+        Format::properties,
         {
             {"# c\n! c2\na.b = hello\nport:8080\nflag true\nempty=\n  spaced\\ key = v ",
              {"comment # c", "comment ! c2", "key a.b", "punct =", "string hello", "key port", "punct :", "number 8080",
@@ -165,12 +165,12 @@ TEST(LineHighlighter, Properties)
 TEST(LineHighlighter, StatesFitAnIntAndOnlyOpenConstructsCarry)
 {
     // Plain lines hand on state 0, so a view can start colouring at any such line.
-    for (const OutputFormat format : kAllOutputFormats)
+    for (const Format format : kAllFormats)
         EXPECT_EQ(highlightLine(format, u"a = 1", 0, nullptr), 0u);
-    const LineState deep = highlightLine(OutputFormat::toml, std::u16string(80, u'{'), 0, nullptr);
+    const LineState deep = highlightLine(Format::toml, std::u16string(80, u'{'), 0, nullptr);
     EXPECT_LT(deep, 0x80000000u);
-    EXPECT_NE(highlightLine(OutputFormat::yaml, u"k: |", 0, nullptr), 0u);
-    EXPECT_NE(highlightLine(OutputFormat::xml, u"<!-- open", 0, nullptr), 0u);
+    EXPECT_NE(highlightLine(Format::yaml, u"k: |", 0, nullptr), 0u);
+    EXPECT_NE(highlightLine(Format::xml, u"<!-- open", 0, nullptr), 0u);
 }
 
 } // namespace

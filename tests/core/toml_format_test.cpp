@@ -14,7 +14,7 @@ namespace {
 
 std::string tomlOf(std::string_view json)
 {
-    return convertFormat(json, OutputFormat::toml);
+    return fromJson(json, Format::toml);
 }
 
 std::string errorOf(auto &&call)

@@ -424,7 +424,7 @@ void CodeEditor::insertFromMimeData(const QMimeData *source)
     m_largeReplacement->beforeCaret = cursor.selectionStart();
 }
 
-void CodeEditor::setSyntaxFormat(quorvel::OutputFormat format)
+void CodeEditor::setSyntaxFormat(quorvel::Format format)
 {
     m_highlighter->setSourceFormat(format);
 }

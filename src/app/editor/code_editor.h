@@ -83,7 +83,7 @@ public:
     [[nodiscard]] QRect placeholderRect() const;
 
     // The format whose syntax colours the text (JSON at first). A large text is not coloured.
-    void setSyntaxFormat(quorvel::OutputFormat format);
+    void setSyntaxFormat(quorvel::Format format);
     [[nodiscard]] SyntaxHighlighter *highlighter() const
     {
         return m_highlighter;

@@ -42,11 +42,11 @@
 
 namespace {
 
-using quorvel::OutputFormat;
+using quorvel::Format;
 
 // The source formats, in chip order: label and icon of each.
 struct FormatRow {
-    OutputFormat format;
+    Format format;
     QString label;
     QString icon;
 };
@@ -54,16 +54,16 @@ struct FormatRow {
 const std::array<FormatRow, 5> &formatRows()
 {
     static const std::array<FormatRow, 5> rows = {{
-        {OutputFormat::json, QStringLiteral("JSON"), QStringLiteral("data_object")},
-        {OutputFormat::yaml, QStringLiteral("YAML"), QStringLiteral("format_align_left")},
-        {OutputFormat::xml, QStringLiteral("XML"), QStringLiteral("code")},
-        {OutputFormat::toml, QStringLiteral("TOML"), QStringLiteral("settings")},
-        {OutputFormat::properties, QStringLiteral("Props"), QStringLiteral("list_alt")},
+        {Format::json, QStringLiteral("JSON"), QStringLiteral("data_object")},
+        {Format::yaml, QStringLiteral("YAML"), QStringLiteral("format_align_left")},
+        {Format::xml, QStringLiteral("XML"), QStringLiteral("code")},
+        {Format::toml, QStringLiteral("TOML"), QStringLiteral("settings")},
+        {Format::properties, QStringLiteral("Props"), QStringLiteral("list_alt")},
     }};
     return rows;
 }
 
-const FormatRow &fmtOf(OutputFormat format)
+const FormatRow &fmtOf(Format format)
 {
     return formatRows()[std::size_t(format)];
 }
@@ -232,7 +232,7 @@ QWidget *NewJsonPanel::buildSourceStrip()
     row->setSpacing(8);
     row->addWidget(caption(QStringLiteral("Paste format:"), strip));
     for (const FormatRow &format : formatRows()) {
-        const QColor accent = format.format == OutputFormat::json ? theme::color::primary : theme::color::accentViolet;
+        const QColor accent = format.format == Format::json ? theme::color::primary : theme::color::accentViolet;
         auto *chip = new Chip(format.icon, format.label, accent, strip);
         chip->setObjectName(QStringLiteral("sourceChip:") + format.label);
         connect(chip, &Chip::clicked, this, [this, f = format.format] { switchSource(f); });
@@ -476,7 +476,7 @@ QWidget *NewJsonPanel::buildActions(QWidget *parent)
 
 void NewJsonPanel::render()
 {
-    const bool jsonSource = m_source == OutputFormat::json;
+    const bool jsonSource = m_source == Format::json;
     const FormatRow &source = fmtOf(m_source);
 
     for (qsizetype i = 0; i < m_sourceChips.size(); ++i)
@@ -560,7 +560,7 @@ void NewJsonPanel::setResult(Result result)
     m_errorPosition.reset();
     if (m_validation && !m_validation->isValid && m_validation->line)
         m_errorPosition = EditorPosition{int(*m_validation->line), int(m_validation->column.value_or(1))};
-    else if (m_error && m_source != OutputFormat::json)
+    else if (m_error && m_source != Format::json)
         m_errorPosition = reportedErrorPosition(*m_error, m_editor->text());
     render();
     showErrorInEditor();
@@ -652,17 +652,17 @@ void NewJsonPanel::showSnack(const QString &message, int kind)
 
 // --- Actions --------------------------------------------------------------------------------
 
-void NewJsonPanel::switchSource(OutputFormat format)
+void NewJsonPanel::switchSource(Format format)
 {
     clearRepairs();
     m_source = format;
-    if (format != OutputFormat::json)
-        m_outputFormat = OutputFormat::json;
+    if (format != Format::json)
+        m_outputFormat = Format::json;
     setResult({});
     updateLongLineBar();
 }
 
-void NewJsonPanel::chooseOutputFormat(OutputFormat format)
+void NewJsonPanel::chooseOutputFormat(Format format)
 {
     m_outputFormat = format;
     render();
@@ -673,8 +673,8 @@ void NewJsonPanel::process()
 {
     clearRepairs();
     const QString text = m_editor->text();
-    const OutputFormat source = m_source;
-    const OutputFormat outputFormat = m_source == OutputFormat::json ? m_outputFormat : OutputFormat::json;
+    const Format source = m_source;
+    const Format outputFormat = m_source == Format::json ? m_outputFormat : Format::json;
     // A later action or a switch of the source replaces what this is for, and drops its result.
     m_jobs->runLatest<ProcessOutcome>(
         text.size(), [text, source, outputFormat] { return processText(text, source, outputFormat); },
@@ -683,7 +683,7 @@ void NewJsonPanel::process()
 
 void NewJsonPanel::autoFix()
 {
-    if (m_source != OutputFormat::json)
+    if (m_source != Format::json)
         return;
     clearRepairs();
     const QString text = m_editor->text();
@@ -703,7 +703,7 @@ void NewJsonPanel::autoFix()
 
 void NewJsonPanel::updateLongLineBar()
 {
-    m_longLineBar->setVisible(m_source == OutputFormat::json && !m_editor->filling() &&
+    m_longLineBar->setVisible(m_source == Format::json && !m_editor->filling() &&
                               LongLineBar::hasLongLine(m_editor->text()));
 }
 
@@ -713,7 +713,7 @@ void NewJsonPanel::formatToEdit()
 {
     const QString text = m_editor->text();
     m_jobs->run<SaveContent>(
-        text.size(), [text] { return saveContentFor(text, OutputFormat::json); },
+        text.size(), [text] { return saveContentFor(text, Format::json); },
         [this, text](SaveContent formatted) {
             if (m_editor->text() != text)
                 return; // edited meanwhile
@@ -770,8 +770,8 @@ void NewJsonPanel::reportImportFailure(const ImportFailure &failure)
 void NewJsonPanel::applyImport(const ImportResult &result)
 {
     m_source = result.format;
-    if (m_source != OutputFormat::json)
-        m_outputFormat = OutputFormat::json;
+    if (m_source != Format::json)
+        m_outputFormat = Format::json;
     setResult({});
     m_editor->replaceText(result.content, CodeEditor::CaretPlace::start);
     if (trimmedText(m_nameField->text()).isEmpty())
@@ -789,9 +789,9 @@ void NewJsonPanel::save()
         return;
     }
     const QString text = m_editor->text();
-    const OutputFormat source = m_source;
+    const Format source = m_source;
     // A blank JSON text is refused by the check below too; large texts leave it to the worker.
-    if (source == OutputFormat::json) {
+    if (source == Format::json) {
         if (text.size() < kLargeText && trimmedText(text).isEmpty()) {
             showSnack(QStringLiteral("Paste some JSON first."), snackError);
             return;

@@ -60,11 +60,11 @@ public:
     {
         return m_entry;
     }
-    [[nodiscard]] quorvel::OutputFormat source() const
+    [[nodiscard]] quorvel::Format source() const
     {
         return m_source;
     }
-    [[nodiscard]] quorvel::OutputFormat outputFormat() const
+    [[nodiscard]] quorvel::Format outputFormat() const
     {
         return m_outputFormat;
     }
@@ -95,8 +95,8 @@ public:
     void setCopyConfirmationMs(int ms);
 
 public slots:
-    void switchSource(quorvel::OutputFormat format);
-    void chooseOutputFormat(quorvel::OutputFormat format);
+    void switchSource(quorvel::Format format);
+    void chooseOutputFormat(quorvel::Format format);
     void process();
     void autoFix();
     void importFile();
@@ -173,8 +173,8 @@ private:
     std::optional<SavedText> m_savedText;
     QPointer<OverlayDialog> m_discardQuestion;
 
-    quorvel::OutputFormat m_source = quorvel::OutputFormat::json;
-    quorvel::OutputFormat m_outputFormat = quorvel::OutputFormat::json;
+    quorvel::Format m_source = quorvel::Format::json;
+    quorvel::Format m_outputFormat = quorvel::Format::json;
     std::optional<QString> m_output;
     PreparedTextPtr m_preparedOutput;
     bool m_outputIsJson = true;

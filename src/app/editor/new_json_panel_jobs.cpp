@@ -8,7 +8,7 @@
 
 namespace {
 
-using quorvel::OutputFormat;
+using quorvel::Format;
 
 QString fromUtf8(std::string_view text)
 {
@@ -61,11 +61,11 @@ QString failureText(const std::exception &failure)
     return QString::fromUtf8(failure.what());
 }
 
-ProcessOutcome convertSource(std::string_view trimmed, OutputFormat source)
+ProcessOutcome convertSource(std::string_view trimmed, Format source)
 {
     ProcessOutcome outcome;
     try {
-        const std::string json = quorvel::reverseConvert(trimmed, source);
+        const std::string json = quorvel::toJson(trimmed, source);
         outcome.output = fromUtf8(json);
         outcome.preparedOutput = prepareJsonText(json);
         outcome.outputIsJson = true;
@@ -90,12 +90,12 @@ QString trimmedText(const QString &text)
     return fromUtf8(trimmed.trimmed);
 }
 
-ProcessOutcome processText(const QString &text, OutputFormat source, OutputFormat outputFormat)
+ProcessOutcome processText(const QString &text, Format source, Format outputFormat)
 {
     const TrimmedUtf8 input = trimUtf8(text);
     if (input.trimmed.empty())
         return blankOutcome();
-    if (source != OutputFormat::json)
+    if (source != Format::json)
         return convertSource(input.trimmed, source);
 
     ProcessOutcome outcome;
@@ -106,10 +106,10 @@ ProcessOutcome processText(const QString &text, OutputFormat source, OutputForma
         return outcome;
     }
     try {
-        const std::string out = quorvel::convertFormat(input.trimmed, outputFormat);
+        const std::string out = quorvel::fromJson(input.trimmed, outputFormat);
         outcome.validation = validation;
         outcome.output = fromUtf8(out);
-        outcome.outputIsJson = outputFormat == OutputFormat::json;
+        outcome.outputIsJson = outputFormat == Format::json;
         outcome.preparedOutput =
             outcome.outputIsJson ? prepareJsonText(out) : prepareText(*outcome.output, outputFormat);
     } catch (const std::exception &failure) {
@@ -118,11 +118,11 @@ ProcessOutcome processText(const QString &text, OutputFormat source, OutputForma
     return outcome;
 }
 
-SaveContent saveContentFor(const QString &text, OutputFormat source)
+SaveContent saveContentFor(const QString &text, Format source)
 {
     const TrimmedUtf8 input = trimUtf8(text);
     SaveContent result;
-    if (source == OutputFormat::json) {
+    if (source == Format::json) {
         if (input.trimmed.empty()) {
             result.refusal = QStringLiteral("Paste some JSON first.");
             return result;

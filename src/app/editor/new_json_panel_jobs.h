@@ -24,8 +24,8 @@ struct ProcessOutcome {
 // "Format & Validate" for a JSON source, "Convert → JSON" for the others. The reported line
 // and column count from the start of `text`, not of its trimmed form, so that they point at the
 // line the editor shows.
-[[nodiscard]] ProcessOutcome processText(const QString &text, quorvel::OutputFormat source,
-                                         quorvel::OutputFormat outputFormat);
+[[nodiscard]] ProcessOutcome processText(const QString &text, quorvel::Format source,
+                                         quorvel::Format outputFormat);
 
 // What a save stores, or why it refuses.
 struct SaveContent {
@@ -38,7 +38,7 @@ struct SaveContent {
 // "Invalid JSON — fix errors first.". For other sources: the text converted now (so that edits
 // made since the last conversion are saved too), or the conversion's failure as an outcome;
 // a blank text refuses with "Convert first.".
-[[nodiscard]] SaveContent saveContentFor(const QString &text, quorvel::OutputFormat source);
+[[nodiscard]] SaveContent saveContentFor(const QString &text, quorvel::Format source);
 
 // One change auto-fix made, at its place in the text it was given (1-based, UTF-16 columns as
 // the editor counts them).

@@ -14,7 +14,7 @@ constexpr qsizetype kMaxColouredLine = 10000;
 
 SyntaxHighlighter::SyntaxHighlighter(QTextDocument *document) : QSyntaxHighlighter(document), m_target(document) {}
 
-void SyntaxHighlighter::setSourceFormat(quorvel::OutputFormat format)
+void SyntaxHighlighter::setSourceFormat(quorvel::Format format)
 {
     if (format == m_format)
         return;

@@ -16,8 +16,8 @@ class SyntaxHighlighter : public QSyntaxHighlighter {
 public:
     explicit SyntaxHighlighter(QTextDocument *document);
 
-    void setSourceFormat(quorvel::OutputFormat format);
-    [[nodiscard]] quorvel::OutputFormat sourceFormat() const
+    void setSourceFormat(quorvel::Format format);
+    [[nodiscard]] quorvel::Format sourceFormat() const
     {
         return m_format;
     }
@@ -33,6 +33,6 @@ protected:
 
 private:
     QTextDocument *m_target;
-    quorvel::OutputFormat m_format = quorvel::OutputFormat::json;
+    quorvel::Format m_format = quorvel::Format::json;
     std::vector<quorvel::TokenSpan> m_spans;
 };

@@ -5,7 +5,7 @@ PlainTextView::PlainTextView(QWidget *parent) : ReadOnlyTextView(parent)
     applyCodeStyle();
 }
 
-void PlainTextView::setText(const QString &text, std::optional<quorvel::OutputFormat> format)
+void PlainTextView::setText(const QString &text, std::optional<quorvel::Format> format)
 {
     setPreparedText(format ? prepareText(text, *format) : preparePlainText(text));
 }

@@ -11,5 +11,5 @@ class PlainTextView : public ReadOnlyTextView {
 public:
     explicit PlainTextView(QWidget *parent = nullptr);
     // Without a format the text is shown without colours.
-    void setText(const QString &text, std::optional<quorvel::OutputFormat> format = std::nullopt);
+    void setText(const QString &text, std::optional<quorvel::Format> format = std::nullopt);
 };

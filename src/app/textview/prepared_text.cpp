@@ -110,13 +110,13 @@ void trackLineStates(PreparedText &prepared)
     }
 }
 
-PreparedTextPtr prepare(QString text, std::optional<quorvel::OutputFormat> format)
+PreparedTextPtr prepare(QString text, std::optional<quorvel::Format> format)
 {
     auto prepared = std::make_shared<PreparedText>();
     prepared->text = std::move(text);
     prepared->highlighted = format.has_value();
-    prepared->format = format.value_or(quorvel::OutputFormat::json);
-    const bool json = format == quorvel::OutputFormat::json;
+    prepared->format = format.value_or(quorvel::Format::json);
+    const bool json = format == quorvel::Format::json;
     splitLines(*prepared, prepared->highlighted, json);
     if (prepared->highlighted && !json)
         trackLineStates(*prepared);
@@ -162,7 +162,7 @@ std::vector<PreparedText::Run> PreparedText::tokensOfWholeLine(int first) const
     const std::uint32_t from = lineStart(first);
     const std::uint32_t to = lineEnd(last);
     std::vector<Run> runs;
-    if (format != quorvel::OutputFormat::json) {
+    if (format != quorvel::Format::json) {
         (void)quorvel::highlightLine(format, rangeOf(text, from, to), lineStates[std::size_t(first)], &runs);
         return runs;
     }
@@ -193,15 +193,15 @@ PreparedTextPtr preparePlainText(QString text)
 
 PreparedTextPtr prepareJsonText(QString text)
 {
-    return prepare(std::move(text), quorvel::OutputFormat::json);
+    return prepare(std::move(text), quorvel::Format::json);
 }
 
 PreparedTextPtr prepareJsonText(std::string_view utf8)
 {
-    return prepare(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), quorvel::OutputFormat::json);
+    return prepare(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), quorvel::Format::json);
 }
 
-PreparedTextPtr prepareText(QString text, quorvel::OutputFormat format)
+PreparedTextPtr prepareText(QString text, quorvel::Format format)
 {
     return prepare(std::move(text), format);
 }

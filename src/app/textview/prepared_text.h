@@ -30,7 +30,7 @@ struct PreparedText {
     // the start of its text line.
     std::vector<quorvel::LineState> lineStates;
     bool highlighted = false;
-    quorvel::OutputFormat format = quorvel::OutputFormat::json;
+    quorvel::Format format = quorvel::Format::json;
 
     static constexpr std::uint32_t kMaxLineLength = 10000;
     static constexpr std::uint8_t kInObject = 1;
@@ -62,4 +62,4 @@ using PreparedTextPtr = std::shared_ptr<const PreparedText>;
 [[nodiscard]] PreparedTextPtr prepareJsonText(QString text);
 [[nodiscard]] PreparedTextPtr prepareJsonText(std::string_view utf8);
 // A text coloured for its format (JSON as prepareJsonText does).
-[[nodiscard]] PreparedTextPtr prepareText(QString text, quorvel::OutputFormat format);
+[[nodiscard]] PreparedTextPtr prepareText(QString text, quorvel::Format format);

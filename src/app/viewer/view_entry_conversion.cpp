@@ -5,12 +5,12 @@
 
 #include "core/format_error.h"
 
-ViewConversion convertForView(const std::shared_ptr<const std::string> &rawJson, quorvel::OutputFormat format)
+ViewConversion convertForView(const std::shared_ptr<const std::string> &rawJson, quorvel::Format format)
 {
     ViewConversion result;
     try {
-        const std::string converted = quorvel::convertFormat(*rawJson, format);
-        result.output = format == quorvel::OutputFormat::json ? prepareJsonText(converted)
+        const std::string converted = quorvel::fromJson(*rawJson, format);
+        result.output = format == quorvel::Format::json ? prepareJsonText(converted)
                                                               : prepareText(QString::fromStdString(converted), format);
     } catch (const quorvel::FormatError &error) {
         result.error = QString::fromStdString(error.fullText());

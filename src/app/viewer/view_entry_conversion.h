@@ -20,4 +20,4 @@ struct ViewConversion {
 // `rawJson` is the entry's shared, immutable JSON text (another thread may replace the entry's
 // text meanwhile; this one stays alive and unchanged).
 [[nodiscard]] ViewConversion convertForView(const std::shared_ptr<const std::string> &rawJson,
-                                            quorvel::OutputFormat format);
+                                            quorvel::Format format);

@@ -14,7 +14,7 @@
 
 namespace {
 
-using quorvel::OutputFormat;
+using quorvel::Format;
 
 struct FormatLook {
     const char *label;
@@ -22,18 +22,18 @@ struct FormatLook {
 };
 
 // The viewer's own labels and icons; the editor's chips differ ("Props", list_alt).
-FormatLook lookOf(OutputFormat format)
+FormatLook lookOf(Format format)
 {
     switch (format) {
-    case OutputFormat::json:
+    case Format::json:
         return {"JSON", "data_object"};
-    case OutputFormat::yaml:
+    case Format::yaml:
         return {"YAML", "format_align_left"};
-    case OutputFormat::xml:
+    case Format::xml:
         return {"XML", "code"};
-    case OutputFormat::toml:
+    case Format::toml:
         return {"TOML", "settings"};
-    case OutputFormat::properties:
+    case Format::properties:
         return {"Properties", "tune"};
     }
     return {"JSON", "data_object"};
@@ -62,7 +62,7 @@ ViewEntryFormatBar::ViewEntryFormatBar(CopyButton::TextSource copyText, QWidget 
     formatRow->addWidget(caption);
 
     for (std::size_t i = 0; i < m_chips.size(); ++i) {
-        const OutputFormat format = quorvel::kAllOutputFormats[i];
+        const Format format = quorvel::kAllFormats[i];
         const FormatLook look = lookOf(format);
         auto *chip =
             new Chip(QString::fromLatin1(look.icon), QString::fromLatin1(look.label), theme::color::primary, formats);
@@ -108,7 +108,7 @@ ViewEntryFormatBar::ViewEntryFormatBar(CopyButton::TextSource copyText, QWidget 
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new TwoPartRow(formats, actions, Qt::AlignRight, this));
 
-    setFormat(OutputFormat::json);
+    setFormat(Format::json);
     setTreeMode(false, true);
 }
 
@@ -119,10 +119,10 @@ void ViewEntryFormatBar::setTreeMode(bool tree, bool available)
     m_query->setVisible(available);
 }
 
-void ViewEntryFormatBar::setFormat(OutputFormat format)
+void ViewEntryFormatBar::setFormat(Format format)
 {
     for (std::size_t i = 0; i < m_chips.size(); ++i)
-        m_chips[i]->setChecked(quorvel::kAllOutputFormats[i] == format);
+        m_chips[i]->setChecked(quorvel::kAllFormats[i] == format);
 }
 
 void ViewEntryFormatBar::setActionsEnabled(bool enabled)
@@ -150,7 +150,7 @@ Chip *ViewEntryFormatBar::textChip() const
     return m_switch->textChip();
 }
 
-Chip *ViewEntryFormatBar::chip(OutputFormat format) const
+Chip *ViewEntryFormatBar::chip(Format format) const
 {
     return m_chips[static_cast<std::size_t>(format)];
 }

@@ -21,14 +21,14 @@ public:
     explicit ViewEntryFormatBar(CopyButton::TextSource copyText, QWidget *parent = nullptr);
 
     // Marks the chip of `format` as chosen.
-    void setFormat(quorvel::OutputFormat format);
+    void setFormat(quorvel::Format format);
     // Marks "Tree" or "Text"; the switch and "Query" show only while the format is JSON.
     void setTreeMode(bool tree, bool available);
     // Export and Copy work only while there is a converted text.
     void setActionsEnabled(bool enabled);
     void setSaved(bool saved);
 
-    [[nodiscard]] Chip *chip(quorvel::OutputFormat format) const;
+    [[nodiscard]] Chip *chip(quorvel::Format format) const;
     [[nodiscard]] Chip *treeChip() const;
     [[nodiscard]] Chip *textChip() const;
     [[nodiscard]] QToolButton *queryButton() const
@@ -46,14 +46,14 @@ public:
 
 signals:
     // A chip was clicked, also the one already chosen.
-    void formatClicked(quorvel::OutputFormat format);
+    void formatClicked(quorvel::Format format);
     void exportClicked();
     // "Tree" (true) or "Text" (false) was clicked.
     void treeModeClicked(bool tree);
     void queryClicked();
 
 private:
-    std::array<Chip *, quorvel::kAllOutputFormats.size()> m_chips{};
+    std::array<Chip *, quorvel::kAllFormats.size()> m_chips{};
     TreeTextSwitch *m_switch = nullptr;
     QToolButton *m_query = nullptr;
     QPushButton *m_export = nullptr;

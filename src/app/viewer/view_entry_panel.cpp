@@ -109,7 +109,7 @@ OverlayDialog *ViewEntryPanel::editDialog() const
     return m_editDialog;
 }
 
-void ViewEntryPanel::chooseFormat(quorvel::OutputFormat format)
+void ViewEntryPanel::chooseFormat(quorvel::Format format)
 {
     m_format = format;
     convert();
@@ -161,7 +161,7 @@ void ViewEntryPanel::convert()
         buildTree();
     // The worker holds only the immutable JSON text.
     const std::shared_ptr<const std::string> json = m_convertedJson;
-    const quorvel::OutputFormat format = m_format;
+    const quorvel::Format format = m_format;
     const bool later = m_jobs->runLatest<ViewConversion>(
         qsizetype(json->size()), [json, format] { return convertForView(json, format); },
         [this](ViewConversion result) { apply(std::move(result)); });
@@ -187,7 +187,7 @@ void ViewEntryPanel::apply(ViewConversion result)
 
 void ViewEntryPanel::openQuery()
 {
-    if (m_format != quorvel::OutputFormat::json)
+    if (m_format != quorvel::Format::json)
         return;
     m_queryBar->setDocument(m_convertedJson);
     m_queryBar->openBar();
@@ -268,10 +268,10 @@ JsonTreeDocumentPtr ViewEntryPanel::shownTextIndex()
 
 void ViewEntryPanel::showState()
 {
-    if (m_format != quorvel::OutputFormat::json && m_queryBar->isVisibleTo(this))
+    if (m_format != quorvel::Format::json && m_queryBar->isVisibleTo(this))
         m_queryBar->closeBar();
     m_formatBar->setFormat(m_format);
-    m_formatBar->setTreeMode(m_treeMode, m_format == quorvel::OutputFormat::json);
+    m_formatBar->setTreeMode(m_treeMode, m_format == quorvel::Format::json);
     m_formatBar->setActionsEnabled(m_output != nullptr);
     m_formatBar->setSaved(m_saved);
     if (m_error)

@@ -59,7 +59,7 @@ public:
     {
         return m_entry;
     }
-    [[nodiscard]] quorvel::OutputFormat format() const
+    [[nodiscard]] quorvel::Format format() const
     {
         return m_format;
     }
@@ -99,7 +99,7 @@ public:
     [[nodiscard]] OverlayDialog *editDialog() const;
 
     // What the controls do (also called by them).
-    void chooseFormat(quorvel::OutputFormat format);
+    void chooseFormat(quorvel::Format format);
     // Shows a JSON entry as a tree (true) or as text (false).
     void chooseTreeMode(bool tree);
     // Opens the query bar over a JSON entry (Ctrl+J, the "Query" button).
@@ -122,7 +122,7 @@ private:
     void buildTree();
     [[nodiscard]] bool showsTree() const
     {
-        return m_treeMode && m_format == quorvel::OutputFormat::json;
+        return m_treeMode && m_format == quorvel::Format::json;
     }
     void showState();
     // Selects the query match of `row` in the tree or the text on screen.
@@ -137,7 +137,7 @@ private:
     EntryPtr m_entry;
     ViewEntryOptions m_options;
 
-    quorvel::OutputFormat m_format = quorvel::OutputFormat::json;
+    quorvel::Format m_format = quorvel::Format::json;
     bool m_saved = false;
     PreparedTextPtr m_output;
     std::optional<QString> m_error;

@@ -1,30 +1,18 @@
 #pragma once
-// The five text formats and the two functions every conversion passes through.
+// The two functions every conversion passes through: into JSON and out of it.
 
-#include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/format.h"
 #include "core/format_error.h"
 
 namespace quorvel {
 
-// Order is the order of the format chips.
-enum class OutputFormat { json, yaml, xml, toml, properties };
-
-inline constexpr std::array<OutputFormat, 5> kAllOutputFormats = {
-    OutputFormat::json, OutputFormat::yaml, OutputFormat::xml, OutputFormat::toml, OutputFormat::properties};
-
-// The export file extension: "json", "yaml", "xml", "toml", "properties".
-[[nodiscard]] std::string_view fileExtension(OutputFormat format);
-// The format a file extension (without the dot, any case) stands for: yaml and yml are YAML,
-// xml, toml and properties themselves, anything else (json and "" included) JSON.
-[[nodiscard]] OutputFormat formatForExtension(std::string_view extension);
-
-// JSON text -> text of `format`. Throws FormatError (JsonSyntaxError for bad JSON).
-[[nodiscard]] std::string convertFormat(std::string_view jsonText, OutputFormat format);
+// JSON text -> text of `format` (pretty JSON for Format::json). Throws FormatError
+// (JsonSyntaxError for bad JSON).
+[[nodiscard]] std::string fromJson(std::string_view jsonText, Format format);
 // Text of `format` -> pretty JSON text. Throws FormatError.
-[[nodiscard]] std::string reverseConvert(std::string_view text, OutputFormat format);
+[[nodiscard]] std::string toJson(std::string_view text, Format format);
 
 } // namespace quorvel

@@ -2,18 +2,18 @@
 
 namespace quorvel {
 
-LineState highlightLine(OutputFormat format, std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+LineState highlightLine(Format format, std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
 {
     switch (format) {
-    case OutputFormat::json:
+    case Format::json:
         return highlightJsonLine(line, state, spans);
-    case OutputFormat::yaml:
+    case Format::yaml:
         return highlightYamlLine(line, state, spans);
-    case OutputFormat::xml:
+    case Format::xml:
         return highlightXmlLine(line, state, spans);
-    case OutputFormat::toml:
+    case Format::toml:
         return highlightTomlLine(line, state, spans);
-    case OutputFormat::properties:
+    case Format::properties:
         return highlightPropertiesLine(line, state, spans);
     }
     return 0;

@@ -13,7 +13,7 @@
 namespace quorvel {
 
 // `spans` may be null when only the state after the line is wanted.
-[[nodiscard]] LineState highlightLine(OutputFormat format, std::u16string_view line, LineState state,
+[[nodiscard]] LineState highlightLine(Format format, std::u16string_view line, LineState state,
                                       std::vector<TokenSpan> *spans);
 
 // JSON as typed: a string followed by ":" is a key. Nothing spans lines, so the state stays 0.
