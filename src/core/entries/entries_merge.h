@@ -21,4 +21,14 @@ namespace quorvel {
 [[nodiscard]] std::vector<JsonEntry> mergeEntries(std::span<const JsonEntry> onDisk,
                                                   std::span<const JsonEntry> inMemory, std::span<const JsonEntry> base);
 
+// Two programs that make an entry in the same millisecond give both the same id. Returns
+// `inMemory` with each entry that is new here (in neither `base` nor `lastOnDisk`, the file as
+// this program last knew it) and whose id a different entry new on disk also has, moved to the
+// next millisecond that no entry on either side uses (id and dates together), so that a merge
+// keeps both entries.
+[[nodiscard]] std::vector<JsonEntry> separateSharedIds(std::span<const JsonEntry> onDisk,
+                                                       std::span<const JsonEntry> inMemory,
+                                                       std::span<const JsonEntry> base,
+                                                       std::span<const JsonEntry> lastOnDisk);
+
 } // namespace quorvel

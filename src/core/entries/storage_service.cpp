@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/entries/entries_file.h"
 #include "core/entries/entries_merge.h"
+#include "core/entries/file_lock.h"
 #include "core/entries/file_replacement.h"
 #include "core/format_error.h"
 
@@ -118,11 +120,14 @@ FileStamp replaceAtomically(const fs::path &target, const fs::path &shown, std::
     fs::path tempPath;
     for (int attempt = 0; fd < 0; ++attempt) {
         tempPath = temporaryFileFor(folder / target.filename(), ::getpid(), attempt);
-        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Only the user reads saved documents; an existing file's own permissions follow below.
+        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && (errno != EEXIST || attempt >= 100))
             throw StorageError(failure + reason(errno));
     }
     TempFile temp(fd, tempPath);
+    // Held while it is written, so that another program's clean-up leaves it alone.
+    ::flock(temp.fd(), LOCK_EX | LOCK_NB);
 
     // Keep the permissions the user gave the old file.
     struct stat old {};
@@ -163,6 +168,30 @@ FileStamp stampOfText(const fs::path &path, std::string_view text)
     hash.add(text);
     stamp.hash = hash.value();
     return stamp;
+}
+
+std::string durationText(std::chrono::milliseconds span)
+{
+    if (span.count() % 1000 == 0)
+        return std::to_string(span.count() / 1000) + " s";
+    return std::to_string(span.count()) + " ms";
+}
+
+// Makes the entries folder (only the user may look into it) and any missing folder above it.
+void makeFolder(const fs::path &folder)
+{
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        return;
+    if (folder.has_parent_path() && folder.parent_path() != folder)
+        fs::create_directories(folder.parent_path(), error);
+    if (!error && ::mkdir(folder.c_str(), 0700) != 0)
+        error = std::error_code(errno == EEXIST && !fs::is_directory(folder) ? ENOTDIR : errno,
+                                std::generic_category());
+    if (error == std::errc::file_exists)
+        error.clear(); // made by another program meanwhile
+    if (error)
+        throw StorageError("Could not create the folder " + folder.string() + ": " + error.message());
 }
 
 std::string stampOf(Instant now)
@@ -242,19 +271,23 @@ SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
     std::lock_guard lock(m_mutex);
     if (snapshot.sequence <= m_lastWritten)
         return {};
-    const fs::path folder = m_file.parent_path();
-    if (!folder.empty()) {
-        std::error_code error;
-        fs::create_directories(folder, error);
-        if (error)
-            throw StorageError("Could not create the folder " + folder.string() + ": " + error.message());
-    }
+    if (const fs::path folder = m_file.parent_path(); !folder.empty())
+        makeFolder(folder);
     // A link is kept: its target is what gets replaced, in the target's folder.
     fs::path target;
     try {
         target = linkTarget(m_file);
     } catch (const std::exception &failure) {
         throw StorageError("Could not write the entries file " + m_file.string() + ": " + failure.what());
+    }
+    // Another writer of the file waits from here to the rename, so that none of the two writes
+    // over entries it has not read.
+    std::optional<FileLock> held = FileLock::acquire(target, m_lockPatience);
+    if (!held) {
+        const int error = errno;
+        throw StorageError("Could not write the entries file " + m_file.string() + ": " +
+                           (error == EWOULDBLOCK ? "another program kept it locked for more than " + durationText(m_lockPatience)
+                                                 : "its lock file cannot be opened: " + reason(error)));
     }
     // Another program may have changed the file since it was last read or written.
     std::optional<std::vector<JsonEntry>> changed;
@@ -281,7 +314,10 @@ SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
     std::span<const JsonEntry> list = snapshot.entries;
     std::vector<JsonEntry> merged;
     if (changed || !m_diskIsBase) {
-        merged = mergeEntries(changed ? *changed : m_onDisk, snapshot.entries, m_base);
+        // Entries made here and there in the same millisecond share an id: ours moves on.
+        const std::vector<JsonEntry> ours =
+            changed ? separateSharedIds(*changed, snapshot.entries, m_base, m_onDisk) : snapshot.entries;
+        merged = mergeEntries(changed ? *changed : m_onDisk, ours, m_base);
         outcome.changedElsewhere = changed.has_value();
         if (merged != snapshot.entries) {
             outcome.merged = merged;

@@ -2,6 +2,7 @@
 // Reading and writing the entries file: one JSON file rewritten in full after every change.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -52,7 +53,10 @@ struct SaveOutcome {
 };
 
 // The entries file at a path the caller chooses (the program passes <documents>/Quorvel/
-// quorvel_entries.json). Writes are atomic: the text goes to a temporary file in the same
+// quorvel_entries.json). Only its user may read it: the file and its temporary files are made
+// 0600 (a replaced file keeps the permissions it had), a folder made for it 0700. Programs
+// writing the same file take turns through a lock beside it (file_lock.h), from the check for
+// changes made elsewhere to the rename. Writes are atomic: the text goes to a temporary file in the same
 // folder, is flushed to the disk and renamed over the old file, so a crash or a full disk never
 // leaves a half-written file. A symbolic link stays a link (its target is replaced, in the
 // target's folder); a read-only file is never replaced; loading removes the temporary files of
@@ -107,6 +111,14 @@ public:
     // longer be read (the next write then keeps it aside). Writes nothing.
     [[nodiscard]] std::optional<std::vector<JsonEntry>> reload(const EntriesSnapshot &snapshot);
 
+    // How long a write waits for another program's write of the same file (both hold the lock
+    // beside it, see file_lock.h) before it fails with a StorageError. Five seconds unless set.
+    void setLockPatience(std::chrono::milliseconds patience)
+    {
+        std::lock_guard lock(m_mutex);
+        m_lockPatience = patience;
+    }
+
 private:
     [[nodiscard]] std::filesystem::path keepUnreadableAside(const std::filesystem::path &file);
     // The entries of `target` when its bytes differ from the known ones, none when they do not.
@@ -118,6 +130,7 @@ private:
 
     std::filesystem::path m_file;
     Clock m_clock;
+    std::chrono::milliseconds m_lockPatience{5000};
     std::mutex m_mutex; // one file operation at a time
     std::atomic<bool> m_loaded{false};
     std::atomic<std::uint64_t> m_nextSequence{1};

@@ -1,0 +1,131 @@
+// Two programs writing one entries file, and who may read it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <set>
+#include <thread>
+
+#include "core/entries/entries_file.h"
+#include "core/entries/file_lock.h"
+#include "core/entries/storage_service.h"
+#include "entries_test_support.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PinnedTimeZone;
+using testing::readFile;
+using testing::TempDir;
+using testing::utcInstant;
+
+unsigned permissionsOf(const fs::path &path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// One writer: its own list, a new entry per save, what the saves merged taken in, as the
+// program does. Every clock reads the same millisecond, so every new id is shared by both.
+void saveInALoop(const fs::path &file, const std::string &who, int saves, std::set<std::string> &confirmed)
+{
+    const Instant now = utcInstant(2024, 3, 5, 13, 7, 9);
+    StorageService storage(file, [now] { return now; });
+    EntryList list = storage.loadAll().entries;
+    for (int i = 0; i < saves; ++i) {
+        const std::string name = who + "-" + std::to_string(i);
+        list.insert(list.begin(), std::make_shared<JsonEntry>(JsonEntry::create(name, "{}", list, now)));
+        try {
+            const SaveOutcome outcome = storage.saveAll(list);
+            if (outcome.merged) {
+                list.clear();
+                for (const JsonEntry &entry : *outcome.merged)
+                    list.push_back(std::make_shared<JsonEntry>(entry));
+            }
+            confirmed.insert(name);
+        } catch (const StorageError &) {
+            // Not confirmed: the entry stays in the list and goes with the next save.
+        }
+    }
+}
+
+TEST(EntriesWriters, TwoWritersInTheSameMillisecondLoseNoConfirmedSave)
+{
+    PinnedTimeZone zone;
+    TempDir dir;
+    const fs::path file = dir.path() / "quorvel_entries.json";
+    constexpr int kSaves = 300;
+    std::set<std::string> first;
+    std::set<std::string> second;
+    std::thread a([&] { saveInALoop(file, "a", kSaves, first); });
+    std::thread b([&] { saveInALoop(file, "b", kSaves, second); });
+    a.join();
+    b.join();
+
+    const auto onDisk = parseEntriesFile(readFile(file));
+    std::set<std::string> names;
+    std::set<std::string> ids;
+    for (const JsonEntry &entry : onDisk) {
+        names.insert(entry.name());
+        ids.insert(entry.id());
+    }
+    EXPECT_EQ(ids.size(), onDisk.size()) << "two entries share an id";
+    EXPECT_EQ(first.size() + second.size(), 2u * kSaves);
+    for (const std::set<std::string> *confirmed : {&first, &second})
+        for (const std::string &name : *confirmed)
+            EXPECT_TRUE(names.contains(name)) << name << " was confirmed but is not in the file";
+}
+
+TEST(EntriesWriters, AWriterThatCannotGetTheLockSaysSoAndKeepsTheFile)
+{
+    PinnedTimeZone zone;
+    TempDir dir;
+    const fs::path file = dir.path() / "quorvel_entries.json";
+    StorageService storage(file);
+    (void)storage.loadAll();
+    storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("kept", "{}"))});
+    const std::string before = readFile(file);
+
+    auto other = FileLock::acquire(file, std::chrono::milliseconds{0});
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(FileLock::isHeld(file));
+    storage.setLockPatience(std::chrono::milliseconds{50});
+    try {
+        storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("late", "{}"))});
+        FAIL() << "the write went through a held lock";
+    } catch (const StorageError &error) {
+        EXPECT_EQ(std::string(error.what()), "Could not write the entries file " + file.string() +
+                                                 ": another program kept it locked for more than 50 ms");
+    }
+    EXPECT_EQ(readFile(file), before);
+    other.reset();
+    EXPECT_FALSE(FileLock::isHeld(file));
+    EXPECT_NO_THROW(storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("late", "{}"))}));
+}
+
+TEST(EntriesWriters, OnlyTheUserReadsTheEntriesAndStricterPermissionsStay)
+{
+    PinnedTimeZone zone;
+    TempDir dir;
+    const fs::path folder = dir.path() / "Documents" / "Quorvel";
+    const fs::path file = folder / "quorvel_entries.json";
+    const mode_t oldMask = ::umask(022);
+    StorageService storage(file);
+    (void)storage.loadAll();
+    storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("one", "{}"))});
+    EXPECT_EQ(permissionsOf(folder), 0700u);
+    EXPECT_EQ(permissionsOf(file), 0600u);
+    EXPECT_EQ(permissionsOf(lockFileFor(file)), 0600u);
+
+    // Permissions the user chose are theirs: a replaced file keeps its own, a folder is left.
+    ::chmod(file.c_str(), 0200 | 0400 | 0040);
+    ::chmod(folder.c_str(), 0750);
+    storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("two", "{}"))});
+    EXPECT_EQ(permissionsOf(file), 0640u);
+    EXPECT_EQ(permissionsOf(folder), 0750u);
+    ::umask(oldMask);
+}
+
+} // namespace
+} // namespace quorvel
