@@ -77,6 +77,44 @@ TEST(EntriesWriters, TwoWritersInTheSameMillisecondLoseNoConfirmedSave)
             EXPECT_TRUE(names.contains(name)) << name << " was confirmed but is not in the file";
 }
 
+TEST(EntriesWriters, AMovedIdIsFollowedByWritesMadeBeforeTheCallerTookItIn)
+{
+    PinnedTimeZone zone;
+    TempDir dir;
+    const fs::path file = dir.path() / "quorvel_entries.json";
+    const Instant now = utcInstant(2024, 3, 5, 13, 7, 9);
+    StorageService here(file, [now] { return now; });
+    StorageService there(file, [now] { return now; });
+    (void)here.loadAll();
+    (void)there.loadAll();
+    (void)there.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("theirs", "{}", now))});
+
+    const auto mine = std::make_shared<JsonEntry>(JsonEntry::create("mine", "{}", now));
+    const SaveOutcome first = here.saveAll({mine});
+    ASSERT_EQ(first.renamedIds.size(), 1u);
+    EXPECT_EQ(first.renamedIds[0].first, mine->id());
+    // The caller writes again before it has taken the move in: still under the old id.
+    const auto later = std::make_shared<JsonEntry>(JsonEntry::create("later", "{}", now + std::chrono::hours{1}));
+    const SaveOutcome second = here.saveAll({later, mine});
+    EXPECT_EQ(second.renamedIds, first.renamedIds);
+    std::set<std::string> names;
+    std::set<std::string> ids;
+    for (const JsonEntry &entry : parseEntriesFile(readFile(file))) {
+        names.insert(entry.name());
+        ids.insert(entry.id());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"later", "mine", "theirs"}));
+    EXPECT_EQ(ids.size(), 3u);
+    // Once it holds the new id, nothing moves any more.
+    ASSERT_TRUE(second.merged);
+    EntryList adopted;
+    for (const JsonEntry &entry : *second.merged)
+        adopted.push_back(std::make_shared<JsonEntry>(entry));
+    const SaveOutcome third = here.saveAll(adopted);
+    EXPECT_TRUE(third.renamedIds.empty());
+    EXPECT_FALSE(third.merged);
+}
+
 TEST(EntriesWriters, AWriterThatCannotGetTheLockSaysSoAndKeepsTheFile)
 {
     PinnedTimeZone zone;

@@ -1,6 +1,7 @@
 #include "core/entries/entries_merge.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -68,12 +69,22 @@ std::vector<JsonEntry> separateSharedIds(std::span<const JsonEntry> onDisk, std:
         auto by = std::chrono::milliseconds{1};
         while (taken.contains(entryIdAt(made + by)))
             ++by;
-        JsonEntry moved(entryIdAt(made + by), entry.name(), entry.rawJson(), movedBy(entry.createdAt(), by),
-                        movedBy(entry.updatedAt(), by));
+        JsonEntry moved = movedToId(entry, entryIdAt(made + by));
         taken.insert(moved.id());
         entry = std::move(moved);
     }
     return result;
+}
+
+JsonEntry movedToId(const JsonEntry &entry, const std::string &id)
+{
+    long long from = 0;
+    long long to = 0;
+    const bool numeric = std::from_chars(entry.id().data(), entry.id().data() + entry.id().size(), from).ec ==
+                             std::errc() &&
+                         std::from_chars(id.data(), id.data() + id.size(), to).ec == std::errc();
+    const auto by = std::chrono::milliseconds{numeric ? to - from : 0};
+    return JsonEntry(id, entry.name(), entry.rawJson(), movedBy(entry.createdAt(), by), movedBy(entry.updatedAt(), by));
 }
 
 std::vector<JsonEntry> mergeEntries(std::span<const JsonEntry> onDisk, std::span<const JsonEntry> inMemory,

@@ -3,6 +3,7 @@
 // a hand edit), with this program's list, so that a write never drops an entry it has not seen.
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/entries/json_entry.h"
@@ -30,5 +31,9 @@ namespace quorvel {
                                                        std::span<const JsonEntry> inMemory,
                                                        std::span<const JsonEntry> base,
                                                        std::span<const JsonEntry> lastOnDisk);
+
+// `entry` under the id `id`, a later millisecond than its own: its dates move by as much.
+// (Ids that are not milliseconds keep the dates.)
+[[nodiscard]] JsonEntry movedToId(const JsonEntry &entry, const std::string &id);
 
 } // namespace quorvel

@@ -311,12 +311,21 @@ SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
         remember({}, {}, m_base, false);
     }
     SaveOutcome outcome;
+    std::vector<JsonEntry> ours = followRenames(snapshot.entries, outcome.renamedIds);
     std::span<const JsonEntry> list = snapshot.entries;
     std::vector<JsonEntry> merged;
-    if (changed || !m_diskIsBase) {
-        // Entries made here and there in the same millisecond share an id: ours moves on.
-        const std::vector<JsonEntry> ours =
-            changed ? separateSharedIds(*changed, snapshot.entries, m_base, m_onDisk) : snapshot.entries;
+    if (changed || !m_diskIsBase || !outcome.renamedIds.empty()) {
+        if (changed) {
+            // Entries made here and there in the same millisecond share an id: ours moves on.
+            std::vector<JsonEntry> separated = separateSharedIds(*changed, ours, m_base, m_onDisk);
+            for (std::size_t i = 0; i < separated.size(); ++i) {
+                if (separated[i].id() != ours[i].id()) {
+                    m_renamed[ours[i].id()] = separated[i].id();
+                    outcome.renamedIds.emplace_back(ours[i].id(), separated[i].id());
+                }
+            }
+            ours = std::move(separated);
+        }
         merged = mergeEntries(changed ? *changed : m_onDisk, ours, m_base);
         outcome.changedElsewhere = changed.has_value();
         if (merged != snapshot.entries) {
@@ -325,7 +334,7 @@ SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
         }
     }
     const FileStamp stamp = replaceAtomically(target, m_file, list);
-    remember(stamp, std::vector<JsonEntry>(list.begin(), list.end()), snapshot.entries, !outcome.merged);
+    remember(stamp, std::vector<JsonEntry>(list.begin(), list.end()), std::move(ours), !outcome.merged);
     m_lastWritten = snapshot.sequence;
     outcome.written = true;
     outcome.keptUnreadableFile = std::exchange(m_keptNotReported, std::nullopt);
@@ -355,6 +364,29 @@ std::optional<std::vector<JsonEntry>> StorageService::reload(const EntriesSnapsh
     if (merged == snapshot.entries)
         return std::nullopt;
     return merged;
+}
+
+std::vector<JsonEntry> StorageService::followRenames(const std::vector<JsonEntry> &entries,
+                                                    std::vector<std::pair<std::string, std::string>> &renamed)
+{
+    std::vector<JsonEntry> result = entries;
+    if (m_renamed.empty())
+        return result;
+    std::unordered_map<std::string, std::size_t> at;
+    for (std::size_t i = 0; i < result.size(); ++i)
+        at.emplace(result[i].id(), i);
+    for (auto it = m_renamed.begin(); it != m_renamed.end();) {
+        const auto from = at.find(it->first);
+        // Gone, or the caller holds the new id: it has taken the move in.
+        if (from == at.end() || at.contains(it->second)) {
+            it = m_renamed.erase(it);
+            continue;
+        }
+        result[from->second] = movedToId(result[from->second], it->second);
+        renamed.emplace_back(it->first, it->second);
+        ++it;
+    }
+    return result;
 }
 
 std::optional<std::vector<JsonEntry>> StorageService::readIfChanged(const fs::path &target)

@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/entries/entry_time.h"
@@ -50,6 +52,11 @@ struct SaveOutcome {
     std::optional<std::vector<JsonEntry>> merged;
     // Another program changed the file since this one last read or wrote it.
     bool changedElsewhere = false;
+    // Entries of the snapshot stored under a new id (old, new): another program had made an
+    // entry with the same id in the same millisecond, and both are kept. The caller moves its
+    // entry of the old id (unless that is already the other program's, as in `merged`) to the
+    // new id with movedToId(); until a snapshot holds the new id, writes move it themselves.
+    std::vector<std::pair<std::string, std::string>> renamedIds;
 };
 
 // The entries file at a path the caller chooses (the program passes <documents>/Quorvel/
@@ -80,6 +87,8 @@ struct SaveOutcome {
 //     are merged with the snapshot's by id (mergeEntries) and the merge is written and returned
 //     (SaveOutcome::merged): take the entries it adds or changes into the in-memory list. A file
 //     changed into something unreadable is kept aside as at start.
+//     When an entry made here has the id of a different entry made there at the same moment,
+//     ours moves to the next free millisecond (SaveOutcome::renamedIds).
 //  5. reload(snapshot) does the same without writing, for a file that changed while the program
 //     was idle.
 // All member functions are thread-safe.
@@ -121,6 +130,10 @@ public:
 
 private:
     [[nodiscard]] std::filesystem::path keepUnreadableAside(const std::filesystem::path &file);
+    // `entries` with the moves of m_renamed that the caller has not taken in yet, each noted in
+    // `renamed`; forgets the moves it has taken in.
+    [[nodiscard]] std::vector<JsonEntry> followRenames(const std::vector<JsonEntry> &entries,
+                                                       std::vector<std::pair<std::string, std::string>> &renamed);
     // The entries of `target` when its bytes differ from the known ones, none when they do not.
     // Throws when it cannot be read (StorageError) or interpreted (FormatError).
     [[nodiscard]] std::optional<std::vector<JsonEntry>> readIfChanged(const std::filesystem::path &target);
@@ -143,6 +156,9 @@ private:
     std::vector<JsonEntry> m_onDisk;
     std::vector<JsonEntry> m_base;
     bool m_diskIsBase = true;
+    // Guarded by m_mutex: ids this service moved (old -> new) that the caller's snapshots may
+    // still hold under the old id.
+    std::unordered_map<std::string, std::string> m_renamed;
 };
 
 } // namespace quorvel
