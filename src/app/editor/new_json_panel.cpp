@@ -730,7 +730,7 @@ void NewJsonPanel::formatToEdit()
 void NewJsonPanel::importFile()
 {
     clearRepairs();
-    const auto result = ::importFile(m_app.platform);
+    const auto result = ::importFile(m_app.platform, m_app.settings);
     if (!result) {
         reportImportFailure(result.error());
         return;

@@ -296,7 +296,7 @@ void ViewEntryPanel::exportOutput()
     // The save dialog runs its own event loop; the panel may be gone when it returns.
     const QPointer<ViewEntryPanel> self(this);
     const std::optional<ExportTarget> target =
-        chooseExportTarget(m_app.platform, m_format, QString::fromStdString(m_entry->name()));
+        chooseExportTarget(m_app.platform, m_app.settings, m_format, QString::fromStdString(m_entry->name()));
     if (!self || !target)
         return; // cancelled
     if (!target->replacesUncheckedFile) {
