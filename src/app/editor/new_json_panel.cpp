@@ -678,7 +678,9 @@ void NewJsonPanel::process()
     // A later action or a switch of the source replaces what this is for, and drops its result.
     m_jobs->runLatest<ProcessOutcome>(
         text.size(), [text, source, outputFormat] { return processText(text, source, outputFormat); },
-        [this](ProcessOutcome outcome) { applyOutcome(outcome); });
+        [this, source](JobResult<ProcessOutcome> outcome) {
+            applyOutcome(outcome ? *outcome : failedOutcome(outcome.error(), source));
+        });
 }
 
 void NewJsonPanel::autoFix()
@@ -689,7 +691,12 @@ void NewJsonPanel::autoFix()
     const QString text = m_editor->text();
     m_jobs->run<std::optional<AutoFixOutcome>>(
         text.size(), [text] { return autoFixText(text); },
-        [this, text](std::optional<AutoFixOutcome> fixed) {
+        [this, text](JobResult<std::optional<AutoFixOutcome>> result) {
+            if (!result) {
+                showSnack(result.error().message, snackError);
+                return;
+            }
+            const std::optional<AutoFixOutcome> &fixed = *result;
             if (!fixed) {
                 showSnack(QStringLiteral("Could not auto-fix. Correct manually."), snackWarning);
                 return;
@@ -714,9 +721,14 @@ void NewJsonPanel::formatToEdit()
     const QString text = m_editor->text();
     m_jobs->run<SaveContent>(
         text.size(), [text] { return saveContentFor(text, Format::json); },
-        [this, text](SaveContent formatted) {
+        [this, text](JobResult<SaveContent> result) {
             if (m_editor->text() != text)
                 return; // edited meanwhile
+            if (!result) {
+                showSnack(result.error().message, snackError);
+                return;
+            }
+            const SaveContent &formatted = *result;
             if (!formatted.content) {
                 process();
                 return;
@@ -802,7 +814,16 @@ void NewJsonPanel::save()
     }
     m_jobs->run<SaveContent>(
         text.size(), [text, source] { return saveContentFor(text, source); },
-        [this, name, source](SaveContent content) {
+        [this, name, source](JobResult<SaveContent> result) {
+            if (!result) {
+                // A conversion's failure shows as the action button would show it.
+                if (source != Format::json && source == m_source)
+                    applyOutcome(failedOutcome(result.error(), source));
+                else if (source == Format::json)
+                    showSnack(result.error().message, snackError);
+                return;
+            }
+            const SaveContent &content = *result;
             // A fresh conversion of a non-JSON source shows as the action button would show it,
             // its failure included; then only a success is saved.
             if (content.outcome && source == m_source)

@@ -9,6 +9,7 @@
 
 #include "core/formats/format_converter.h"
 #include "core/json_utils.h"
+#include "jobs/job_result.h"
 #include "textview/prepared_text.h"
 
 // The outcome of the action button, in one of the panel's result combinations.
@@ -23,9 +24,13 @@ struct ProcessOutcome {
 
 // "Format & Validate" for a JSON source, "Convert → JSON" for the others. The reported line
 // and column count from the start of `text`, not of its trimmed form, so that they point at the
-// line the editor shows.
+// line the editor shows. Invalid JSON is a validation; a conversion that fails throws (the job
+// runner hands that on, and failedOutcome() shows it).
 [[nodiscard]] ProcessOutcome processText(const QString &text, quorvel::Format source,
                                          quorvel::Format outputFormat);
+
+// The outcome of a run whose work failed: the error as the badge shows it for `source`.
+[[nodiscard]] ProcessOutcome failedOutcome(const JobError &error, quorvel::Format source);
 
 // What a save stores, or why it refuses.
 struct SaveContent {
@@ -36,8 +41,8 @@ struct SaveContent {
 
 // For a JSON source: the pretty JSON of the text, or "Paste some JSON first." /
 // "Invalid JSON — fix errors first.". For other sources: the text converted now (so that edits
-// made since the last conversion are saved too), or the conversion's failure as an outcome;
-// a blank text refuses with "Convert first.".
+// made since the last conversion are saved too); a blank text refuses with "Convert first.".
+// A conversion that fails throws (see processText()).
 [[nodiscard]] SaveContent saveContentFor(const QString &text, quorvel::Format source);
 
 // One change auto-fix made, at its place in the text it was given (1-based, UTF-16 columns as

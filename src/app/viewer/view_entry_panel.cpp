@@ -125,25 +125,17 @@ void ViewEntryPanel::chooseTreeMode(bool tree)
 
 void ViewEntryPanel::buildTree()
 {
-    struct TreeBuild {
-        JsonTreeDocumentPtr document;
-        std::optional<QString> error;
-    };
     const std::shared_ptr<const std::string> json = m_convertedJson;
     m_tree.reset();
     m_treeError.reset();
-    m_treeJobs->runLatest<TreeBuild>(
+    m_treeJobs->runLatest<JsonTreeDocumentPtr>(
         qsizetype(json->size()),
-        [json]() -> TreeBuild {
-            try {
-                return {std::make_shared<const JsonTreeDocument>(*json), std::nullopt};
-            } catch (const quorvel::FormatError &error) {
-                return {nullptr, QString::fromStdString(error.fullText())};
-            }
-        },
-        [this](TreeBuild built) {
-            m_tree = std::move(built.document);
-            m_treeError = std::move(built.error);
+        [json] { return std::make_shared<const JsonTreeDocument>(*json); },
+        [this](JobResult<JsonTreeDocumentPtr> built) {
+            if (built)
+                m_tree = std::move(*built);
+            else
+                m_treeError = built.error().message;
             showState();
         });
 }
@@ -164,7 +156,17 @@ void ViewEntryPanel::convert()
     const quorvel::Format format = m_format;
     const bool later = m_jobs->runLatest<ViewConversion>(
         qsizetype(json->size()), [json, format] { return convertForView(json, format); },
-        [this](ViewConversion result) { apply(std::move(result)); });
+        [this](JobResult<ViewConversion> result) {
+            if (result) {
+                apply(std::move(*result));
+                return;
+            }
+            ViewConversion failed;
+            failed.error = result.error().outOfMemory
+                               ? QStringLiteral("Out of memory: the entry is too large to show in this format.")
+                               : result.error().message;
+            apply(std::move(failed));
+        });
     if (later) {
         m_converting = true;
         m_output.reset();
