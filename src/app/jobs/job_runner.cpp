@@ -2,7 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtLogging>
+#include <QtGlobal>
 #include <new>
 
 #include "core/format_error.h"

@@ -10,7 +10,7 @@
 
 #include "core/format_error.h"
 #include "core/text/text_utils.h"
-#include "editor/new_json_panel.h"
+#include "editor/entry_editor_panel.h"
 #include "entries/delete_entry_dialog.h"
 #include "file_io.h"
 #include "jobs/job_runner.h"
@@ -342,7 +342,7 @@ void ViewEntryPanel::openEditor()
     // The editor changes this very entry and saves it; the right pane then hands the entry back
     // to this panel, which shows the new name and converts the new content.
     auto dialog = std::make_shared<QPointer<OverlayDialog>>();
-    auto *editor = new NewJsonPanel(m_app, m_entry, [dialog] {
+    auto *editor = new EntryEditorPanel(m_app, m_entry, [dialog] {
         if (*dialog)
             (*dialog)->closeDialog();
     });
@@ -351,7 +351,7 @@ void ViewEntryPanel::openEditor()
     options.fill = true;
     options.closeOnScrimClick = false; // a stray click must not throw away the edit
     // Escape works as Cancel: it asks before unsaved changes are dropped.
-    options.mayClose = [editor = QPointer<NewJsonPanel>(editor)] {
+    options.mayClose = [editor = QPointer<EntryEditorPanel>(editor)] {
         if (editor)
             editor->cancel();
         return !editor;

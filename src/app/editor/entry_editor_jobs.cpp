@@ -1,4 +1,4 @@
-#include "editor/new_json_panel_jobs.h"
+#include "editor/entry_editor_jobs.h"
 
 #include <algorithm>
 
@@ -55,9 +55,9 @@ QString withoutExceptionPrefix(const QString &text)
     return result;
 }
 
-ProcessOutcome convertSource(std::string_view trimmed, Format source)
+RunOutcome convertSource(std::string_view trimmed, Format source)
 {
-    ProcessOutcome outcome;
+    RunOutcome outcome;
     const std::string json = quorvel::toJson(trimmed, source);
     outcome.output = fromUtf8(json);
     outcome.preparedOutput = prepareJsonText(json);
@@ -65,9 +65,9 @@ ProcessOutcome convertSource(std::string_view trimmed, Format source)
     return outcome;
 }
 
-ProcessOutcome blankOutcome()
+RunOutcome blankOutcome()
 {
-    ProcessOutcome outcome;
+    RunOutcome outcome;
     outcome.blank = true;
     return outcome;
 }
@@ -80,7 +80,7 @@ QString trimmedText(const QString &text)
     return fromUtf8(trimmed.trimmed);
 }
 
-ProcessOutcome processText(const QString &text, Format source, Format outputFormat)
+RunOutcome processText(const QString &text, Format source, Format outputFormat)
 {
     const TrimmedUtf8 input = trimUtf8(text);
     if (input.trimmed.empty())
@@ -90,7 +90,7 @@ ProcessOutcome processText(const QString &text, Format source, Format outputForm
 
     // The text is read once: the conversion checks it on the way, and its syntax error is the
     // validation's verdict.
-    ProcessOutcome outcome;
+    RunOutcome outcome;
     std::string out;
     try {
         out = quorvel::fromJson(input.trimmed, outputFormat);
@@ -107,9 +107,9 @@ ProcessOutcome processText(const QString &text, Format source, Format outputForm
     return outcome;
 }
 
-ProcessOutcome failedOutcome(const JobError &error, Format source)
+RunOutcome failedOutcome(const JobError &error, Format source)
 {
-    ProcessOutcome outcome;
+    RunOutcome outcome;
     outcome.error = source == Format::json ? error.message : withoutExceptionPrefix(error.message);
     return outcome;
 }
@@ -137,7 +137,7 @@ SaveContent saveContentFor(const QString &text, Format source)
         result.outcome = blankOutcome();
         return result;
     }
-    ProcessOutcome outcome = convertSource(input.trimmed, source);
+    RunOutcome outcome = convertSource(input.trimmed, source);
     result.content = outcome.output;
     result.outcome = std::move(outcome);
     return result;

@@ -1,5 +1,5 @@
 #pragma once
-// The editor panel's work on the source text: validating, converting, pretty printing and
+// The entry editor's work on the source text: validating, converting, pretty printing and
 // repairing it. Plain functions of their inputs, so that the panel can run them at once for
 // everyday texts and on a worker thread for documents of several megabytes.
 
@@ -12,8 +12,9 @@
 #include "jobs/job_result.h"
 #include "textview/prepared_text.h"
 
-// The outcome of the action button, in one of the panel's result combinations.
-struct ProcessOutcome {
+// What one run of the action button (or a save's fresh conversion) found: the one record of a
+// result that the panel holds and its status area and output column show.
+struct RunOutcome {
     bool blank = false; // the trimmed text is empty: no result at all
     std::optional<quorvel::JsonValidationResult> validation;
     std::optional<QString> output;
@@ -26,17 +27,17 @@ struct ProcessOutcome {
 // and column count from the start of `text`, not of its trimmed form, so that they point at the
 // line the editor shows. Invalid JSON is a validation; a conversion that fails throws (the job
 // runner hands that on, and failedOutcome() shows it).
-[[nodiscard]] ProcessOutcome processText(const QString &text, quorvel::Format source,
+[[nodiscard]] RunOutcome processText(const QString &text, quorvel::Format source,
                                          quorvel::Format outputFormat);
 
 // The outcome of a run whose work failed: the error as the badge shows it for `source`.
-[[nodiscard]] ProcessOutcome failedOutcome(const JobError &error, quorvel::Format source);
+[[nodiscard]] RunOutcome failedOutcome(const JobError &error, quorvel::Format source);
 
 // What a save stores, or why it refuses.
 struct SaveContent {
     std::optional<QString> content;
     QString refusal;                       // a snack-bar message, when nothing is stored
-    std::optional<ProcessOutcome> outcome; // a fresh conversion (non-JSON sources), to show
+    std::optional<RunOutcome> outcome; // a fresh conversion (non-JSON sources), to show
 };
 
 // For a JSON source: the pretty JSON of the text, or "Paste some JSON first." /
