@@ -26,7 +26,7 @@ std::optional<FileLock> FileLock::acquire(const fs::path &file, std::chrono::mil
     if (fd < 0)
         return std::nullopt;
     const auto giveUp = std::chrono::steady_clock::now() + patience;
-    auto pause = std::chrono::milliseconds{1};
+    auto pause = std::chrono::microseconds{250};
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return FileLock(fd);
@@ -36,9 +36,10 @@ std::optional<FileLock> FileLock::acquire(const fs::path &file, std::chrono::mil
             errno = EWOULDBLOCK;
             break;
         }
-        // Short pauses first: a writer holds the lock for one write, usually a few milliseconds.
+        // Short pauses: a writer holds the lock for one write, usually a few milliseconds, and a
+        // long pause could miss every gap between the writes of a busy writer.
         std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds{20});
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds{4});
     }
     const int error = errno;
     ::close(fd);
