@@ -101,6 +101,17 @@ TEST(CliHostileInput, OnlyTheFirstByteOrderMarkIsAMark)
     EXPECT_TRUE(after.err.starts_with("-:1:4: ")) << after.err;
 }
 
+TEST(CliHostileInput, AQueryWhoseOutputWouldExplodeStopsWithTheMessage)
+{
+    ScratchDir dir;
+    const std::string nested = dir.write("nested.json", std::string(1000, '[') + std::string(1000, ']'));
+    const CliResult result = runCli({"query", "$..*..*", nested});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "query: the query selects more than 20,000,000 nodes: narrow it\n");
+    EXPECT_EQ(runCli({"query", "--paths", "$..*", nested}).status, 0); // paths alone are small
+}
+
 TEST(CliHostileInput, VersionOnAFullDiskIsAnError)
 {
     const int full = open("/dev/full", O_WRONLY);
