@@ -139,10 +139,9 @@ private:
     void emit(std::vector<Node> &out, const JsonValue &value, std::uint32_t parent, const std::string *name,
               std::size_t index, bool paths)
     {
-        // The children a descendant walk lists to visit them are steps, not selections.
-        if (m_walking)
-            tick();
-        else
+        // The children a descendant walk lists to visit them are not selections (each visit
+        // counts as a step there).
+        if (!m_walking)
             countNodes(1);
         std::uint32_t step = 0;
         if (paths) {
