@@ -22,7 +22,8 @@ fs::path lockFileFor(const fs::path &file)
 std::optional<FileLock> FileLock::acquire(const fs::path &file, std::chrono::milliseconds patience)
 {
     const fs::path path = lockFileFor(file);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Read access is all flock needs, so a lock file the user made read-only still works.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return std::nullopt;
     const auto giveUp = std::chrono::steady_clock::now() + patience;
