@@ -291,10 +291,10 @@ JsonPatch readJsonPatch(std::string_view text)
                              quoted(repeated->second) + " is given twice");
         }
     }
-    return readJsonPatch(value);
+    return patchFromJson(value);
 }
 
-JsonPatch readJsonPatch(const JsonValue &patch)
+JsonPatch patchFromJson(const JsonValue &patch)
 {
     if (!patch.isArray())
         throw FormatError("a JSON Patch is an array of operations, not " + std::string(kindName(patch)));

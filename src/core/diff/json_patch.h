@@ -62,7 +62,7 @@ private:
 // a member given twice in one operation included.
 [[nodiscard]] JsonPatch readJsonPatch(std::string_view text);
 // The same from a value already read (a member given twice cannot be seen there).
-[[nodiscard]] JsonPatch readJsonPatch(const JsonValue &patch);
+[[nodiscard]] JsonPatch patchFromJson(const JsonValue &patch);
 
 // Applies the operations in order. Throws PatchError at the first that fails; `document` then
 // holds the operations before it applied, so a caller that must keep the original copies it
