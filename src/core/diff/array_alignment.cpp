@@ -99,14 +99,41 @@ Alignment alignSequences(std::span<const std::uint64_t> first, std::span<const s
 
     const auto a = first.subspan(prefix, first.size() - prefix - suffix);
     const auto b = second.subspan(prefix, second.size() - prefix - suffix);
-    if (!a.empty() && !b.empty()) {
+    // Aligns the part x of the first's middle with the part y of the second's, both from `base`.
+    const auto alignPart = [&](std::span<const std::uint64_t> x, std::span<const std::uint64_t> y, std::size_t base) {
+        if (x.empty() || y.empty())
+            return;
         const std::size_t before = result.pairs.size();
-        if (!myers(a, b, {prefix, prefix}, result.pairs)) {
+        if (!myers(x, y, {prefix + base, prefix + base}, result.pairs)) {
             result.pairs.resize(before);
             result.exact = false;
-            for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-                result.pairs.push_back({prefix + i, prefix + i});
+            for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i)
+                result.pairs.push_back({prefix + base + i, prefix + base + i});
         }
+    };
+    if (a.size() == b.size()) {
+        // Equal lengths: a long run of equal elements at the same places is taken as it is, and
+        // the parts between runs are aligned on their own, so scattered changes cost little.
+        std::size_t partStart = 0;
+        for (std::size_t i = 0; i < a.size();) {
+            if (a[i] != b[i]) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < a.size() && a[end] == b[end])
+                ++end;
+            if (end - i >= kAnchorRun) {
+                alignPart(a.subspan(partStart, i - partStart), b.subspan(partStart, i - partStart), partStart);
+                for (std::size_t k = i; k < end; ++k)
+                    result.pairs.push_back({prefix + k, prefix + k});
+                partStart = end;
+            }
+            i = end;
+        }
+        alignPart(a.subspan(partStart), b.subspan(partStart), partStart);
+    } else {
+        alignPart(a, b, 0);
     }
     for (std::size_t i = suffix; i > 0; --i)
         result.pairs.push_back({first.size() - i, second.size() - i});
