@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench_inputs.h"
+#include "diff_bench_data.h"
 #include "core/diff/compact_json.h"
 #include "core/diff/json_diff.h"
 #include "core/json/json_reader.h"
@@ -13,33 +14,6 @@
 namespace {
 
 using quorvel::JsonValue;
-
-// Changes every 100th scalar of the document, in document order.
-void changeEveryHundredth(JsonValue &value, std::uint64_t &count)
-{
-    if (value.isArray()) {
-        for (JsonValue &element : value.asArray())
-            changeEveryHundredth(element, count);
-        return;
-    }
-    if (value.isObject()) {
-        for (auto &member : value.asObject())
-            changeEveryHundredth(member.value, count);
-        return;
-    }
-    if (++count % 100 != 0)
-        return;
-    if (value.isString())
-        value.asString() += " (changed)";
-    else if (value.isInteger())
-        value = JsonValue(value.asInteger() / 2 + 1);
-    else if (value.isNumber())
-        value = JsonValue(value.toDouble() * 1.5 + 1.0);
-    else if (value.isBool())
-        value = JsonValue(!value.asBool());
-    else
-        value = JsonValue("was null");
-}
 
 struct Pair {
     std::string first;
@@ -55,7 +29,7 @@ const Pair &inputs(std::int64_t bytes)
         it->second.first = quorvel::bench::benchInput(bytes);
         JsonValue changed = quorvel::parseJson(it->second.first);
         std::uint64_t count = 0;
-        changeEveryHundredth(changed, count);
+        quorvel::bench::changeEveryHundredth(changed, count);
         it->second.second = quorvel::diff::compactJson(changed);
         it->second.differences = count / 100;
     }

@@ -152,6 +152,37 @@ TEST(JsonPatch, FailuresSayWhichOperationAndWhy)
     EXPECT_THROW((void)readJsonPatch(R"({"op": "add"})"), FormatError);
 }
 
+// Copies of the document into itself would double it at every operation; a value added deep
+// inside would nest it deeper than any reader accepts.
+TEST(JsonPatch, RefusesResultsTooLargeOrTooDeep)
+{
+    std::string copies = "[";
+    for (int i = 0; i < 40; ++i)
+        copies += std::string(i ? "," : "") + R"({"op": "copy", "from": "", "path": "/x"})";
+    copies += "]";
+    JsonValue document = parseJson(R"({"x": [1, 2, 3, 4, 5, 6, 7, 8]})");
+    try {
+        applyPatch(document, readJsonPatch(copies));
+        ADD_FAILURE() << "forty copies applied";
+    } catch (const PatchError &error) {
+        EXPECT_EQ(error.reason(), "the copies would make the document too large");
+        EXPECT_GT(error.index(), 10u);
+    }
+
+    std::string deep(999, '[');
+    deep += std::string(999, ']');
+    JsonValue nested = parseJson(R"({"a": {"b": 1}})");
+    const std::string patch = R"([{"op": "add", "path": "/a/c", "value": )" + deep + "}]";
+    try {
+        applyPatch(nested, readJsonPatch(patch));
+        ADD_FAILURE() << "nested too deep";
+    } catch (const PatchError &error) {
+        EXPECT_EQ(error.reason(), "the result would nest deeper than 1000 levels");
+    }
+    JsonValue fits = parseJson(R"({"a": 1})");
+    applyPatch(fits, readJsonPatch(R"([{"op": "add", "path": "/b", "value": )" + deep + "}]"));
+}
+
 TEST(JsonPatch, AppliesEveryOperation)
 {
     JsonValue document = parseJson(R"({"a": [1, 2], "b": {"c": 1.0}, "d": "x"})");

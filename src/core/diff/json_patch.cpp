@@ -1,5 +1,6 @@
 #include "core/diff/json_patch.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <utility>
@@ -8,11 +9,15 @@
 #include "core/diff/json_pointer.h"
 #include "core/json/json_reader.h"
 #include "core/json/repeated_key_check.h"
+#include "core/limits.h"
 #include "core/tree/json_tree.h"
 
 namespace quorvel::diff {
 
 namespace {
+
+// Values that copy operations may add beyond twice the document's own.
+constexpr std::size_t kMaxCopiedValues = 1'000'000;
 
 std::string indexText(std::size_t index)
 {
@@ -174,6 +179,51 @@ void addValue(JsonValue &document, const std::vector<std::string> &tokens, JsonV
                   std::string(kindName(parent))};
 }
 
+// Levels of arrays and objects in `value` (0 for a scalar). The document never nests deeper than
+// kMaxNestingDepth (checked at every operation), so the walk's depth is bounded.
+std::size_t depthOf(const JsonValue &value)
+{
+    std::size_t deepest = 0;
+    if (value.isArray()) {
+        for (const JsonValue &element : value.asArray())
+            deepest = std::max(deepest, depthOf(element));
+        return deepest + 1;
+    }
+    if (value.isObject()) {
+        for (const JsonMember &member : value.asObject())
+            deepest = std::max(deepest, depthOf(member.value));
+        return deepest + 1;
+    }
+    return 0;
+}
+
+// The number of values in `value`, counting stops past `limit`.
+std::size_t valuesIn(const JsonValue &value, std::size_t limit)
+{
+    std::size_t count = 1;
+    if (value.isArray()) {
+        for (const JsonValue &element : value.asArray()) {
+            if (count > limit)
+                break;
+            count += valuesIn(element, limit - count);
+        }
+    } else if (value.isObject()) {
+        for (const JsonMember &member : value.asObject()) {
+            if (count > limit)
+                break;
+            count += valuesIn(member.value, limit - count);
+        }
+    }
+    return count;
+}
+
+// Refuses a value that would nest the document deeper than any reader accepts.
+void checkDepth(const std::vector<std::string> &path, const JsonValue &value)
+{
+    if (path.size() + depthOf(value) > kMaxNestingDepth)
+        throw Failure{"the result would nest deeper than " + std::to_string(kMaxNestingDepth) + " levels"};
+}
+
 bool isProperPrefix(const std::vector<std::string> &prefix, const std::vector<std::string> &tokens)
 {
     if (prefix.size() >= tokens.size())
@@ -185,19 +235,25 @@ bool isProperPrefix(const std::vector<std::string> &prefix, const std::vector<st
     return true;
 }
 
-void applyOne(JsonValue &document, const PatchOperation &operation)
+// `copyBudget`: how many values copies may still add, so that a few copies of the document into
+// itself cannot double it until memory runs out.
+void applyOne(JsonValue &document, const PatchOperation &operation, std::size_t &copyBudget)
 {
     const std::vector<std::string> path = tokensOf(operation.path);
     switch (operation.op) {
     case PatchOp::add:
+        checkDepth(path, operation.value);
         addValue(document, path, operation.value);
         return;
     case PatchOp::remove:
         (void)takeValue(document, path);
         return;
-    case PatchOp::replace:
-        valueAt(document, path, path.size()) = operation.value;
+    case PatchOp::replace: {
+        JsonValue &target = valueAt(document, path, path.size());
+        checkDepth(path, operation.value);
+        target = operation.value;
         return;
+    }
     case PatchOp::move: {
         const std::vector<std::string> from = tokensOf(operation.from);
         if (isProperPrefix(from, path))
@@ -206,12 +262,19 @@ void applyOne(JsonValue &document, const PatchOperation &operation)
             (void)valueAt(document, from, from.size());
             return;
         }
+        checkDepth(path, valueAt(document, from, from.size()));
         addValue(document, path, takeValue(document, from));
         return;
     }
     case PatchOp::copy: {
         const std::vector<std::string> from = tokensOf(operation.from);
-        JsonValue copy = valueAt(document, from, from.size());
+        const JsonValue &source = valueAt(document, from, from.size());
+        checkDepth(path, source);
+        const std::size_t values = valuesIn(source, copyBudget);
+        if (values > copyBudget)
+            throw Failure{"the copies would make the document too large"};
+        copyBudget -= values;
+        JsonValue copy = source;
         addValue(document, path, std::move(copy));
         return;
     }
@@ -343,9 +406,10 @@ JsonPatch patchFromJson(const JsonValue &patch)
 
 void applyPatch(JsonValue &document, const JsonPatch &patch)
 {
+    std::size_t copyBudget = 2 * valuesIn(document, kMaxCopiedValues) + kMaxCopiedValues;
     for (std::size_t k = 0; k < patch.size(); ++k) {
         try {
-            applyOne(document, patch[k]);
+            applyOne(document, patch[k], copyBudget);
         } catch (const Failure &failure) {
             throw PatchError(k, std::string(patchOpName(patch[k].op)), patch[k].path, failure.reason);
         }

@@ -66,7 +66,9 @@ private:
 
 // Applies the operations in order. Throws PatchError at the first that fails; `document` then
 // holds the operations before it applied, so a caller that must keep the original copies it
-// first. The test operation compares as data (members in any order, 1 equals 1.0).
+// first. The test operation compares as data (members in any order, 1 equals 1.0). A result
+// nested deeper than kMaxNestingDepth is refused, and so are copies that would add more values
+// than twice the document's own plus a million.
 void applyPatch(JsonValue &document, const JsonPatch &patch);
 
 } // namespace quorvel::diff
