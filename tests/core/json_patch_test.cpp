@@ -158,9 +158,9 @@ TEST(JsonPatch, RefusesResultsTooLargeOrTooDeep)
 {
     std::string copies = "[";
     for (int i = 0; i < 40; ++i)
-        copies += std::string(i ? "," : "") + R"({"op": "copy", "from": "", "path": "/x"})";
+        copies += std::string(i ? "," : "") + R"({"op": "copy", "from": "", "path": "/-"})";
     copies += "]";
-    JsonValue document = parseJson(R"({"x": [1, 2, 3, 4, 5, 6, 7, 8]})");
+    JsonValue document = parseJson("[1, 2, 3, 4, 5, 6, 7, 8]");
     try {
         applyPatch(document, readJsonPatch(copies));
         ADD_FAILURE() << "forty copies applied";
@@ -169,12 +169,11 @@ TEST(JsonPatch, RefusesResultsTooLargeOrTooDeep)
         EXPECT_GT(error.index(), 10u);
     }
 
-    std::string deep(999, '[');
-    deep += std::string(999, ']');
-    JsonValue nested = parseJson(R"({"a": {"b": 1}})");
-    const std::string patch = R"([{"op": "add", "path": "/a/c", "value": )" + deep + "}]";
+    // 997 levels in the value (the patch itself nests two more), ten in the path.
+    const std::string deep = std::string(997, '[') + std::string(997, ']');
+    JsonValue nested = parseJson(std::string(10, '[') + std::string(10, ']'));
     try {
-        applyPatch(nested, readJsonPatch(patch));
+        applyPatch(nested, readJsonPatch(R"([{"op": "add", "path": "/0/0/0/0/0/0/0/0/0/0", "value": )" + deep + "}]"));
         ADD_FAILURE() << "nested too deep";
     } catch (const PatchError &error) {
         EXPECT_EQ(error.reason(), "the result would nest deeper than 1000 levels");
