@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -33,7 +34,7 @@ constexpr CommandSpec kDiff = {
     "\n"
     "Options:\n"
     "      --patch         print the JSON Patch (RFC 6902) that turns A into B instead\n"
-    "      --key NAME      match objects in arrays by the member NAME instead\n"
+    "      --key NAME      match objects in arrays by the member NAME first\n"
     "      --from FORMAT   read both documents as FORMAT\n"
     "  -h, --help          print this text\n",
     kOptions,
@@ -105,7 +106,9 @@ int runDiff(std::span<const std::string_view> args)
     if (const auto key = arguments.value("--key")) {
         if (key->empty())
             return usageError(kDiff, "--key needs a member name");
-        options.identityKeys = {std::string(*key)};
+        // The named member first; objects without it still match by the usual ones.
+        std::erase(options.identityKeys, *key);
+        options.identityKeys.insert(options.identityKeys.begin(), std::string(*key));
     }
 
     const auto first = readDocument(arguments.operands[0], format);
