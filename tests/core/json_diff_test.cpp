@@ -223,5 +223,56 @@ TEST(JsonDiffProperty, PatchGivesBackTheSecondDocument)
     }
 }
 
+// Arrays of records matched by "id": records moved, changed, dropped and added, and plain
+// values shuffled among them.
+TEST(JsonDiffProperty, ArraysOfRecordsPatchBack)
+{
+    std::size_t moves = 0;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::vector<std::string> records;
+        for (int i = 0, n = below(40); i < n; ++i)
+            records.push_back(below(5) == 0 ? std::to_string(below(4))
+                                            : R"({"id": )" + std::to_string(i) + R"(, "v": )" + std::to_string(below(3)) + "}");
+        std::vector<std::string> changed = records;
+        for (int k = 0, n = below(8); k < n && !changed.empty(); ++k) {
+            const std::size_t at = static_cast<std::size_t>(below(static_cast<int>(changed.size())));
+            switch (below(4)) {
+            case 0: { // move
+                std::string moved = changed[at];
+                changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(at));
+                changed.insert(changed.begin() + below(static_cast<int>(changed.size()) + 1), moved);
+                break;
+            }
+            case 1:
+                changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+            case 2:
+                changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at),
+                               R"({"id": )" + std::to_string(100 + k) + R"(, "v": 9})");
+                break;
+            default:
+                if (changed[at].starts_with('{'))
+                    changed[at].replace(changed[at].size() - 2, 1, "7");
+            }
+        }
+        const auto array = [](const std::vector<std::string> &items) {
+            std::string text = "[";
+            for (std::size_t i = 0; i < items.size(); ++i)
+                text += (i ? ", " : "") + items[i];
+            return text + "]";
+        };
+        const JsonValue first = parseJson(array(records));
+        const JsonValue second = parseJson(array(changed));
+        const JsonDiff result = diffJson(first, second);
+        ASSERT_EQ(prettyJson(patched(first, result)), prettyJson(second))
+            << "seed " << seed << "\n" << array(records) << "\n" << array(changed) << "\n" << diff::patchText(result.patch);
+        for (const diff::DiffOperation &operation : result.patch)
+            moves += operation.op == diff::PatchOp::move ? 1 : 0;
+    }
+    EXPECT_GT(moves, 50u);
+}
+
 } // namespace
 } // namespace quorvel
