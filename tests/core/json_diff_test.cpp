@@ -92,7 +92,7 @@ TEST(JsonDiff, TellsEachDifferenceAndPatchesBack)
         {R"([{"name": "x", "v": 1}, {"name": "y", "v": 2}])", R"([{"name": "y", "v": 3}])",
          "/0: removed {\"name\":\"x\",\"v\":1}\n/0/v: 2 -> 3\n", 1},
         {R"([{"id": 1, "v": 1}])", R"([{"id": 2, "v": 1}])",
-         "/0: removed {\"id\":1,\"v\":1}\n/0: added {\"id\":2,\"v\":1}\n", 1},
+         "/0/id: 1 -> 2\n", 1},
     };
     for (const Case &c : cases) {
         const JsonValue first = parseJson(c.first);

@@ -257,8 +257,9 @@ private:
             }
         }
 
-        // What is left between two pairs is paired place by place (a change), unless both are
-        // elements with identities of their own (different, or the alignment had paired them).
+        // What is left between two pairs is paired place by place: a change, which costs at most
+        // one replace where a removal and an insertion would cost a remove and an add. (Records
+        // whose identifying members differ too: the change of that member says what happened.)
         std::vector<AlignedPair> all;
         all.reserve(pairs.size() + 16);
         {
@@ -275,11 +276,9 @@ private:
                         ++j;
                     if (i >= end.first || j >= end.second)
                         break;
-                    if (!identityOf(a[i]).key || !identityOf(b[j]).key) {
-                        all.push_back({i, j});
-                        pairedFirst[i] = j;
-                        pairedSecond[j] = i;
-                    }
+                    all.push_back({i, j});
+                    pairedFirst[i] = j;
+                    pairedSecond[j] = i;
                     ++i;
                     ++j;
                 }
