@@ -55,6 +55,12 @@ TEST(CliFix, UnrepairableAndUnreadableInput)
         EXPECT_EQ(result.err, "-: could not repair\n");
     }
 
+    // Where the likely readings differ, the refusal says why.
+    const CliResult ambiguous = runCli({"fix"}, "{\"a\": {\"b\": 1, \"c\": 2}");
+    EXPECT_EQ(ambiguous.status, 1);
+    EXPECT_EQ(ambiguous.err, "-: could not repair: a } is missing inside the document, and the places it could go "
+                             "give different documents\n");
+
     ScratchDir dir;
     const CliResult missing = runCli({"fix", dir.path("missing.json")});
     EXPECT_EQ(missing.status, 2);

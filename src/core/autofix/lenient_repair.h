@@ -29,8 +29,10 @@ namespace quorvel::autofix {
 // cannot be read as a document: nothing but white space and comments, a bare word at the top
 // level, a stray colon or "+", a container where a key is expected, or nesting deeper than
 // kMaxNestingDepth.
-// With `notes`, each repair is noted there, at its offset into `text`.
+// With `notes`, each repair is noted there, at its offset into `text`; with `refusal`, a refused
+// text that was not plainly hopeless gets the reason there (empty otherwise).
 [[nodiscard]] std::optional<std::string> lenientRepair(std::string_view text,
-                                                       std::vector<AutoFixRepair> *notes = nullptr);
+                                                       std::vector<AutoFixRepair> *notes = nullptr,
+                                                       std::string *refusal = nullptr);
 
 } // namespace quorvel::autofix

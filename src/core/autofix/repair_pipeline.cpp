@@ -42,7 +42,8 @@ std::optional<std::string> attempt(std::string_view text)
 
 // The lenient stage, after taking off what people wrap documents in. Notes go to `notes` (when
 // given) at offsets into `start`.
-std::optional<std::string> attemptLenient(std::string_view start, std::vector<AutoFixRepair> *notes)
+std::optional<std::string> attemptLenient(std::string_view start, std::vector<AutoFixRepair> *notes,
+                                          std::string *refusal)
 {
     std::string_view text = start;
     const auto offsetOf = [&](std::string_view part) { return std::size_t(part.data() - start.data()); };
@@ -61,7 +62,7 @@ std::optional<std::string> attemptLenient(std::string_view start, std::vector<Au
     if (unescaped)
         text = *unescaped;
     std::vector<AutoFixRepair> inner;
-    const std::optional<std::string> strict = lenientRepair(text, notes ? &inner : nullptr);
+    const std::optional<std::string> strict = lenientRepair(text, notes ? &inner : nullptr, refusal);
     std::optional<std::string> pretty = strict ? attempt(*strict) : std::nullopt;
     if (pretty && notes) {
         // Places in an unescaped copy have no place of their own in the input.
@@ -97,7 +98,7 @@ bool unwrapStringifiedDocument(std::string &pretty)
 
 } // namespace
 
-std::optional<JsonRepair> repairJson(std::string_view text, bool explain)
+std::optional<JsonRepair> repairJson(std::string_view text, bool explain, std::string *refusal)
 {
     const std::string_view start = trimmed(text);
     if (start.empty())
@@ -140,7 +141,7 @@ std::optional<JsonRepair> repairJson(std::string_view text, bool explain)
             return done(std::move(*pretty), step.step);
         }
     }
-    if (auto pretty = attemptLenient(start, explain ? &notes : nullptr))
+    if (auto pretty = attemptLenient(start, explain ? &notes : nullptr, refusal))
         return done(std::move(*pretty), RepairStep::lenientRepair);
     return std::nullopt;
 }

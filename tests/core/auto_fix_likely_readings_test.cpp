@@ -1,0 +1,69 @@
+// Auto-fix takes the likely reading and lists it: each shape below is repaired to the document
+// that was almost surely meant, with the repair that says it guessed, or refused (with its reason
+// where it has one) when the likely readings give different documents.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/auto_fix.h"
+#include "core/json_utils.h"
+
+namespace quorvel {
+namespace {
+
+struct ReadingCase {
+    std::string_view input;
+    std::optional<std::string_view> expected; // compact JSON, or none when refused
+    std::string_view listed;                  // a repair that must be listed, or the refusal's reason
+};
+
+void expectReadings(std::initializer_list<ReadingCase> cases)
+{
+    for (const auto &[input, expected, listed] : cases) {
+        SCOPED_TRACE(input);
+        const auto fixed = autoFixJsonOrReason(input, true);
+        EXPECT_EQ(tryAutoFixJson(input).has_value(), fixed.has_value());
+        if (!expected) {
+            ASSERT_FALSE(fixed) << "repaired to " << fixed->json;
+            EXPECT_EQ(fixed.error(), listed);
+            continue;
+        }
+        ASSERT_TRUE(fixed) << fixed.error();
+        EXPECT_EQ(fixed->json, prettyPrintJson(*expected));
+        if (listed.empty())
+            continue;
+        const bool found = std::ranges::any_of(fixed->repairs, [&](const AutoFixRepair &r) { return r.what == listed; });
+        EXPECT_TRUE(found) << "not listed: " << listed;
+    }
+}
+
+constexpr std::string_view kMissingBrace =
+    "a } is missing inside the document, and the places it could go give different documents";
+constexpr std::string_view kMissingBracket =
+    "a ] is missing inside the document, and the places it could go give different documents";
+
+TEST(AutoFixLikelyReadings, TruncatedDocumentsAreClosedAtTheEnd)
+{
+    expectReadings({
+        {R"({"a":{"b":2})", R"({"a":{"b":2}})", "Closed } at the end (the text looked cut off)"},
+        {R"([{"i":1},{"i":2})", R"([{"i":1},{"i":2}])", "Closed ] at the end (the text looked cut off)"},
+        {R"({"users": [{"name": "a"}, {"name": "b"})", R"({"users":[{"name":"a"},{"name":"b"}]})",
+         "Closed } at the end (the text looked cut off)"},
+        {R"({"a": {"b": {"c": 1}, "d": [1, 2])", R"({"a":{"b":{"c":1},"d":[1,2]}})", ""},
+        {R"({"a":)", R"({"a":null})", "Added null for a missing value"},
+        // With more than one container left open, a cut at the end is the likelier story.
+        {R"([{"a": {"b": 1, "c": 2})", R"([{"a":{"b":1,"c":2}}])", ""},
+        // One container left open, a closer missing inside: two places give two documents.
+        {R"({"a": {"b": 1, "c": 2})", std::nullopt, kMissingBrace},
+        {R"([[1, 2], [3, 4])", std::nullopt, kMissingBracket},
+        {R"({"a": {"b": {"c": 1, "d": 2}})", std::nullopt, kMissingBrace},
+        {R"([[, 1])", std::nullopt, kMissingBracket},
+    });
+}
+
+} // namespace
+} // namespace quorvel
