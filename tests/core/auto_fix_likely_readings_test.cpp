@@ -65,5 +65,20 @@ TEST(AutoFixLikelyReadings, TruncatedDocumentsAreClosedAtTheEnd)
     });
 }
 
+TEST(AutoFixLikelyReadings, StringifiedJsonIsUnescapedWhole)
+{
+    expectReadings({
+        {R"({\"a\": \"x\"})", R"({"a":"x"})", "Unescaped the document"},
+        {R"([\"x\"])", R"(["x"])", "Unescaped the document"},
+        {R"(\"hello\")", R"("hello")", "Unescaped the document"},
+        // A string that is JSON already stays one unless it holds a document as it stands.
+        {R"("{\"a\": 1,}")", R"("{\"a\": 1,}")", ""},
+        // Escaped twice over.
+        {R"({\\\"a\\\": [1]})", R"({"a":[1]})", "Unescaped the document"},
+        // Escapes that do not unescape cleanly are not read as words: no garbled keys.
+        {R"({\"stringified\\": 1})", std::nullopt, ""},
+    });
+}
+
 } // namespace
 } // namespace quorvel

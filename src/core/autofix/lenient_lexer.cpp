@@ -477,6 +477,9 @@ void LenientLexer::scanBare(LenientToken &token)
             continue;
         }
         if (c == '\\' && pos + 1 < m_text.size() && (m_text[pos + 1] == '"' || m_text[pos + 1] == '\\')) {
+            // An escaped quote outside any string: the text is escaped JSON that did not
+            // unescape cleanly, and reading it as words would garble it.
+            m_doubtful = m_doubtful || m_text[pos + 1] == '"';
             pos += 2;
             continue;
         }

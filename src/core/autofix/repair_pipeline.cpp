@@ -58,7 +58,14 @@ std::optional<std::string> attemptLenient(std::string_view start, std::vector<Au
     unwrap(unwrapAssignment(text), 0, "Removed assignment");
     unwrap(unwrapJsonp(text), 0, "Removed function call");
     const std::size_t base = offsetOf(text);
-    const std::optional<std::string> unescaped = unescapeDocument(text);
+    std::optional<std::string> unescaped = unescapeDocument(text);
+    // A document escaped twice over is unescaped as often as it was escaped.
+    for (int again = 0; unescaped && again < 3; ++again) {
+        std::optional<std::string> inner = unescapeDocument(*unescaped);
+        if (!inner)
+            break;
+        unescaped = std::move(inner);
+    }
     if (unescaped)
         text = *unescaped;
     std::vector<AutoFixRepair> inner;
