@@ -80,5 +80,16 @@ TEST(AutoFixLikelyReadings, StringifiedJsonIsUnescapedWhole)
     });
 }
 
+TEST(AutoFixLikelyReadings, WrappersWithCommentsAndBracketsAroundThem)
+{
+    expectReadings({
+        {R"(/* generated */ callback_123({"a": 1}); // end)", R"({"a":1})", "Removed function call"},
+        {"/* a */\n// b\ncb([1, 2]);\n/* c */", "[1,2]", "Removed comment"},
+        {"// config\nconst data = {a: 1}; // done", R"({"a":1})", "Removed assignment"},
+        {"[```json\n{\"a\": 1}\n```]", R"({"a":1})", "Removed code fence"},
+        {"{ ```json\n[1, 2,]\n``` }", "[1,2]", "Removed code fence"},
+    });
+}
+
 } // namespace
 } // namespace quorvel

@@ -25,7 +25,13 @@ bool isInfoStringChar(char c)
 std::optional<std::string_view> unwrapCodeFence(std::string_view text)
 {
     std::size_t fence = 0;
-    if (!text.starts_with(kFence)) {
+    // [```json ... ```]: brackets pasted around the fence belong to neither.
+    std::size_t lead = 0;
+    while (lead < text.size() && (text[lead] == '[' || text[lead] == '{'))
+        lead = skipWhiteSpace(text, lead + 1);
+    if (lead > 0 && text.substr(lead).starts_with(kFence))
+        fence = lead;
+    else if (!text.starts_with(kFence)) {
         fence = text.find("\n```");
         if (fence == std::string_view::npos)
             return std::nullopt;
@@ -49,6 +55,54 @@ std::optional<std::string_view> unwrapCodeFence(std::string_view text)
     const std::size_t close = text.find(kFence, begin);
     const std::size_t end = close == std::string_view::npos ? text.size() : close;
     return text.substr(begin, end - begin);
+}
+
+std::string_view withoutOuterComments(std::string_view text)
+{
+    for (;;) {
+        const std::size_t start = skipWhiteSpace(text, 0);
+        text.remove_prefix(start);
+        if (text.starts_with("/*")) {
+            const std::size_t close = text.find("*/", 2);
+            if (close == std::string_view::npos)
+                return text; // all comment: the lexer says so
+            text.remove_prefix(close + 2);
+        } else if (text.starts_with("//")) {
+            const std::size_t lineFeed = text.find('\n');
+            if (lineFeed == std::string_view::npos)
+                return text;
+            text.remove_prefix(lineFeed + 1);
+        } else {
+            break;
+        }
+    }
+    for (;;) {
+        std::size_t end = text.size();
+        while (end > 0 && whiteSpaceLength(text, end - 1) == 1)
+            --end;
+        text = text.substr(0, end);
+        if (text.ends_with("*/")) {
+            const std::size_t open = text.rfind("/*", text.size() - 2);
+            if (open == std::string_view::npos || open == 0)
+                return text;
+            text = text.substr(0, open);
+            continue;
+        }
+        // A line comment on the last line, after the end of a statement or a value: ...); // x
+        const std::size_t lineStart = text.rfind('\n') == std::string_view::npos ? 0 : text.rfind('\n') + 1;
+        const std::size_t comment = text.find("//", lineStart);
+        if (comment == std::string_view::npos || comment == 0)
+            return text;
+        std::size_t before = comment;
+        while (before > lineStart && whiteSpaceLength(text, before - 1) == 1)
+            --before;
+        if (before > lineStart) {
+            const char c = text[before - 1];
+            if (c != ';' && c != ')' && c != '}' && c != ']')
+                return text;
+        }
+        text = text.substr(0, comment);
+    }
 }
 
 std::optional<std::string_view> unwrapJsonp(std::string_view text)

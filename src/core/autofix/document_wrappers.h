@@ -12,6 +12,10 @@ namespace quorvel::autofix {
 // or has one at the start of a line; an unclosed fence runs to the end of the text.
 [[nodiscard]] std::optional<std::string_view> unwrapCodeFence(std::string_view text);
 
+// The text without the comments before and after it (/* ... */ callback({...}); // done), so
+// that the wrappers below are found.
+[[nodiscard]] std::string_view withoutOuterComments(std::string_view text);
+
 // The argument of a JSONP call such as callback({...}); or window.cb([...]).
 [[nodiscard]] std::optional<std::string_view> unwrapJsonp(std::string_view text);
 

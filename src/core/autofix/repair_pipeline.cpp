@@ -55,6 +55,12 @@ std::optional<std::string> attemptLenient(std::string_view start, std::vector<Au
         text = trimmed(*inside);
     };
     unwrap(unwrapCodeFence(text), text.find("```"), "Removed code fence");
+    if (const std::string_view inside = withoutOuterComments(text);
+        inside.size() < text.size() && !inside.empty() && (unwrapAssignment(inside) || unwrapJsonp(inside))) {
+        // The comments around a wrapper go with it; comments around a bare document are the
+        // lexer's to report.
+        unwrap(inside, inside.data() > text.data() ? 0 : inside.size(), "Removed comment");
+    }
     unwrap(unwrapAssignment(text), 0, "Removed assignment");
     unwrap(unwrapJsonp(text), 0, "Removed function call");
     const std::size_t base = offsetOf(text);
