@@ -91,5 +91,23 @@ TEST(AutoFixLikelyReadings, WrappersWithCommentsAndBracketsAroundThem)
     });
 }
 
+TEST(AutoFixLikelyReadings, ADocumentInProseOrAfterALogPrefixIsTaken)
+{
+    expectReadings({
+        {R"(2024-01-01 INFO payload={"a": 1})", R"({"a":1})",
+         R"(Removed text before the document: "2024-01-01 INFO payload=")"},
+        {R"(Here is the data: {"a": 1} Let me know)", R"({"a":1})",
+         R"(Removed text after the document: "Let me know")"},
+        {R"(The result: {"a": 1})", R"({"a":1})", R"(Removed text before the document: "The result:")"},
+        {R"([2024-01-01 10:00:00] INFO request {"id": 7, "ok": true})", R"({"id":7,"ok":true})", ""},
+        // The document itself is repaired as any other.
+        {R"(Here it is: {a: 1, "b": [1 2]} Thanks!)", R"({"a":1,"b":[1,2]})", "Added missing comma"},
+        {R"(Data: {"a": 1, "b": 2)", R"({"a":1,"b":2})", "Closed } at the end (the text looked cut off)"},
+        // A bare word or phrase, or prose with brackets only, is no document.
+        {"hello", std::nullopt, ""},
+        {"Let me know if [this] works", std::nullopt, ""},
+    });
+}
+
 } // namespace
 } // namespace quorvel

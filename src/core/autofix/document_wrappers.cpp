@@ -150,6 +150,46 @@ std::optional<std::string_view> unwrapAssignment(std::string_view text)
     return text.substr(i + 1);
 }
 
+std::vector<std::size_t> documentStartsInProse(std::string_view text)
+{
+    constexpr std::size_t kMaxStarts = 8;
+    std::vector<std::size_t> starts;
+    std::size_t brackets = 0;
+    for (std::size_t i = 0; i < text.size() && starts.size() < kMaxStarts; ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '`')
+            break;
+        if (c == '{' || c == '[') {
+            if (i > 0 && brackets == 0)
+                starts.push_back(i);
+            if (c == '{')
+                break; // what follows a brace is no longer prose
+            ++brackets;
+        } else if (c == ']') {
+            if (brackets == 0)
+                break;
+            --brackets;
+        }
+    }
+    return starts;
+}
+
+std::size_t containerEnd(std::string_view text, std::size_t begin)
+{
+    std::size_t depth = 0;
+    for (std::size_t i = begin; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            i = quotedStringEnd(text, i) - 1;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return text.size();
+}
+
 std::optional<std::string> unescapeDocument(std::string_view text)
 {
     const std::size_t quote = text.find('"');

@@ -109,6 +109,64 @@ bool unwrapStringifiedDocument(std::string &pretty)
     return false;
 }
 
+// "the text", cut short for a note.
+std::string quotedExcerpt(std::string_view text)
+{
+    constexpr std::size_t kMaxExcerpt = 40;
+    std::string out = "\"";
+    if (text.size() <= kMaxExcerpt) {
+        out += text;
+    } else {
+        std::size_t cut = kMaxExcerpt;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut; // never half a character
+        out.append(text.substr(0, cut)).append("\u2026");
+    }
+    return out += '"';
+}
+
+// A document inside prose or after a log line's prefix: the first place where one begins that
+// reads as JSON as it stands, or else the first object that the lenient stage repairs. The
+// prose around it is dropped and listed. Notes at offsets into `text`.
+std::optional<std::string> attemptInProse(std::string_view text, std::vector<AutoFixRepair> *notes)
+{
+    const std::vector<std::size_t> starts = documentStartsInProse(text);
+    const auto take = [&](std::size_t begin, std::size_t end) {
+        if (!notes)
+            return;
+        notes->push_back({0, "Removed text before the document: " + quotedExcerpt(trimmed(text.substr(0, begin)))});
+        if (const std::string_view after = trimmed(text.substr(end)); !after.empty())
+            notes->push_back({end, "Removed text after the document: " + quotedExcerpt(after)});
+    };
+    // Prose after the document holds no other document: which one was meant would be a guess.
+    const auto proseAfter = [&](std::size_t end) {
+        return text.find_first_of("{\"", end) == std::string_view::npos;
+    };
+    for (const std::size_t begin : starts) {
+        const std::size_t end = containerEnd(text, begin);
+        if (!proseAfter(end))
+            continue;
+        if (auto pretty = attempt(text.substr(begin, end - begin))) {
+            take(begin, end);
+            return pretty;
+        }
+    }
+    for (const std::size_t begin : starts) {
+        const std::size_t end = containerEnd(text, begin);
+        const std::string_view span = text.substr(begin, end - begin);
+        if (text[begin] != '{' || !proseAfter(end))
+            continue;
+        std::vector<AutoFixRepair> inner;
+        if (auto pretty = attemptLenient(span, notes ? &inner : nullptr, nullptr)) {
+            take(begin, end);
+            for (AutoFixRepair &note : inner)
+                notes->push_back({begin + note.offset, std::move(note.what)});
+            return pretty;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<JsonRepair> repairJson(std::string_view text, bool explain, std::string *refusal)
@@ -156,6 +214,15 @@ std::optional<JsonRepair> repairJson(std::string_view text, bool explain, std::s
     }
     if (auto pretty = attemptLenient(start, explain ? &notes : nullptr, refusal))
         return done(std::move(*pretty), RepairStep::lenientRepair);
+    // A log line's tag in brackets may come first ("[12:00] INFO {...}"); a brace may not.
+    if (start.front() != '{') {
+        notes.clear();
+        if (auto pretty = attemptInProse(start, explain ? &notes : nullptr)) {
+            if (refusal)
+                refusal->clear();
+            return done(std::move(*pretty), RepairStep::lenientRepair);
+        }
+    }
     return std::nullopt;
 }
 
