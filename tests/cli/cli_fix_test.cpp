@@ -37,6 +37,10 @@ TEST(CliFix, ExplainListsEachRepairOnStandardError)
     EXPECT_EQ(result.out, "[\n  1,\n  2,\n  \"é\"\n]\n");
     EXPECT_EQ(result.err, "1:4: Added missing comma\n2:2: Replaced single quotes\n2:5: Removed trailing comma\n");
 
+    const CliResult lineBreak = runCli({"fix", "--explain"}, "{\"a\": \"x\ny\"}");
+    EXPECT_EQ(lineBreak.out, "{\n  \"a\": \"x\\ny\"\n}\n");
+    EXPECT_EQ(lineBreak.err, "1:9: Escaped line break in string\n");
+
     ScratchDir dir;
     const std::string file = dir.write("valid.json", "{\"a\": 1}");
     const CliResult valid = runCli({"fix", file, "--explain"});

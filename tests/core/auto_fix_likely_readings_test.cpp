@@ -109,5 +109,16 @@ TEST(AutoFixLikelyReadings, ADocumentInProseOrAfterALogPrefixIsTaken)
     });
 }
 
+TEST(AutoFixLikelyReadings, ChangesInsideStringsAreListed)
+{
+    expectReadings({
+        {"{\"a\": \"line1\nline2\"}", R"({"a":"line1\nline2"})", "Escaped line break in string"},
+        {"[\"a\tb\"]", R"(["a\tb"])", "Escaped control character in string"},
+        {R"(["C:\x"])", R"(["C:\\x"])", "Escaped backslash"},
+        {R"(['\x41'])", R"(["A"])", "Replaced escape"},
+        {"[\"a\\\nb\"]", R"(["ab"])", "Removed line continuation"},
+    });
+}
+
 } // namespace
 } // namespace quorvel

@@ -549,8 +549,13 @@ bool LenientLexer::continuesBare(std::size_t colon) const
     return isDigit(before[0]) && before.find_first_of("-T:") != std::string_view::npos;
 }
 
-void appendStringContents(std::string &out, std::string_view text, const LenientToken &token)
+void appendStringContents(std::string &out, std::string_view text, const LenientToken &token, LenientLexer *noteTo)
 {
+    const bool noting = noteTo != nullptr && noteTo->noting();
+    const auto note = [&](std::size_t at, std::string_view what) {
+        if (noting)
+            noteTo->note(at, what);
+    };
     const std::size_t begin = token.begin + token.openQuoteLength;
     const std::size_t end = token.end - token.closeQuoteLength;
     // A string cut off by the end of the text may end in half an escape: "\u26 or "\.
@@ -590,11 +595,13 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
                 break;
             case '\'':
             case '`':
+                note(i, "Replaced escape");
                 out += e;
                 i += 2;
                 continue;
             case 'x':
                 if (hexDigitsAt(text.substr(0, end), i + 2, 2)) {
+                    note(i, "Replaced escape");
                     out += "\\u00";
                     out.append(text.substr(i + 2, 2));
                     i += 4;
@@ -602,20 +609,24 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
                 }
                 break;
             case 'v':
+                note(i, "Replaced escape");
                 out += "\\u000b";
                 i += 2;
                 continue;
             case '0':
                 if (i + 2 >= end || !isDigit(text[i + 2])) {
+                    note(i, "Replaced escape");
                     out += "\\u0000";
                     i += 2;
                     continue;
                 }
                 break;
             case '\n':
+                note(i, "Removed line continuation");
                 i += 2;
                 continue;
             case '\r':
+                note(i, "Removed line continuation");
                 i += (i + 2 < end && text[i + 2] == '\n') ? 3 : 2;
                 continue;
             default:
@@ -623,11 +634,17 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
             }
             // A backslash that escapes nothing known (a Windows path, a regular expression)
             // stands for itself.
+            note(i, "Escaped backslash");
             out += "\\\\";
             ++i;
             continue;
         }
         if (c == '"' || c < 0x20) {
+            // A quote here was noted where the lexer took it to stand inside the string.
+            if (c == '\n' || c == '\r')
+                note(i, "Escaped line break in string");
+            else if (c != '"')
+                note(i, "Escaped control character in string");
             appendJsonEscape(out, c);
             ++i;
         } else {

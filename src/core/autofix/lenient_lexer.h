@@ -134,7 +134,8 @@ private:
 // Appends the contents of a string token as the inside of a JSON string literal (no quotes):
 // valid JSON escapes are kept, \' \` \xHH \v \0 and line continuations are translated, a
 // backslash that escapes nothing stands for itself, and control characters and bare double
-// quotes are escaped.
-void appendStringContents(std::string &out, std::string_view text, const LenientToken &token);
+// quotes are escaped. With `noteTo` (a lexer over the same text), each change is noted there.
+void appendStringContents(std::string &out, std::string_view text, const LenientToken &token,
+                          LenientLexer *noteTo = nullptr);
 
 } // namespace quorvel::autofix

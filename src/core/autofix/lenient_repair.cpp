@@ -516,7 +516,7 @@ void RepairingParser::writeUnquoted(std::size_t begin, std::size_t end, const ch
         contents.begin = begin;
         contents.end = end - 1;
         m_out += '"';
-        appendStringContents(m_out, m_lexer.text(), contents);
+        appendStringContents(m_out, m_lexer.text(), contents, &m_lexer);
         m_out += '"';
         return;
     }
@@ -528,12 +528,12 @@ void RepairingParser::writeUnquoted(std::size_t begin, std::size_t end, const ch
 void RepairingParser::writeString(const LenientToken &token)
 {
     m_out += '"';
-    appendStringContents(m_out, m_lexer.text(), token);
+    appendStringContents(m_out, m_lexer.text(), token, &m_lexer);
     // "a" + "b" joins into one string.
     while (m_lexer.peek().kind == Kind::plus && m_lexer.peek(1).kind == Kind::string) {
         note(m_lexer.peek().begin, "Joined strings");
         m_lexer.next();
-        appendStringContents(m_out, m_lexer.text(), m_lexer.next());
+        appendStringContents(m_out, m_lexer.text(), m_lexer.next(), &m_lexer);
     }
     m_out += '"';
 }
