@@ -120,5 +120,16 @@ TEST(AutoFixLikelyReadings, ChangesInsideStringsAreListed)
     });
 }
 
+TEST(AutoFixLikelyReadings, AQuoteBeforeACloserOfTheTextStandsInsideTheString)
+{
+    expectReadings({
+        {R"(["He is six feet (72") tall"])", R"(["He is six feet (72\") tall"])", "Escaped quote"},
+        {R"({"s": "the list [1, 2"] more", "n": 1})", R"({"s":"the list [1, 2\"] more","n":1})", "Escaped quote"},
+        // A closer that the string did not open ends it as before.
+        {R"([["a"], "b"])", R"([["a"],"b"])", ""},
+        {R"([["a ["], "b"])", R"([["a ["],"b"])", ""},
+    });
+}
+
 } // namespace
 } // namespace quorvel

@@ -307,7 +307,11 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     bool holdsDoubleQuote = false;
     std::size_t end = kNone;
     // Double-quoted strings, by far the most common, skip in bulk to the bytes that matter.
-    static constexpr ByteSet kDoubleQuotedStops("\\\",\n\r}]");
+    static constexpr ByteSet kDoubleQuotedStops("\\\",\n\r}]([)");
+    // Brackets and parentheses opened inside the string so far: a quote right before the
+    // closer of one ("six feet (72") tall") stands inside the string when it goes on after.
+    std::size_t innerParens = 0;
+    std::size_t innerBrackets = 0;
     const bool doubleQuoted = closeA == "\"";
     std::size_t pos = m_pos + openLength;
     while (pos < size) {
@@ -324,6 +328,16 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
         }
         if (const std::size_t quote = closeLength(pos)) {
             const std::size_t after = pos + quote;
+            const bool closesInner = after < size && ((m_text[after] == ')' && innerParens > 0) ||
+                                                      (m_text[after] == ']' && innerBrackets > 0));
+            if (closesInner && isInnerQuote(after + 1, closeA, true)) {
+                note(pos, "Escaped quote");
+                m_guessedStringEnd = true;
+                firstInner = std::min(firstInner, pos);
+                lastInner = pos;
+                pos = after;
+                continue;
+            }
             const bool sure = closesForSure(m_text, after);
             if (pos == commaQuote && !sure) {
                 // The quote opens the next string: this one ended before the comma, or before a
@@ -354,6 +368,16 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
             pos = after;
             continue;
         }
+        if (c == '(' || c == '[') {
+            ++(c == '(' ? innerParens : innerBrackets);
+            ++pos;
+            continue;
+        }
+        if ((c == ')' && innerParens > 0) || (c == ']' && innerBrackets > 0)) {
+            --(c == ')' ? innerParens : innerBrackets);
+            ++pos;
+            continue;
+        }
         if (c == ',' && commaCut == kNone) {
             std::size_t next = pos + 1;
             while (next < size &&
@@ -362,7 +386,7 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
             if (next < size && closeLength(next)) {
                 commaCut = pos;
                 commaQuote = next;
-            } else if (valueCut == kNone && next < size &&
+            } else if (valueCut == kNone && next < size && innerParens == 0 && innerBrackets == 0 &&
                        (isDigit(m_text[next]) || m_text[next] == '-' || m_text[next] == '{' || m_text[next] == '[' ||
                         startsWith(m_text, next, "true") || startsWith(m_text, next, "false") ||
                         startsWith(m_text, next, "null"))) {
@@ -430,12 +454,12 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     token.end = end;
 }
 
-bool LenientLexer::isInnerQuote(std::size_t after, std::string_view close) const
+bool LenientLexer::isInnerQuote(std::size_t after, std::string_view close, bool afterCloser) const
 {
     if (after >= m_text.size())
         return false;
     const char c = m_text[after];
-    if (!separatorLength(m_text, after)) {
+    if (!afterCloser && !separatorLength(m_text, after)) {
         if (startsWith(m_text, after, close)) // say "hi"": the inner quote ends the text
             return closesForSure(m_text, after + close.size());
         return !startsQuote(m_text, after) && c != '{' && c != '[';
