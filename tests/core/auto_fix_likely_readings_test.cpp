@@ -131,5 +131,41 @@ TEST(AutoFixLikelyReadings, AQuoteBeforeACloserOfTheTextStandsInsideTheString)
     });
 }
 
+TEST(AutoFixLikelyReadings, ValuesThatHoldCommasOrCommentMarkers)
+{
+    expectReadings({
+        {R"(["https://example.com/,2])", R"(["https://example.com/,2"])", "Closed string"},
+        {R"({"u": https://example.com//path, "n": 1})", R"({"u":"https://example.com//path","n":1})", "Quoted text"},
+        {"{\"a\": \"one\" +\n  \"two\" +\n  \"three\", \"b\": 1}", R"({"a":"onetwothree","b":1})", "Joined strings"},
+        {"[\"a\"\n+ 'b']", R"(["ab"])", "Joined strings"},
+        // With a space after the comma, the comma may as well end the string.
+        {R"(["abc, 2])", std::nullopt, ""},
+    });
+}
+
+TEST(AutoFixLikelyReadings, IdentifiersThatLookLikeNumbersBecomeText)
+{
+    expectReadings({
+        {"[2 0.0.1 2]", R"([2,"0.0.1",2])", "Quoted invalid number"},
+        {R"({"version": 1.2.3-beta, "ip": 192.168.0.1})", R"({"version":"1.2.3-beta","ip":"192.168.0.1"})",
+         "Quoted invalid number"},
+        {"[123e4567-e89b-12d3-a456-426614174000, 550e8400-e29b-41d4-a716-446655440000]",
+         R"(["123e4567-e89b-12d3-a456-426614174000","550e8400-e29b-41d4-a716-446655440000"])", "Quoted invalid number"},
+        // Alone, it is no document.
+        {"1.2.3", std::nullopt, ""},
+    });
+}
+
+TEST(AutoFixLikelyReadings, DocumentsOnePerLineBecomeAnArray)
+{
+    expectReadings({
+        {"{\"_id\": ObjectId(\"5f1d\"), \"n\": 1}\n{\"_id\": ObjectId(\"5f1e\"), \"n\": 2}\n",
+         R"([{"_id":"5f1d","n":1},{"_id":"5f1e","n":2}])", "Read the documents, one per line, as an array"},
+        {"{\"level\": \"info\"}\r\n{\"level\": \"warn\"}", R"([{"level":"info"},{"level":"warn"}])",
+         "Read the documents, one per line, as an array"},
+        {"1 2", "[1,2]", "Wrapped the values in an array"},
+    });
+}
+
 } // namespace
 } // namespace quorvel

@@ -76,33 +76,27 @@ std::string_view withoutOuterComments(std::string_view text)
             break;
         }
     }
-    for (;;) {
-        std::size_t end = text.size();
-        while (end > 0 && whiteSpaceLength(text, end - 1) == 1)
-            --end;
-        text = text.substr(0, end);
-        if (text.ends_with("*/")) {
-            const std::size_t open = text.rfind("/*", text.size() - 2);
-            if (open == std::string_view::npos || open == 0)
-                return text;
-            text = text.substr(0, open);
-            continue;
+    // The comments at the end: found by a pass that skips strings, so "a//b" stays.
+    std::size_t codeEnd = 0; // just past the last character that is neither comment nor space
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = quotedStringEnd(text, i);
+            codeEnd = i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/' && (i == 0 || text[i - 1] != ':')) {
+            // (https:// is no comment)
+            const std::size_t lineFeed = text.find('\n', i + 2);
+            i = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const std::size_t close = text.find("*/", i + 2);
+            i = close == std::string_view::npos ? text.size() : close + 2;
+        } else if (const std::size_t space = whiteSpaceLength(text, i)) {
+            i += space;
+        } else {
+            codeEnd = ++i;
         }
-        // A line comment on the last line, after the end of a statement or a value: ...); // x
-        const std::size_t lineStart = text.rfind('\n') == std::string_view::npos ? 0 : text.rfind('\n') + 1;
-        const std::size_t comment = text.find("//", lineStart);
-        if (comment == std::string_view::npos || comment == 0)
-            return text;
-        std::size_t before = comment;
-        while (before > lineStart && whiteSpaceLength(text, before - 1) == 1)
-            --before;
-        if (before > lineStart) {
-            const char c = text[before - 1];
-            if (c != ';' && c != ')' && c != '}' && c != ']')
-                return text;
-        }
-        text = text.substr(0, comment);
     }
+    return text.substr(0, codeEnd);
 }
 
 std::optional<std::string_view> unwrapJsonp(std::string_view text)

@@ -387,6 +387,8 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
                 commaCut = pos;
                 commaQuote = next;
             } else if (valueCut == kNone && next < size && innerParens == 0 && innerBrackets == 0 &&
+                       // a,2 with nothing around the comma is a value that holds it, not two
+                       !(next == pos + 1 && pos > m_pos + openLength && m_text[pos - 1] != ' ') &&
                        (isDigit(m_text[next]) || m_text[next] == '-' || m_text[next] == '{' || m_text[next] == '[' ||
                         startsWith(m_text, next, "true") || startsWith(m_text, next, "false") ||
                         startsWith(m_text, next, "null"))) {
@@ -512,7 +514,10 @@ void LenientLexer::scanBare(LenientToken &token)
             break;
         }
         if (c < 0x80) {
-            if (kEndsBare[c] || (c == '/' && startsComment(m_text, pos)))
+            // A URL's path may hold "//": https://example.com//a is one word.
+            if (kEndsBare[c] || (c == '/' && startsComment(m_text, pos) &&
+                                 (m_text[pos + 1] == '*' ||
+                                  m_text.substr(token.begin, pos - token.begin).find("://") == std::string_view::npos)))
                 break;
         } else if (lineBreakLength(m_text, pos) || separatorLength(m_text, pos)) {
             break;

@@ -194,6 +194,7 @@ private:
     bool m_afterMissingComma = false; // the value or key being written lacked a comma before it
     bool m_droppedStray = false;      // a closer that matched nothing open was dropped
     std::string m_refusal;
+    bool m_valuesOnLines = true; // each top-level value after the first begins a line (JSON Lines)
 };
 
 std::optional<std::string> RepairingParser::run()
@@ -248,7 +249,7 @@ std::optional<std::string> RepairingParser::run()
     if (values == 0)
         return std::nullopt;
     if (values > 1) {
-        note(0, "Wrapped the values in an array");
+        note(0, m_valuesOnLines ? "Read the documents, one per line, as an array" : "Wrapped the values in an array");
         m_out += ']';
     }
     return std::move(m_out);
@@ -289,6 +290,8 @@ bool RepairingParser::onTop(const LenientToken &token)
         note(token.begin, "Removed ;");
         return true;
     }
+    if (frame.count > 0 && !token.afterLineBreak)
+        m_valuesOnLines = false;
     separate(frame);
     return writeValue(token, Place::top);
 }
