@@ -62,6 +62,9 @@ TEST(AutoFixLikelyReadings, TruncatedDocumentsAreClosedAtTheEnd)
         {R"([[1, 2], [3, 4])", std::nullopt, kMissingBracket},
         {R"({"a": {"b": {"c": 1, "d": 2}})", std::nullopt, kMissingBrace},
         {R"([[, 1])", std::nullopt, kMissingBracket},
+        // The same in the middle, where a closer of the other kind shows a closer went missing.
+        {R"({"x": [[1], [2]})", R"({"x":[[1],[2]]})", "Added missing ]"},
+        {R"({"x": [[1], [2, 3]})", std::nullopt, kMissingBracket},
     });
 }
 

@@ -132,6 +132,12 @@ std::string_view literalSpelling(std::string_view s)
     return {};
 }
 
+std::string missingCloserReason(Container container)
+{
+    return std::string("a ") + (container == Container::object ? "}" : "]") +
+           " is missing inside the document, and the places it could go give different documents";
+}
+
 class RepairingParser {
 public:
     RepairingParser(std::string_view text, std::vector<AutoFixRepair> *notes) : m_lexer(text, notes)
@@ -229,8 +235,7 @@ std::optional<std::string> RepairingParser::run()
     // document, and where is a guess when two places give different documents. (With more
     // left open, a single cut at the end is the likelier story.)
     if (m_stack.size() == 2 && m_lastClosed && m_stack.back().lastChildSplittable) {
-        m_refusal = std::string("a ") + (m_stack.back().container == Container::object ? "}" : "]") +
-                    " is missing inside the document, and the places it could go give different documents";
+        m_refusal = missingCloserReason(m_stack.back().container);
         return std::nullopt;
     }
     if ((m_stack.size() > 1 && m_lexer.commentRanToEnd()) || m_openTuples > 0 || m_lexer.doubtful() || m_doubtful ||
@@ -692,9 +697,12 @@ bool RepairingParser::onCloser(Container container)
         return true;
     }
     // As at the end of the text: when the closer before this one closed a container of the kind
-    // that is left open, which closer went missing is a guess.
-    if (m_stack.back().container != container && m_prevClosed && m_stack.back().container == m_lastClosedKind)
+    // that is left open, which closer went missing is a guess where that container could have
+    // ended at another place.
+    if (m_stack.back().container != container && m_prevClosed && m_stack.back().lastChildSplittable) {
+        m_refusal = missingCloserReason(m_stack.back().container);
         return false;
+    }
     // Where a string ended was a guess; a closer that then does not match compounds it.
     if (m_stack.back().container != container && m_lexer.guessedStringEnd())
         return false;
