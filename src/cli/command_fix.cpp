@@ -1,10 +1,12 @@
 #include <iostream>
+#include <new>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/json_command.h"
 #include "cli/output.h"
 #include "core/auto_fix.h"
+#include "core/json_utils.h"
 #include "core/text/text_position.h"
 
 namespace quorvel::cli {
@@ -49,6 +51,10 @@ int runFix(std::span<const std::string_view> args)
     const bool explain = parsed.arguments->has("--explain");
     auto result = autoFixJsonOrReason(input->text, explain);
     if (!result) {
+        // A valid text always repairs (to itself): failing on one means memory ran out, which
+        // main reports as such.
+        if (validateJson(input->text).isValid)
+            throw std::bad_alloc();
         std::cerr << input->name << ": could not repair";
         if (!result.error().empty())
             std::cerr << ": " << result.error();
