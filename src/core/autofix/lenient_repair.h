@@ -12,9 +12,10 @@
 // "+" on numbers and keeps invalid numbers (leading zeros, 1.2.3) as text; joins "a" + "b"; and
 // turns several top-level values into an array.
 //
-// Where two readings are plausible and it cannot tell which was meant (a closer missing
-// between containers of one kind, a string cut at a guessed place that other guesses follow),
-// it refuses rather than give back a different document.
+// A text cut off at its end is closed there. Where two readings are plausible and it cannot
+// tell which was meant (a closer missing inside the document where two places for it give
+// different documents, a string cut at a guessed place that other guesses follow), it refuses
+// rather than give back a different document.
 
 #include <optional>
 #include <string>
