@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!token)
         return 0;
     (void)token->algorithm();
-    const JwtInstant now{};
+    const Instant now{};
     (void)token->isExpired(now);
     for (const auto &date : {token->expiresAt(), token->notBefore(), token->issuedAt()}) {
         if (date) {

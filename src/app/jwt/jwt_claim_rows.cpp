@@ -32,7 +32,7 @@ QString valueText(const quorvel::JsonValue &value)
 
 } // namespace
 
-QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, quorvel::JwtInstant now)
+QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, quorvel::Instant now)
 {
     const quorvel::JsonObject &object = payloadTable ? token.payload : token.header;
     QList<Row> rows;
@@ -60,7 +60,7 @@ QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, q
     return rows;
 }
 
-ExpiryBadge expiryBadge(const quorvel::JwtDecodeResult &token, quorvel::JwtInstant now)
+ExpiryBadge expiryBadge(const quorvel::JwtDecodeResult &token, quorvel::Instant now)
 {
     const auto expiry = token.expiresAt();
     if (!expiry)

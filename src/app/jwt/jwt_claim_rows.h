@@ -36,7 +36,7 @@ struct Row {
 };
 
 // One row per member of the header (`payloadTable` false) or the payload, in member order.
-[[nodiscard]] QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, quorvel::JwtInstant now);
+[[nodiscard]] QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, quorvel::Instant now);
 
 enum class ExpiryState { noExpiry, valid, expired };
 
@@ -45,7 +45,7 @@ struct ExpiryBadge {
     QString label; // "No expiry", "Expires in 2h", "Expired 3d ago"
 };
 
-[[nodiscard]] ExpiryBadge expiryBadge(const quorvel::JwtDecodeResult &token, quorvel::JwtInstant now);
+[[nodiscard]] ExpiryBadge expiryBadge(const quorvel::JwtDecodeResult &token, quorvel::Instant now);
 
 // The algorithm badge's label: the algorithm, or "JWT" when the header names none.
 [[nodiscard]] QString algorithmLabel(const quorvel::JwtDecodeResult &token);

@@ -252,9 +252,9 @@ JwtDecoderDialog *JwtDecoderDialog::open(QWidget *anchor)
     return dialog;
 }
 
-quorvel::JwtInstant JwtDecoderDialog::now() const
+quorvel::Instant JwtDecoderDialog::now() const
 {
-    return m_clock ? m_clock() : quorvel::currentInstant();
+    return m_clock ? m_clock() : quorvel::systemNow();
 }
 
 void JwtDecoderDialog::decode()
@@ -315,7 +315,7 @@ std::optional<QString> JwtDecoderDialog::signatureText() const
 void JwtDecoderDialog::redraw()
 {
     // One instant for the whole redraw, so badge and date lines agree.
-    const quorvel::JwtInstant instant = now();
+    const quorvel::Instant instant = now();
     m_field->setStyleSheet(fieldStyle(m_invalid));
     redrawBadges(instant);
     if (!m_result) {
@@ -331,7 +331,7 @@ void JwtDecoderDialog::redraw()
     m_content->setCurrentWidget(m_sections);
 }
 
-void JwtDecoderDialog::redrawBadges(quorvel::JwtInstant instant)
+void JwtDecoderDialog::redrawBadges(quorvel::Instant instant)
 {
     while (QLayoutItem *item = m_badges->takeAt(0)) {
         delete item->widget();

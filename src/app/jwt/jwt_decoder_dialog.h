@@ -24,7 +24,7 @@ class QStackedWidget;
 class JwtDecoderDialog : public QWidget {
     Q_OBJECT
 public:
-    using Clock = std::function<quorvel::JwtInstant()>;
+    using Clock = quorvel::Clock;
 
     // `clock` gives the current instant for expiry and relative times (the system clock when empty).
     explicit JwtDecoderDialog(QWidget *parent = nullptr, Clock clock = {});
@@ -55,8 +55,8 @@ private:
     void paste();
     void clear();
     void redraw();
-    void redrawBadges(quorvel::JwtInstant instant);
-    [[nodiscard]] quorvel::JwtInstant now() const;
+    void redrawBadges(quorvel::Instant instant);
+    [[nodiscard]] quorvel::Instant now() const;
     [[nodiscard]] std::optional<QString> payloadText() const;
     [[nodiscard]] std::optional<QString> signatureText() const;
 

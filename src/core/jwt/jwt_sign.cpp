@@ -1,0 +1,123 @@
+#include "core/jwt/jwt_sign.h"
+
+#include "core/format_error.h"
+#include "core/json/json_reader.h"
+#include "core/json/json_writer.h"
+#include "core/jwt/jwt_base64.h"
+#include "core/jwt/jwt_signature.h"
+#include "core/text/text_utils.h"
+
+namespace quorvel {
+
+namespace {
+
+// JSON without white space: what tokens carry.
+void appendCompact(std::string &out, const JsonValue &value)
+{
+    switch (value.kind()) {
+    case JsonValue::Kind::null:
+        out += "null";
+        break;
+    case JsonValue::Kind::boolean:
+        out += value.asBool() ? "true" : "false";
+        break;
+    case JsonValue::Kind::integer:
+    case JsonValue::Kind::bigInteger:
+        out += numberText(value);
+        break;
+    case JsonValue::Kind::floating:
+        appendJsonNumber(out, value.asDouble());
+        break;
+    case JsonValue::Kind::string:
+        appendJsonString(out, value.asString());
+        break;
+    case JsonValue::Kind::array: {
+        out += '[';
+        bool first = true;
+        for (const JsonValue &item : value.asArray()) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendCompact(out, item);
+        }
+        out += ']';
+        break;
+    }
+    case JsonValue::Kind::object: {
+        out += '{';
+        bool first = true;
+        for (const auto &member : value.asObject()) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendJsonString(out, member.key);
+            out += ':';
+            appendCompact(out, member.value);
+        }
+        out += '}';
+        break;
+    }
+    }
+}
+
+std::expected<JsonObject, std::string> readObject(std::string_view text, std::string_view what)
+{
+    try {
+        JsonValue value = parseJson(text);
+        if (!value.isObject())
+            return std::unexpected("the " + std::string(what) + " is not a JSON object");
+        return std::move(value.asObject());
+    } catch (const FormatError &error) {
+        return std::unexpected("the " + std::string(what) + " is not JSON: " + std::string(error.what()));
+    }
+}
+
+} // namespace
+
+std::expected<std::string, std::string> signJwt(std::string_view headerJson, std::string_view payloadJson,
+                                                JwtAlgorithm algorithm, const JwtKeySet &keys)
+{
+    auto header = readObject(trimmed(headerJson).empty() ? R"({"typ":"JWT"})" : headerJson, "header");
+    if (!header)
+        return std::unexpected(header.error());
+    const auto payload = readObject(payloadJson, "payload");
+    if (!payload)
+        return std::unexpected(payload.error());
+    // "alg" leads, as issuers write it, unless the header already places it.
+    JsonObject ordered;
+    if (!header->find("alg"))
+        ordered.set("alg", JsonValue(std::string(jwtAlgorithmName(algorithm))));
+    for (auto &member : *header)
+        ordered.set(member.key, member.key == "alg" ? JsonValue(std::string(jwtAlgorithmName(algorithm))) : member.value);
+
+    std::string headerText;
+    std::string payloadText;
+    try {
+        appendCompact(headerText, JsonValue(std::move(ordered)));
+        appendCompact(payloadText, JsonValue(*payload));
+    } catch (const FormatError &error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    const std::string input = encodeBase64Url(headerText) + "." + encodeBase64Url(payloadText);
+
+    const JwtKey *key = nullptr;
+    for (const JwtKey &candidate : keys) {
+        if (jwtKeyFits(candidate, algorithm) && (candidate.hasPrivate || !key))
+            key = &candidate;
+        if (key && key->hasPrivate)
+            break;
+    }
+    if (!key) {
+        if (keys.empty())
+            return std::unexpected("no key given");
+        const auto failure = makeJwtSignature(algorithm, keys.front(), input); // says why it does not fit
+        return std::unexpected(failure ? std::string("no key fits ") + std::string(jwtAlgorithmName(algorithm))
+                                       : failure.error());
+    }
+    const auto signature = makeJwtSignature(algorithm, *key, input);
+    if (!signature)
+        return std::unexpected(signature.error());
+    return input + "." + encodeBase64Url(*signature);
+}
+
+} // namespace quorvel
