@@ -8,7 +8,7 @@ namespace {
 
 void appendHex(std::string &out, std::string_view prefix, unsigned value, int digits)
 {
-    static constexpr std::string_view kDigits = "0123456789ABCDEF";
+    static constexpr std::string_view kDigits = "0123456789abcdef";
     out += prefix;
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
         out += kDigits[value >> shift & 0xF];

@@ -11,7 +11,7 @@ namespace quorvel::cli {
 // Whether standard output is a terminal.
 [[nodiscard]] bool standardOutputIsTerminal();
 
-// `text` with each control character as \u00XX (ESC is \u001B); bytes that are not UTF-8 as
+// `text` with each control character as \u00XX (ESC is \u001b); bytes that are not UTF-8 as
 // \xHH.
 [[nodiscard]] std::string escapedForTerminal(std::string_view text);
 
