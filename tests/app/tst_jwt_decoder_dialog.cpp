@@ -263,7 +263,7 @@ void TestJwtDecoderDialog::badges_data()
     QTest::newRow("exp beyond dates") << R"({"alg":7})"
                                       << R"({"exp":1e300})"
                                       << "7"
-                                      << "No expiry" << grey;
+                                      << "Expiry out of range" << red;
 }
 
 void TestJwtDecoderDialog::badges()

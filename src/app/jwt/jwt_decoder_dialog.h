@@ -1,8 +1,9 @@
 #pragma once
 // The token decoder: the user pastes or types a JSON Web Token and sees it decoded at once
 // (header and payload claims with descriptions and readable dates, the raw signature, the
-// algorithm and the expiry), without any verification. Shown as an in-window dialog; every
-// opening starts empty.
+// algorithm and the expiry); with a key, the verdict on its signature and time claims. A second
+// tab signs tokens. Shown as an in-window dialog; every opening starts empty, and keys are
+// never kept beyond it.
 
 #include <QWidget>
 
@@ -13,9 +14,13 @@
 
 class Badge;
 class CopyButton;
+class JwtKeyArea;
 class JwtKeyValueTable;
 class JwtSection;
+class JwtSignPanel;
 class JwtSignatureText;
+class QLabel;
+class QTabWidget;
 class QHBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
@@ -40,6 +45,14 @@ public:
     {
         return m_invalid;
     }
+    [[nodiscard]] JwtKeyArea *keyArea() const
+    {
+        return m_key;
+    }
+    [[nodiscard]] JwtSignPanel *signPanel() const
+    {
+        return m_signPanel;
+    }
 
     static constexpr int kMaxWidth = 740;
     static constexpr int kMaxHeight = 640;
@@ -56,6 +69,7 @@ private:
     void clear();
     void redraw();
     void redrawBadges(quorvel::Instant instant);
+    void redrawVerdict(quorvel::Instant instant);
     [[nodiscard]] quorvel::Instant now() const;
     [[nodiscard]] std::optional<QString> payloadText() const;
     [[nodiscard]] std::optional<QString> signatureText() const;
@@ -76,4 +90,9 @@ private:
     JwtSignatureText *m_signature = nullptr;
     CopyButton *m_copyPayload = nullptr;
     CopyButton *m_copySignature = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QLabel *m_chip = nullptr;
+    JwtKeyArea *m_key = nullptr;
+    QLabel *m_verdict = nullptr;
+    JwtSignPanel *m_signPanel = nullptr;
 };

@@ -1,0 +1,30 @@
+#pragma once
+// The decoder's verdict line: what checking the token with the user's key found, in words, and
+// whether that is good news.
+
+#include <QString>
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/jwt/jwt_key.h"
+#include "core/time/instant.h"
+
+namespace jwt_view {
+
+struct VerdictLine {
+    QString text; // "Signature verified", "Invalid signature", "Signature verified · Expired 3h ago"
+    bool good = false;
+
+    friend bool operator==(const VerdictLine &, const VerdictLine &) = default;
+};
+
+// The line for `token` checked with `keys` at `now`; none without a key (nothing to say) or
+// without a token. A key that cannot be read says why.
+[[nodiscard]] std::optional<VerdictLine>
+verdictLine(std::string_view token, const std::optional<std::expected<quorvel::JwtKeySet, std::string>> &keys,
+            quorvel::Instant now);
+
+} // namespace jwt_view
