@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -155,6 +156,18 @@ void TestJwtVerifySign::verdictLine()
     QCOMPARE(m_dialog->findChild<QLabel *>("decodeOnlyChip")->text(),
              key.isEmpty() ? QStringLiteral("Decode only · signatures not verified")
                            : QStringLiteral("Signature checked with your key"));
+    // The leeway forgives an expiry within it.
+    if (QTest::currentDataTag() == QByteArray("expired")) {
+        m_dialog->findChild<QSpinBox *>("leeway")->setValue(24 * 3600);
+        QCOMPARE(this->verdict(), "Signature verified · Expired 4y ago");
+        const QString recent = QString::fromStdString(quorvel::testing::makeToken(
+            R"({"alg":"HS256"})", R"({"exp":)" + std::to_string(kNow - 60) + "}", ""));
+        m_dialog->keyArea()->setKeyText("s");
+        m_dialog->findChild<QPlainTextEdit *>("tokenField")->setPlainText(recent);
+        QCOMPARE(this->verdict(), "Invalid signature");
+        m_dialog->findChild<QSpinBox *>("leeway")->setValue(0);
+        QCOMPARE(this->verdict(), "Invalid signature · Expired 1m ago");
+    }
     // The line follows the key as well as the token.
     if (!verdict.isEmpty()) {
         m_dialog->keyArea()->setKeyText(QString());
@@ -274,7 +287,7 @@ void TestJwtVerifySign::everyControlIsNamedAndKeysAreNeverStored()
     QTest::mouseClick(m_dialog->findChild<QPushButton *>("signButton"), Qt::LeftButton);
     for (QWidget *control : m_dialog->findChildren<QWidget *>()) {
         const bool interactive = qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control) ||
-                                 qobject_cast<QPlainTextEdit *>(control);
+                                 qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QSpinBox *>(control);
         // The toolkit's own parts (a tab bar's scroll arrows) are named by it.
         if (!interactive || control->objectName().startsWith("qt_") || qobject_cast<QTabBar *>(control->parent()))
             continue;

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -151,7 +152,16 @@ JwtDecoderDialog::JwtDecoderDialog(QWidget *parent, Clock clock) : QWidget(paren
     m_verdict->setAccessibleName(QStringLiteral("Verdict"));
     m_verdict->setToolTip(QStringLiteral("The signature and the time claims, checked with the key above"));
     m_verdict->hide();
-    bodyColumn->addWidget(m_verdict);
+    m_leeway = new QSpinBox(body);
+    m_leeway->setObjectName(QStringLiteral("leeway"));
+    m_leeway->setRange(0, 24 * 3600);
+    m_leeway->setSuffix(QStringLiteral(" s leeway"));
+    m_leeway->setAccessibleName(QStringLiteral("Leeway in seconds"));
+    m_leeway->setToolTip(QStringLiteral("Allowance for clock skew when checking exp, nbf and iat"));
+    auto *verdictRow = new QHBoxLayout;
+    verdictRow->addWidget(m_verdict, 1);
+    verdictRow->addWidget(m_leeway, 0, Qt::AlignTop);
+    bodyColumn->addLayout(verdictRow);
     bodyColumn->addWidget(buildContent(body), 1);
     m_tabs->addTab(body, QStringLiteral("Decode"));
     m_tabs->setTabToolTip(0, QStringLiteral("Decode a token, and verify it with a key"));
@@ -161,6 +171,7 @@ JwtDecoderDialog::JwtDecoderDialog(QWidget *parent, Clock clock) : QWidget(paren
 
     connect(m_field, &QPlainTextEdit::textChanged, this, &JwtDecoderDialog::decode);
     connect(m_key, &JwtKeyArea::changed, this, &JwtDecoderDialog::redraw);
+    connect(m_leeway, &QSpinBox::valueChanged, this, &JwtDecoderDialog::redraw);
     connect(m_paste, &QPushButton::clicked, this, &JwtDecoderDialog::paste);
     connect(m_clear, &QPushButton::clicked, this, &JwtDecoderDialog::clear);
     redraw();
@@ -377,7 +388,9 @@ void JwtDecoderDialog::redrawVerdict(quorvel::Instant instant)
     const auto keys = m_key->keys();
     m_chip->setText(keys ? QStringLiteral("Signature checked with your key")
                          : QStringLiteral("Decode only · signatures not verified"));
-    const auto line = jwt_view::verdictLine(m_field->toPlainText().toStdString(), keys, instant);
+    m_leeway->setVisible(keys.has_value());
+    const auto line = jwt_view::verdictLine(m_field->toPlainText().toStdString(), keys, instant,
+                                            std::chrono::seconds{m_leeway->value()});
     m_verdict->setVisible(line.has_value());
     if (!line)
         return;

@@ -20,6 +20,7 @@ class JwtSection;
 class JwtSignPanel;
 class JwtSignatureText;
 class QLabel;
+class QSpinBox;
 class QTabWidget;
 class QHBoxLayout;
 class QPlainTextEdit;
@@ -94,5 +95,6 @@ private:
     QLabel *m_chip = nullptr;
     JwtKeyArea *m_key = nullptr;
     QLabel *m_verdict = nullptr;
+    QSpinBox *m_leeway = nullptr;
     JwtSignPanel *m_signPanel = nullptr;
 };

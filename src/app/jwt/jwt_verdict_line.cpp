@@ -44,13 +44,13 @@ QString findingText(const quorvel::JwtTimeFinding &finding, quorvel::Instant now
 
 std::optional<VerdictLine> verdictLine(std::string_view token,
                                        const std::optional<std::expected<quorvel::JwtKeySet, std::string>> &keys,
-                                       quorvel::Instant now)
+                                       quorvel::Instant now, std::chrono::seconds leeway)
 {
     if (!keys || quorvel::trimmed(token).empty() || !quorvel::decodeJwt(token))
         return std::nullopt;
     if (!*keys)
         return VerdictLine{QStringLiteral("Key not usable: ") + fromUtf8(keys->error()), false};
-    const quorvel::JwtVerdict verdict = quorvel::verifyJwt(token, **keys, now);
+    const quorvel::JwtVerdict verdict = quorvel::verifyJwt(token, **keys, now, leeway);
     QString text;
     switch (verdict.signature) {
     case quorvel::JwtSignatureStatus::valid:

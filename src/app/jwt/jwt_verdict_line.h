@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <expected>
 #include <optional>
 #include <string>
@@ -21,10 +22,10 @@ struct VerdictLine {
     friend bool operator==(const VerdictLine &, const VerdictLine &) = default;
 };
 
-// The line for `token` checked with `keys` at `now`; none without a key (nothing to say) or
-// without a token. A key that cannot be read says why.
+// The line for `token` checked with `keys` at `now`, allowing `leeway` for clock skew; none
+// without a key (nothing to say) or without a token. A key that cannot be read says why.
 [[nodiscard]] std::optional<VerdictLine>
 verdictLine(std::string_view token, const std::optional<std::expected<quorvel::JwtKeySet, std::string>> &keys,
-            quorvel::Instant now);
+            quorvel::Instant now, std::chrono::seconds leeway = std::chrono::seconds{0});
 
 } // namespace jwt_view
