@@ -2,9 +2,9 @@
 // Token and, given a key, verifies it; quorvel-cli jwt sign: makes one.
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "cli/arguments.h"
@@ -113,16 +113,34 @@ std::string describe(const JwtDecodeResult &token, Instant now)
     return out;
 }
 
-std::optional<std::string> readFileBytes(std::string_view path)
+// A key file's bytes; none, after saying why on standard error. Only a regular file of a
+// sensible size is read: --key /dev/zero must not read forever.
+std::optional<std::string> readKeyFile(std::string_view path)
 {
+    constexpr std::uintmax_t kMaxKeyFileBytes = 1 << 20;
+    std::error_code error;
+    const auto status = std::filesystem::status(std::filesystem::path(path), error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        std::cerr << "quorvel-cli: the key file " << path << " is not a regular file\n";
+        return std::nullopt;
+    }
     std::ifstream in{std::string(path), std::ios::binary};
-    if (!in)
+    if (!in) {
+        std::cerr << "quorvel-cli: cannot read the key file " << path << "\n";
         return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
+    }
+    std::string bytes(kMaxKeyFileBytes + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) {
+        std::cerr << "quorvel-cli: cannot read the key file " << path << "\n";
         return std::nullopt;
-    return bytes.str();
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kMaxKeyFileBytes) {
+        std::cerr << "quorvel-cli: the key file " << path << " is larger than a key (1 MiB)\n";
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 // The key of --key or --secret; none, after saying why on standard error.
@@ -143,11 +161,9 @@ std::optional<JwtKeySet> keyOf(const CommandSpec &command, const ParsedArguments
         keys = jwtSecret(*secret, encoding);
     } else {
         const std::string_view path = *arguments.value("--key");
-        const auto bytes = readFileBytes(path);
-        if (!bytes) {
-            std::cerr << "quorvel-cli: cannot read the key file " << path << "\n";
+        const auto bytes = readKeyFile(path);
+        if (!bytes)
             return std::nullopt;
-        }
         if (encoding != JwtSecretEncoding::text && !looksLikeJwtKey(*bytes))
             keys = jwtSecret(*bytes, encoding);
         else

@@ -75,6 +75,8 @@ TEST(CliJwtVerify, TellsWhyATokenIsNotGood)
         {{"--secret", "s", makeToken(R"({"alg":"HS256"})", R"({"exp":1e300})", "")}, 1,
          "Verdict: invalid signature · exp out of range"},
         {{"--key", "/nonexistent/key.pem", tokens.at("HS256")}, 2, "quorvel-cli: cannot read the key file"},
+        {{"--key", "/dev/zero", tokens.at("HS256")}, 2, "quorvel-cli: the key file /dev/zero is not a regular file"},
+        {{"--key", "/", tokens.at("HS256")}, 2, "quorvel-cli: the key file / is not a regular file"},
         {{"--secret", "", tokens.at("HS256")}, 2, "quorvel-cli: unreadable key: the secret is empty"},
         {{"--secret", "s", "not.a.token"}, 2, "quorvel-cli: not a valid JWT"},
         {{"--secret", "s", "--leeway", "-1", tokens.at("HS256")}, 2, "quorvel-cli jwt: --leeway takes"},
