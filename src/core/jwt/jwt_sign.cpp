@@ -1,8 +1,8 @@
 #include "core/jwt/jwt_sign.h"
 
+#include "core/diff/compact_json.h"
 #include "core/format_error.h"
 #include "core/json/json_reader.h"
-#include "core/json/json_writer.h"
 #include "core/jwt/jwt_base64.h"
 #include "core/jwt/jwt_signature.h"
 #include "core/text/text_utils.h"
@@ -10,55 +10,6 @@
 namespace quorvel {
 
 namespace {
-
-// JSON without white space: what tokens carry.
-void appendCompact(std::string &out, const JsonValue &value)
-{
-    switch (value.kind()) {
-    case JsonValue::Kind::null:
-        out += "null";
-        break;
-    case JsonValue::Kind::boolean:
-        out += value.asBool() ? "true" : "false";
-        break;
-    case JsonValue::Kind::integer:
-    case JsonValue::Kind::bigInteger:
-        out += numberText(value);
-        break;
-    case JsonValue::Kind::floating:
-        appendJsonNumber(out, value.asDouble());
-        break;
-    case JsonValue::Kind::string:
-        appendJsonString(out, value.asString());
-        break;
-    case JsonValue::Kind::array: {
-        out += '[';
-        bool first = true;
-        for (const JsonValue &item : value.asArray()) {
-            if (!first)
-                out += ',';
-            first = false;
-            appendCompact(out, item);
-        }
-        out += ']';
-        break;
-    }
-    case JsonValue::Kind::object: {
-        out += '{';
-        bool first = true;
-        for (const auto &member : value.asObject()) {
-            if (!first)
-                out += ',';
-            first = false;
-            appendJsonString(out, member.key);
-            out += ':';
-            appendCompact(out, member.value);
-        }
-        out += '}';
-        break;
-    }
-    }
-}
 
 std::expected<JsonObject, std::string> readObject(std::string_view text, std::string_view what)
 {
@@ -90,11 +41,12 @@ std::expected<std::string, std::string> signJwt(std::string_view headerJson, std
     for (auto &member : *header)
         ordered.set(member.key, member.key == "alg" ? JsonValue(std::string(jwtAlgorithmName(algorithm))) : member.value);
 
+    // Tokens carry compact JSON.
     std::string headerText;
     std::string payloadText;
     try {
-        appendCompact(headerText, JsonValue(std::move(ordered)));
-        appendCompact(payloadText, JsonValue(*payload));
+        diff::appendCompactJson(headerText, JsonValue(std::move(ordered)));
+        diff::appendCompactJson(payloadText, JsonValue(*payload));
     } catch (const FormatError &error) {
         return std::unexpected(std::string(error.what()));
     }
