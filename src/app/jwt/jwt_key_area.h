@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,7 +26,7 @@ public:
     JwtKeyArea(const QString &purpose, QWidget *parent = nullptr);
 
     // The keys given, or why they cannot be used; none while the field is empty.
-    [[nodiscard]] std::optional<std::expected<quorvel::JwtKeySet, std::string>> keys() const;
+    [[nodiscard]] std::optional<quorvel::JwtResult<quorvel::JwtKeySet>> keys() const;
 
     void setKeyText(const QString &text);
     void setSecretEncoding(quorvel::JwtSecretEncoding encoding);

@@ -11,29 +11,29 @@ namespace quorvel {
 
 namespace {
 
-std::expected<JsonObject, std::string> readObject(std::string_view text, std::string_view what)
+JwtResult<JsonObject> readObject(std::string_view text, std::string_view what)
 {
     try {
         JsonValue value = parseJson(text);
         if (!value.isObject())
-            return std::unexpected("the " + std::string(what) + " is not a JSON object");
+            return JwtFailure("the " + std::string(what) + " is not a JSON object");
         return std::move(value.asObject());
     } catch (const FormatError &error) {
-        return std::unexpected("the " + std::string(what) + " is not JSON: " + std::string(error.what()));
+        return JwtFailure("the " + std::string(what) + " is not JSON: " + std::string(error.what()));
     }
 }
 
 } // namespace
 
-std::expected<std::string, std::string> signJwt(std::string_view headerJson, std::string_view payloadJson,
+JwtResult<std::string> signJwt(std::string_view headerJson, std::string_view payloadJson,
                                                 JwtAlgorithm algorithm, const JwtKeySet &keys)
 {
     auto header = readObject(trimmed(headerJson).empty() ? R"({"typ":"JWT"})" : headerJson, "header");
     if (!header)
-        return std::unexpected(header.error());
+        return JwtFailure(header.error());
     const auto payload = readObject(payloadJson, "payload");
     if (!payload)
-        return std::unexpected(payload.error());
+        return JwtFailure(payload.error());
     // "alg" leads, as issuers write it, unless the header already places it.
     JsonObject ordered;
     if (!header->find("alg"))
@@ -48,7 +48,7 @@ std::expected<std::string, std::string> signJwt(std::string_view headerJson, std
         diff::appendCompactJson(headerText, JsonValue(std::move(ordered)));
         diff::appendCompactJson(payloadText, JsonValue(*payload));
     } catch (const FormatError &error) {
-        return std::unexpected(std::string(error.what()));
+        return JwtFailure(std::string(error.what()));
     }
     const std::string input = encodeBase64Url(headerText) + "." + encodeBase64Url(payloadText);
 
@@ -61,14 +61,14 @@ std::expected<std::string, std::string> signJwt(std::string_view headerJson, std
     }
     if (!key) {
         if (keys.empty())
-            return std::unexpected("no key given");
+            return JwtFailure("no key given");
         const auto failure = makeJwtSignature(algorithm, keys.front(), input); // says why it does not fit
-        return std::unexpected(failure ? std::string("no key fits ") + std::string(jwtAlgorithmName(algorithm))
+        return JwtFailure(failure ? std::string("no key fits ") + std::string(jwtAlgorithmName(algorithm))
                                        : failure.error());
     }
     const auto signature = makeJwtSignature(algorithm, *key, input);
     if (!signature)
-        return std::unexpected(signature.error());
+        return JwtFailure(signature.error());
     return input + "." + encodeBase64Url(*signature);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Making a token: a header and a payload (JSON texts) signed with a key, in the compact form.
 
-#include <expected>
 #include <string>
 #include <string_view>
 
@@ -14,7 +13,7 @@ namespace quorvel {
 // empty for {"typ":"JWT"}), its "alg" set to `algorithm`, signed with the first key of `keys`
 // that fits. Both parts are written compact, members in their order. A message when a text is
 // not a JSON object or no key can sign.
-[[nodiscard]] std::expected<std::string, std::string> signJwt(std::string_view headerJson, std::string_view payloadJson,
+[[nodiscard]] JwtResult<std::string> signJwt(std::string_view headerJson, std::string_view payloadJson,
                                                               JwtAlgorithm algorithm, const JwtKeySet &keys);
 
 } // namespace quorvel

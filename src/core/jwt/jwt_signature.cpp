@@ -162,23 +162,23 @@ bool checkJwtSignature(JwtAlgorithm algorithm, const JwtKey &key, std::string_vi
     return valid;
 }
 
-std::expected<std::string, std::string> makeJwtSignature(JwtAlgorithm algorithm, const JwtKey &key,
+JwtResult<std::string> makeJwtSignature(JwtAlgorithm algorithm, const JwtKey &key,
                                                          std::string_view input)
 {
     const std::string name(jwtAlgorithmName(algorithm));
     if (!jwtKeyFits(key, algorithm))
-        return std::unexpected(name + " needs " + std::string(jwtKeyTypeText(jwtKeyTypeOf(algorithm))) +
+        return JwtFailure(name + " needs " + std::string(jwtKeyTypeText(jwtKeyTypeOf(algorithm))) +
                                (algorithm >= JwtAlgorithm::es256 && algorithm <= JwtAlgorithm::es512
                                     ? " on " + std::string(jwtCurveOf(algorithm))
                                     : std::string()));
     if (key.type == JwtKeyType::hmac) {
         std::string mac = hmac(algorithm, key.secret, input);
         if (mac.empty())
-            return std::unexpected("HMAC failed");
+            return JwtFailure("HMAC failed");
         return mac;
     }
     if (!key.hasPrivate)
-        return std::unexpected("signing needs a private key; this is a public key");
+        return JwtFailure("signing needs a private key; this is a public key");
     DigestContext digest;
     EVP_PKEY_CTX *keyContext = nullptr;
     std::size_t length = 0;
@@ -196,11 +196,11 @@ std::expected<std::string, std::string> makeJwtSignature(JwtAlgorithm algorithm,
     }
     ERR_clear_error();
     if (!ok)
-        return std::unexpected("the key could not sign with " + name);
+        return JwtFailure("the key could not sign with " + name);
     if (key.type == JwtKeyType::ec) {
         signature = rawOfDer(signature, coordinateSize(algorithm));
         if (signature.empty())
-            return std::unexpected("the key could not sign with " + name);
+            return JwtFailure("the key could not sign with " + name);
     }
     return signature;
 }

@@ -2,7 +2,6 @@
 // The signature primitives of tokens over OpenSSL: signing and checking the bytes
 // "header.payload" with one key. ECDSA signatures are in the JWS form (R‖S), not DER.
 
-#include <expected>
 #include <string>
 #include <string_view>
 
@@ -21,7 +20,7 @@ namespace quorvel {
                                      std::string_view signature);
 
 // `key`'s signature of `input` (raw bytes); a message when the key cannot sign with it.
-[[nodiscard]] std::expected<std::string, std::string> makeJwtSignature(JwtAlgorithm algorithm, const JwtKey &key,
+[[nodiscard]] JwtResult<std::string> makeJwtSignature(JwtAlgorithm algorithm, const JwtKey &key,
                                                                       std::string_view input);
 
 } // namespace quorvel
