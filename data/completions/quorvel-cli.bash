@@ -24,6 +24,21 @@ _quorvel_cli()
             _filedir
             return
             ;;
+        --alg)
+            COMPREPLY=($(compgen -W "HS256 HS384 HS512 RS256 RS384 RS512 PS256 PS384 PS512 ES256 ES384 ES512 EdDSA" -- "$cur"))
+            return
+            ;;
+        --secret-encoding)
+            COMPREPLY=($(compgen -W "text base64 base64url" -- "$cur"))
+            return
+            ;;
+        -k | --key | --payload | --header)
+            _filedir
+            return
+            ;;
+        --secret | --leeway)
+            return
+            ;;
         --encoding)
             COMPREPLY=($(compgen -W "UTF-8 UTF-16 UTF-16LE UTF-16BE UTF-32 ISO-8859-1 ISO-8859-15 WINDOWS-1252" -- "$cur"))
             return
@@ -44,7 +59,13 @@ _quorvel_cli()
             fi
             ;;
         jwt)
-            COMPREPLY=($(compgen -W "--help" -- "$cur"))
+            if [[ ${words[2]} == sign ]]; then
+                COMPREPLY=($(compgen -W "--alg --key --secret --secret-encoding --payload --header --help" -- "$cur"))
+            elif ((cword == 2)) && [[ $cur != -* ]]; then
+                COMPREPLY=($(compgen -W "sign" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "--key --secret --secret-encoding --leeway --help" -- "$cur"))
+            fi
             return
             ;;
         format)
