@@ -96,6 +96,14 @@ std::string typeNames(std::uint8_t types)
     return out;
 }
 
+// A value as JSON writes it, shortened for a message.
+std::string valueText(const JsonValue &value)
+{
+    if (value.isString())
+        return quoted(value.asString());
+    return shortText(plainText(value));
+}
+
 std::size_t codePoints(std::string_view text)
 {
     std::size_t count = 0;
@@ -410,7 +418,7 @@ private:
                     message = "expected ";
                     message += node.enumValues->size() == 1 ? "" : "one of ";
                     for (std::size_t i = 0; i < node.enumValues->size(); ++i)
-                        message += (i ? ", " : "") + shortText(plainText((*node.enumValues)[i]));
+                        message += (i ? ", " : "") + valueText((*node.enumValues)[i]);
                     message += ", found " + describe(instance);
                 } else {
                     message = describe(instance) + " is not one of the " + std::to_string(node.enumValues->size()) +
@@ -421,7 +429,7 @@ private:
             }
         }
         if (node.constValue && !equals(instance, *node.constValue) &&
-            fail("const", "expected " + shortText(plainText(*node.constValue)) + ", found " + describe(instance)))
+            fail("const", "expected " + valueText(*node.constValue) + ", found " + describe(instance)))
             return false;
 
         switch (kind) {
