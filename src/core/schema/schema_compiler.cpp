@@ -388,7 +388,7 @@ private:
             return std::nullopt;
         if (!value->isNumber())
             fail(scope, keyword, "expected a number");
-        return Bound{ExactDecimal::fromValue(*value), numberText(*value)};
+        return Bound{ExactDecimal::fromValue(*value), value->toDouble(), numberText(*value)};
     }
 
     std::shared_ptr<const EcmaRegex> regex(const Scope &scope, std::string_view keyword, const std::string &pattern)

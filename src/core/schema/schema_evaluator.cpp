@@ -1,6 +1,8 @@
 #include "core/schema/schema_evaluator.h"
 
 #include <algorithm>
+#include <charconv>
+#include <deque>
 #include <unordered_set>
 
 #include "core/json/json_reader.h"
@@ -111,6 +113,15 @@ std::size_t codePoints(std::string_view text)
         count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return count;
 }
+
+} // namespace
+
+int compareExact(const ExactDecimal &a, const ExactDecimal &b)
+{
+    return compare(a, b);
+}
+
+namespace {
 
 class Evaluator {
 public:
@@ -403,7 +414,8 @@ private:
                 matches = node.types & kObject;
                 break;
             case JsonTree::Kind::number:
-                matches = (node.types & kNumber) || ((node.types & kInteger) && numberValue().isInteger());
+                matches = (node.types & kNumber) ||
+                          ((node.types & kInteger) && (integerSyntax(m_tree.text(instance)) || numberValue().isInteger()));
                 break;
             }
             if (!matches && fail("type", "expected " + typeNames(node.types) + ", found " + describe(instance)))
@@ -434,7 +446,7 @@ private:
 
         switch (kind) {
         case JsonTree::Kind::number:
-            if (!checkNumber(node, instance, numberValue(), fail))
+            if (!checkNumber(node, instance, numberValue, fail))
                 return false;
             break;
         case JsonTree::Kind::string:
@@ -511,8 +523,8 @@ private:
             for (std::size_t i = 0; i < members.size(); ++i) {
                 if (i < evaluated->members.size() && evaluated->members[i])
                     continue;
-                if (!applyToMember(node, node.unevaluatedProperties, "unevaluatedProperties", members[i], reporting,
-                                   depth) &&
+                if (!applyToMember(node, node.unevaluatedProperties, [] { return std::string("unevaluatedProperties"); },
+                                   members[i], reporting, depth) &&
                     failed())
                     return false;
                 evaluated->markMember(i, members.size());
@@ -525,7 +537,8 @@ private:
                  item = m_tree.nextSibling(item), ++i) {
                 if (i < evaluated->prefix || (i < evaluated->items.size() && evaluated->items[i]))
                     continue;
-                if (!applyToItem(node, node.unevaluatedItems, "unevaluatedItems", item, i, reporting, depth) &&
+                if (!applyToItem(node, node.unevaluatedItems, [] { return std::string("unevaluatedItems"); }, item, i,
+                                 reporting, depth) &&
                     failed())
                     return false;
                 evaluated->markItem(i, size);
@@ -534,25 +547,43 @@ private:
         return ok;
     }
 
-    template <typename Fail>
-    bool checkNumber(const Node &node, NodeId instance, const ExactDecimal &value, const Fail &fail)
+    static bool integerSyntax(std::string_view literal)
     {
+        return literal.find_first_of(".eE") == std::string_view::npos;
+    }
+
+    // `exact` gives the exact value, when the nearest double cannot settle a comparison.
+    template <typename Exact, typename Fail>
+    bool checkNumber(const Node &node, NodeId instance, const Exact &exact, const Fail &fail)
+    {
+        if (!node.minimum && !node.maximum && !node.exclusiveMinimum && !node.exclusiveMaximum && !node.multipleOf)
+            return true;
         const std::string_view text = m_tree.text(instance);
-        if (node.minimum && compare(value, node.minimum->value) < 0 &&
+        double approx = 0;
+        std::from_chars(text.data(), text.data() + text.size(), approx);
+        // Rounding keeps order: doubles that differ order the exact values the same way.
+        const auto compare = [&](const Bound &bound) {
+            if (approx < bound.approx)
+                return -1;
+            if (approx > bound.approx)
+                return 1;
+            return schema::detail::compareExact(exact(), bound.value);
+        };
+        if (node.minimum && compare(*node.minimum) < 0 &&
             fail("minimum", shortText(text) + " is less than the minimum " + node.minimum->text))
             return false;
-        if (node.maximum && compare(value, node.maximum->value) > 0 &&
+        if (node.maximum && compare(*node.maximum) > 0 &&
             fail("maximum", shortText(text) + " is more than the maximum " + node.maximum->text))
             return false;
-        if (node.exclusiveMinimum && compare(value, node.exclusiveMinimum->value) <= 0 &&
+        if (node.exclusiveMinimum && compare(*node.exclusiveMinimum) <= 0 &&
             fail(m_program.draft == Draft::draft4 ? "minimum" : "exclusiveMinimum",
                  shortText(text) + " is not more than the exclusive minimum " + node.exclusiveMinimum->text))
             return false;
-        if (node.exclusiveMaximum && compare(value, node.exclusiveMaximum->value) >= 0 &&
+        if (node.exclusiveMaximum && compare(*node.exclusiveMaximum) >= 0 &&
             fail(m_program.draft == Draft::draft4 ? "maximum" : "exclusiveMaximum",
                  shortText(text) + " is not less than the exclusive maximum " + node.exclusiveMaximum->text))
             return false;
-        if (node.multipleOf && !value.isMultipleOf(node.multipleOf->value) &&
+        if (node.multipleOf && !exact().isMultipleOf(node.multipleOf->value) &&
             fail("multipleOf", shortText(text) + " is not a multiple of " + node.multipleOf->text))
             return false;
         return true;
@@ -585,23 +616,27 @@ private:
         return true;
     }
 
-    bool applyToItem(const Node &node, const Node *sub, std::string_view keyword, NodeId item, std::size_t index,
+    // `keyword` gives the keyword's path when an error needs it: building it for every value
+    // would cost more than checking it.
+    template <typename Keyword>
+    bool applyToItem(const Node &node, const Node *sub, const Keyword &keyword, NodeId item, std::size_t index,
                      bool reporting, std::size_t depth)
     {
         if (sub->isBoolean && !sub->booleanValue) {
             if (reporting)
-                report(item, &node, keyword, "item " + std::to_string(index) + " is not allowed");
+                report(item, &node, keyword(), "item " + std::to_string(index) + " is not allowed");
             return false;
         }
         return validate(sub, item, nullptr, reporting, depth + 1);
     }
 
-    bool applyToMember(const Node &node, const Node *sub, std::string_view keyword, const Member &member,
+    template <typename Keyword>
+    bool applyToMember(const Node &node, const Node *sub, const Keyword &keyword, const Member &member,
                        bool reporting, std::size_t depth)
     {
         if (sub->isBoolean && !sub->booleanValue) {
             if (reporting)
-                report(member.node, &node, keyword, "member " + quoted(member.key) + " is not allowed");
+                report(member.node, &node, keyword(), "member " + quoted(member.key) + " is not allowed");
             return false;
         }
         return validate(sub, member.node, nullptr, reporting, depth + 1);
@@ -644,7 +679,9 @@ private:
                 if (!inPrefix && !node.items)
                     break;
                 const Node *sub = inPrefix ? node.prefixItems[i] : node.items;
-                const std::string keyword = inPrefix ? node.prefixKeyword + "/" + std::to_string(i) : node.itemsKeyword;
+                const auto keyword = [&] {
+                    return inPrefix ? node.prefixKeyword + "/" + std::to_string(i) : node.itemsKeyword;
+                };
                 if (!applyToItem(node, sub, keyword, item, i, reporting, depth) && failed())
                     return false;
             }
@@ -722,8 +759,7 @@ private:
         const bool anyMemberKeyword = !node.properties.empty() || !node.patternProperties.empty() ||
                                       node.additionalProperties || node.propertyNames;
         if (anyMemberKeyword) {
-            // `members` may be listed again by a deeper check; keep our own copy of the views.
-            const std::vector<Member> list = members;
+            const std::vector<Member> &list = members;
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const Member &member = list[i];
                 bool matched = false;
@@ -731,7 +767,8 @@ private:
                     if (const auto found = node.propertyIndex.find(member.key); found != node.propertyIndex.end()) {
                         matched = true;
                         const auto &[name, sub] = node.properties[found->second];
-                        if (!applyToMember(node, sub, "properties/" + pointerToken(name), member, reporting, depth) &&
+                        const auto keyword = [&name] { return "properties/" + pointerToken(name); };
+                        if (!applyToMember(node, sub, keyword, member, reporting, depth) &&
                             failed())
                             return false;
                     }
@@ -741,15 +778,15 @@ private:
                     if (!regex->search(member.key))
                         continue;
                     matched = true;
-                    if (!applyToMember(node, sub, "patternProperties/" + pointerToken(node.patternTexts[p]), member,
-                                       reporting, depth) &&
+                    const auto keyword = [&] { return "patternProperties/" + pointerToken(node.patternTexts[p]); };
+                    if (!applyToMember(node, sub, keyword, member, reporting, depth) &&
                         failed())
                         return false;
                 }
                 if (!matched && node.additionalProperties) {
                     matched = true;
-                    if (!applyToMember(node, node.additionalProperties, "additionalProperties", member, reporting,
-                                       depth) &&
+                    if (!applyToMember(node, node.additionalProperties,
+                                       [] { return std::string("additionalProperties"); }, member, reporting, depth) &&
                         failed())
                         return false;
                 }
@@ -804,7 +841,8 @@ private:
     std::size_t m_budget = 0;
     std::size_t m_depth = 0;
     std::vector<const Resource *> m_scope;
-    std::vector<std::tuple<NodeId, std::vector<Member>, std::vector<std::unique_ptr<std::string>>>> m_members;
+    // A deque: listing a deeper object adds levels without moving the lists in use.
+    std::deque<std::tuple<NodeId, std::vector<Member>, std::vector<std::unique_ptr<std::string>>>> m_members;
 };
 
 } // namespace

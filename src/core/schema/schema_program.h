@@ -44,6 +44,7 @@ struct Resource {
 
 struct Bound {
     ExactDecimal value;
+    double approx = 0; // the nearest double, which settles most comparisons
     std::string text; // as the schema writes it, for messages
 };
 
