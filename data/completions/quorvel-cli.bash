@@ -17,8 +17,12 @@ _quorvel_cli()
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return
             ;;
-        -o | --output)
+        -o | --output | --schema)
             _filedir
+            return
+            ;;
+        --schema-dir)
+            _filedir -d
             return
             ;;
         --encoding)
@@ -47,6 +51,12 @@ _quorvel_cli()
         format)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--output --help" -- "$cur"))
+                return
+            fi
+            ;;
+        validate)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--schema --schema-dir --formats --from --help" -- "$cur"))
                 return
             fi
             ;;

@@ -17,3 +17,7 @@ complete -c quorvel-cli -x -n "__fish_seen_subcommand_from convert" -l encoding 
 complete -c quorvel-cli -F -n "__fish_seen_subcommand_from format validate fix convert query"
 complete -c quorvel-cli -n "__fish_seen_subcommand_from query" -l paths -d 'Print normalized paths instead of values'
 complete -c quorvel-cli -n "__fish_seen_subcommand_from fix" -l explain -d 'List each repair on standard error'
+complete -c quorvel-cli -r -F -n "__fish_seen_subcommand_from validate" -l schema -d 'Check against this JSON Schema'
+complete -c quorvel-cli -x -a "(__fish_complete_directories)" -n "__fish_seen_subcommand_from validate" -l schema-dir -d 'Where the schemas it refers to are'
+complete -c quorvel-cli -n "__fish_seen_subcommand_from validate" -l formats -d 'Check "format" instead of ignoring it'
+complete -c quorvel-cli -x -n "__fish_seen_subcommand_from validate" -l from -a "$formats" -d 'Format of the input'
