@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <string>
+#include <utf8proc.h>
+#include <vector>
 
 #include "core/schema/ecma_regex.h"
 
@@ -169,6 +171,132 @@ bool isIpv6(std::string_view text)
     return compressed ? groups < 8 : groups == 8;
 }
 
+// RFC 3492: the code points of an encoded label's part after "xn--"; none when it is not valid.
+std::optional<std::u32string> decodePunycode(std::string_view input)
+{
+    constexpr std::uint32_t base = 36, tmin = 1, tmax = 26, skew = 38, damp = 700;
+    std::u32string output;
+    const auto delimiter = input.rfind('-');
+    std::size_t pos = 0;
+    if (delimiter != std::string_view::npos) {
+        for (const char c : input.substr(0, delimiter))
+            output += static_cast<char32_t>(static_cast<unsigned char>(c));
+        pos = delimiter + 1;
+    }
+    const auto adapt = [&](std::uint64_t delta, std::uint64_t points, bool first) {
+        delta = first ? delta / damp : delta / 2;
+        delta += delta / points;
+        std::uint64_t k = 0;
+        while (delta > ((base - tmin) * tmax) / 2) {
+            delta /= base - tmin;
+            k += base;
+        }
+        return k + (base - tmin + 1) * delta / (delta + skew);
+    };
+    std::uint64_t n = 128, i = 0, bias = 72;
+    while (pos < input.size()) {
+        const std::uint64_t oldi = i;
+        std::uint64_t w = 1;
+        for (std::uint64_t k = base;; k += base) {
+            if (pos >= input.size())
+                return std::nullopt;
+            const char c = input[pos++];
+            std::uint64_t digit = 0;
+            if (c >= 'a' && c <= 'z')
+                digit = static_cast<std::uint64_t>(c - 'a');
+            else if (c >= 'A' && c <= 'Z')
+                digit = static_cast<std::uint64_t>(c - 'A');
+            else if (c >= '0' && c <= '9')
+                digit = static_cast<std::uint64_t>(c - '0') + 26;
+            else
+                return std::nullopt;
+            i += digit * w;
+            if (i > 0x10FFFF * 64)
+                return std::nullopt;
+            const std::uint64_t t = k <= bias ? tmin : (k >= bias + tmax ? tmax : k - bias);
+            if (digit < t)
+                break;
+            w *= base - t;
+        }
+        bias = adapt(i - oldi, output.size() + 1, oldi == 0);
+        n += i / (output.size() + 1);
+        i %= output.size() + 1;
+        if (n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF))
+            return std::nullopt;
+        output.insert(output.begin() + static_cast<std::ptrdiff_t>(i), static_cast<char32_t>(n));
+        ++i;
+    }
+    return output;
+}
+
+bool inRange(char32_t c, char32_t from, char32_t to)
+{
+    return c >= from && c <= to;
+}
+
+// Whether the letter next to place `at` in direction `step` (past transparent marks) joins
+// across a zero width non-joiner: an Arabic-script letter, as RFC 5892's joining rule asks for
+// the scripts that join.
+bool joiningLetter(const std::u32string &label, std::size_t at, int step)
+{
+    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(at) + step;
+         i >= 0 && i < static_cast<std::ptrdiff_t>(label.size()); i += step) {
+        const char32_t c = label[static_cast<std::size_t>(i)];
+        const utf8proc_category_t kind = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+        if (kind == UTF8PROC_CATEGORY_MN)
+            continue;
+        return kind == UTF8PROC_CATEGORY_LO &&
+               (inRange(c, 0x0620, 0x06FF) || inRange(c, 0x0750, 0x077F) || inRange(c, 0x08A0, 0x08FF));
+    }
+    return false;
+}
+
+// RFC 5891 and 5892's rules for a decoded label (U-label) that a host name can break: hyphens
+// in the third and fourth places, a leading combining mark, disallowed characters, and the
+// contextual rules for joiners, dots, signs and digits.
+bool isValidULabel(const std::u32string &label)
+{
+    if (label.empty())
+        return false;
+    if (label.size() >= 4 && label[2] == '-' && label[3] == '-')
+        return false;
+    const auto category = [](char32_t c) { return utf8proc_category(static_cast<utf8proc_int32_t>(c)); };
+    const utf8proc_category_t first = category(label.front());
+    if (first == UTF8PROC_CATEGORY_MN || first == UTF8PROC_CATEGORY_MC || first == UTF8PROC_CATEGORY_ME)
+        return false;
+    bool arabicIndic = false;
+    bool extendedArabicIndic = false;
+    bool japanese = false;
+    bool katakanaMiddleDot = false;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        const char32_t c = label[i];
+        const char32_t before = i > 0 ? label[i - 1] : 0;
+        const char32_t after = i + 1 < label.size() ? label[i + 1] : 0;
+        if (c == 0x0640 || c == 0x07FA || c == 0x302E || c == 0x302F || inRange(c, 0x3031, 0x3035) || c == 0x303B)
+            return false;
+        if (c == 0x00B7 && !(before == 'l' && after == 'l'))
+            return false;
+        if (c == 0x0375 && !(inRange(after, 0x0370, 0x03FF) || inRange(after, 0x1F00, 0x1FFF)))
+            return false;
+        if ((c == 0x05F3 || c == 0x05F4) && !inRange(before, 0x0590, 0x05FF))
+            return false;
+        const bool afterVirama =
+            before && utf8proc_get_property(static_cast<utf8proc_int32_t>(before))->combining_class == 9;
+        if (c == 0x200D && !afterVirama)
+            return false;
+        if (c == 0x200C && !afterVirama && !(joiningLetter(label, i, -1) && joiningLetter(label, i, 1)))
+            return false;
+        arabicIndic = arabicIndic || inRange(c, 0x0660, 0x0669);
+        extendedArabicIndic = extendedArabicIndic || inRange(c, 0x06F0, 0x06F9);
+        if (c == 0x30FB)
+            katakanaMiddleDot = true;
+        else if (inRange(c, 0x3040, 0x30FF) || inRange(c, 0x3400, 0x4DBF) || inRange(c, 0x4E00, 0x9FFF) ||
+                 inRange(c, 0xF900, 0xFAFF) || inRange(c, 0x20000, 0x3FFFF))
+            japanese = true;
+    }
+    return !(arabicIndic && extendedArabicIndic) && !(katakanaMiddleDot && !japanese);
+}
+
 bool isHostname(std::string_view text, bool idnaRules)
 {
     if (text.empty() || text.size() > 253)
@@ -185,7 +313,10 @@ bool isHostname(std::string_view text, bool idnaRules)
         // "--" in the third and fourth places is reserved for encoded (xn--) labels.
         if (idnaRules && label.size() >= 4 && label.substr(2, 2) == "--") {
             const bool encoded = (label[0] == 'x' || label[0] == 'X') && (label[1] == 'n' || label[1] == 'N');
-            if (!encoded || label.size() < 6)
+            if (!encoded)
+                return false;
+            const auto decoded = decodePunycode(label.substr(4));
+            if (!decoded || !isValidULabel(*decoded))
                 return false;
         }
         if (dot == std::string_view::npos)
