@@ -4,6 +4,7 @@
 #include <iostream>
 #include <new>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -72,8 +73,9 @@ int main(int argc, char *argv[])
         return quorvel::cli::finishOutput(quorvel::cli::writeOutput(kUsage));
     }
     if (command == "--version" || command == "-V") {
-        std::cout << "quorvel-cli " << QUORVEL_VERSION << '\n';
-        return 0;
+        // Through the output, so that a full disk or a closed descriptor is an error here too.
+        return quorvel::cli::finishOutput(
+            quorvel::cli::writeOutput(std::string("quorvel-cli ") + QUORVEL_VERSION + "\n"));
     }
     const auto run = commandNamed(command);
     if (run == nullptr) {
