@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <deque>
+#include <exception>
+#include <pthread.h>
 #include <unordered_set>
 
 #include "core/json/json_reader.h"
@@ -142,6 +144,17 @@ public:
     {
         m_scope = outer.m_scope;
         m_depth = outer.m_depth;
+        m_depthLimit = outer.m_depthLimit;
+    }
+
+    // Evaluation stops at `limit` levels (below kMaxEvaluationDepth) and asks for a larger stack.
+    void setDepthLimit(std::size_t limit)
+    {
+        m_depthLimit = limit;
+    }
+    [[nodiscard]] bool needsLargerStack() const
+    {
+        return m_needsLargerStack;
     }
 
     bool validateRoot(const Node *node)
@@ -343,6 +356,12 @@ private:
             if (!node->booleanValue && reporting)
                 report(instance, node, "", "no value is allowed here");
             return node->booleanValue;
+        }
+        if (m_depth >= m_depthLimit && m_depthLimit < kMaxEvaluationDepth) {
+            // Deeper than this stack may safely go: the caller runs again on a larger one.
+            m_needsLargerStack = true;
+            m_stopped = true;
+            return false;
         }
         if (++m_steps > m_budget || m_depth >= kMaxEvaluationDepth) {
             const bool budget = m_steps > m_budget;
@@ -815,6 +834,10 @@ private:
         inner.m_budget = m_budget - std::min(m_budget, m_steps);
         const bool ok = inner.validateRoot(schema);
         m_steps += inner.m_steps;
+        if (inner.m_needsLargerStack) {
+            m_needsLargerStack = true;
+            m_stopped = true;
+        }
         return ok;
     }
 
@@ -840,6 +863,8 @@ private:
     std::size_t m_steps = 0;
     std::size_t m_budget = 0;
     std::size_t m_depth = 0;
+    std::size_t m_depthLimit = kMaxEvaluationDepth;
+    bool m_needsLargerStack = false;
     std::vector<const Resource *> m_scope;
     // A deque: listing a deeper object adds levels without moving the lists in use.
     std::deque<std::tuple<NodeId, std::vector<Member>, std::vector<std::unique_ptr<std::string>>>> m_members;
@@ -847,13 +872,104 @@ private:
 
 } // namespace
 
+namespace {
+
+// Evaluation recurses once per subschema applied; its depth is bounded (kMaxEvaluationDepth),
+// but not by anything the caller's stack knows of, which may be a small worker thread's or an
+// instrumented build's. It runs on the caller's stack as deep as that stack safely allows
+// (most documents), and otherwise again on a thread of its own whose stack fits the bound with
+// room to spare: reserved address space, of which only what is used gets memory.
+constexpr std::size_t kEvaluationStackBytes = std::size_t{256} << 20;
+// Stack one level of evaluation may take, generously (instrumented builds take several times
+// what an optimized one does), and what is left to the caller's other needs.
+constexpr std::size_t kBytesPerLevel = 4096;
+constexpr std::size_t kStackReserve = std::size_t{256} << 10;
+
+// Levels of evaluation the calling thread's stack has room for.
+std::size_t levelsThisStackAllows()
+{
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return 0;
+    void *low = nullptr;
+    std::size_t size = 0;
+    const bool known = pthread_attr_getstack(&attributes, &low, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!known)
+        return 0;
+    const char here = 0;
+    const auto left = static_cast<std::size_t>(&here - static_cast<const char *>(low));
+    return left > kStackReserve ? (left - kStackReserve) / kBytesPerLevel : 0;
+}
+
+struct Evaluation {
+    const Program *program;
+    const JsonTree *instance;
+    bool firstOnly;
+    std::size_t depthLimit;
+    std::vector<SchemaError> errors;
+    std::exception_ptr failure;
+    bool needsLargerStack = false;
+
+    void run()
+    {
+        try {
+            errors.clear();
+            Evaluator evaluator(*program, *instance, firstOnly, &errors);
+            evaluator.setDepthLimit(depthLimit);
+            const bool valid = evaluator.run();
+            needsLargerStack = evaluator.needsLargerStack();
+            if (!valid && errors.empty() && !needsLargerStack)
+                errors.push_back({JsonTree::kRoot, "", "#", "the document does not match the schema"});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+};
+
+bool runOnLargeStack(Evaluation &evaluation)
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+    pthread_t thread;
+    bool started = false;
+    if (pthread_attr_setstacksize(&attributes, kEvaluationStackBytes) == 0)
+        started = pthread_create(
+                      &thread, &attributes,
+                      [](void *job) -> void * {
+                          static_cast<Evaluation *>(job)->run();
+                          return nullptr;
+                      },
+                      &evaluation) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started)
+        pthread_join(thread, nullptr);
+    return started;
+}
+
+} // namespace
+
 std::vector<SchemaError> evaluate(const Program &program, const tree::JsonTree &instance, bool firstOnly)
 {
-    std::vector<SchemaError> errors;
-    Evaluator evaluator(program, instance, firstOnly, &errors);
-    if (!evaluator.run() && errors.empty())
-        errors.push_back({JsonTree::kRoot, "", "#", "the document does not match the schema"});
-    return errors;
+    Evaluation evaluation{&program, &instance, firstOnly, std::min(levelsThisStackAllows(), kMaxEvaluationDepth),
+                          {}, nullptr};
+    if (evaluation.depthLimit > 0)
+        evaluation.run();
+    if (evaluation.depthLimit == 0 || evaluation.needsLargerStack) {
+        evaluation.depthLimit = kMaxEvaluationDepth;
+        evaluation.needsLargerStack = false;
+        if (!runOnLargeStack(evaluation)) {
+            // No thread to be had: as deep as this stack allows, then a clear stop.
+            evaluation.depthLimit = std::max<std::size_t>(levelsThisStackAllows(), 1);
+            evaluation.run();
+            if (evaluation.needsLargerStack)
+                evaluation.errors.push_back({JsonTree::kRoot, "", "#", "validation stopped: the document or the schema nests too deeply"});
+        }
+    }
+    if (evaluation.failure)
+        std::rethrow_exception(evaluation.failure);
+    return std::move(evaluation.errors);
 }
 
 } // namespace quorvel::schema::detail
