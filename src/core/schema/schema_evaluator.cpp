@@ -77,7 +77,11 @@ std::string shortText(std::string_view text)
 
 std::string quoted(std::string_view text)
 {
-    return "\"" + shortText(text) + "\"";
+    // Appended piece by piece: GCC 12 at -O3 warns wrongly (-Wrestrict) about "\"" + text.
+    std::string out(1, '"');
+    out += shortText(text);
+    out += '"';
+    return out;
 }
 
 std::string typeNames(std::uint8_t types)
