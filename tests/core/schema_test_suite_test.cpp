@@ -96,6 +96,24 @@ TEST(SchemaTestSuite, EveryRequiredTestPasses)
     }
 }
 
+// The optional cases too, but for two files whose behaviour is deliberately left out: draft 4's
+// "1.0 is not an integer" (every draft since says it is) and draft 7's content checks
+// (contentEncoding and contentMediaType stay annotations, as later drafts make them).
+TEST(SchemaTestSuite, OptionalTestsPass)
+{
+    for (const auto &[folder, draft] : kDrafts) {
+        std::vector<fs::path> files;
+        for (const auto &entry : fs::directory_iterator(kSuite / "tests" / folder / "optional"))
+            if (entry.is_regular_file() && entry.path().extension() == ".json" &&
+                entry.path().filename() != "zeroTerminatedFloats.json" && entry.path().filename() != "content.json")
+                files.push_back(entry.path());
+        std::ranges::sort(files);
+        for (const fs::path &file : files)
+            for (const std::string &failure : runFile(file, draft, false))
+                ADD_FAILURE() << folder << "/optional/" << failure;
+    }
+}
+
 TEST(SchemaTestSuite, OptionalFormatTestsPassWithFormatChecks)
 {
     constexpr std::string_view kFormats[] = {"date-time", "date", "time", "email", "hostname",

@@ -564,6 +564,12 @@ private:
         if (draft >= Draft::draft6)
             node.contains = single("contains");
 
+        // "format" belongs to a vocabulary of its own.
+        if (const JsonValue *format = member(schema, "format");
+            format && format->isString() && isCheckedFormat(format->asString()) &&
+            (m_options.formatAssertions || scope.dialect.formatAssertion))
+            node.format = format->asString();
+
         // What an assertion vocabulary may turn off stays off without it.
         if (!scope.dialect.validation)
             return;
@@ -618,10 +624,6 @@ private:
             node.pattern = regex(scope, "pattern", pattern->asString());
             node.patternText = pattern->asString();
         }
-        if (const JsonValue *format = member(schema, "format");
-            format && format->isString() && isCheckedFormat(format->asString()) &&
-            (m_options.formatAssertions || scope.dialect.formatAssertion))
-            node.format = format->asString();
         node.minItems = count(scope, schema, "minItems");
         node.maxItems = count(scope, schema, "maxItems");
         if (const JsonValue *unique = member(schema, "uniqueItems"); unique && unique->isBool())
