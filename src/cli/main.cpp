@@ -30,6 +30,10 @@ constexpr std::string_view kUsage =
     "  jwt [TOKEN]                        decode a JSON Web Token (without verifying it)\n"
     "  query [--paths] EXPR [FILE]        print the values a JSONPath query selects, as a JSON\n"
     "                                     array, or with --paths their normalized paths\n"
+    "  diff [--patch] [--key NAME] [--from FMT] A B\n"
+    "                                     what changed between two documents, as data; with\n"
+    "                                     --patch as a JSON Patch (exit status 1 when they differ)\n"
+    "  patch PATCH [FILE]                 apply a JSON Patch and print the result\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE                  (format, fix, convert) write to FILE, replaced only\n"
@@ -47,6 +51,7 @@ Command commandNamed(std::string_view name)
         {"format", quorvel::cli::runFormat}, {"validate", quorvel::cli::runValidate},
         {"fix", quorvel::cli::runFix},       {"convert", quorvel::cli::runConvert},
         {"jwt", quorvel::cli::runJwt},       {"query", quorvel::cli::runQuery},
+        {"diff", quorvel::cli::runDiff},     {"patch", quorvel::cli::runPatch},
     };
     for (const auto &[commandName, run] : kCommands) {
         if (commandName == name)
