@@ -227,7 +227,8 @@ struct XmlMapper {
                 add(pointer, at);
                 add(pointer + "/0", at);
             } else {
-                pointer += "/" + std::to_string(seen);
+                pointer += '/';
+                pointer += std::to_string(seen);
             }
         }
         add(pointer, at);
@@ -345,10 +346,14 @@ void SourceMap::buildProperties(std::string_view text)
         std::string pointer;
         for (std::size_t i = 0; i < parts.size() && i < kMaxNestingDepth; ++i) {
             std::string rest;
-            for (std::size_t j = i; j < parts.size(); ++j)
-                rest += (j > i ? "." : "") + std::string(parts[j]);
+            for (std::size_t j = i; j < parts.size(); ++j) {
+                if (j > i)
+                    rest += '.';
+                rest += parts[j];
+            }
             add(pointer + "/" + pointerToken(rest), start);
-            pointer += "/" + pointerToken(parts[i]);
+            pointer += '/';
+            pointer += pointerToken(parts[i]);
             add(pointer, start);
         }
     }

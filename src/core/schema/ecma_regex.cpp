@@ -267,7 +267,9 @@ private:
                 return "the pattern has an unclosed \\p{";
             m_out += '\\';
             m_out += c;
-            m_out += "{" + propertyName(m_in.substr(m_pos + 1, close - m_pos - 1)) + "}";
+            m_out += '{';
+            m_out += propertyName(m_in.substr(m_pos + 1, close - m_pos - 1));
+            m_out += '}';
             m_pos = close + 1;
             return {};
         }
