@@ -346,8 +346,13 @@ private:
         while (at && pos <= pointer.size()) {
             const auto slash = pointer.find('/', pos);
             std::string token(pointer.substr(pos, slash == std::string_view::npos ? pointer.npos : slash - pos));
-            for (std::size_t i = 0; (i = token.find('~', i)) != std::string::npos; ++i)
-                token.replace(i, 2, i + 1 < token.size() && token[i + 1] == '1' ? "/" : "~");
+            for (std::size_t i = 0; (i = token.find('~', i)) != std::string::npos; ++i) {
+                // "~1" is "/", "~0" is "~".
+                if (i + 1 < token.size() && token[i + 1] == '1')
+                    token[i] = '/';
+                if (i + 1 < token.size())
+                    token.erase(i + 1, 1);
+            }
             if (at->isObject()) {
                 at = at->asObject().find(token);
             } else if (at->isArray()) {
