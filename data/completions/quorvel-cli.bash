@@ -20,7 +20,7 @@ _quorvel_cli()
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return
             ;;
-        -o | --output)
+        -o | --output | --schema)
             _filedir
             return
             ;;
@@ -37,6 +37,10 @@ _quorvel_cli()
             return
             ;;
         --secret | --leeway)
+            return
+            ;;
+        --schema-dir)
+            _filedir -d
             return
             ;;
         --encoding)
@@ -71,6 +75,12 @@ _quorvel_cli()
         format)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--output --help" -- "$cur"))
+                return
+            fi
+            ;;
+        validate)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--schema --schema-dir --formats --from --help" -- "$cur"))
                 return
             fi
             ;;

@@ -30,3 +30,7 @@ complete -c quorvel-cli -x -n "__fish_seen_subcommand_from jwt" -l leeway -d 'Al
 complete -c quorvel-cli -x -n "__fish_seen_subcommand_from sign" -l alg -a "HS256 HS384 HS512 RS256 RS384 RS512 PS256 PS384 PS512 ES256 ES384 ES512 EdDSA" -d 'Signature algorithm'
 complete -c quorvel-cli -r -F -n "__fish_seen_subcommand_from sign" -l payload -d 'Payload JSON file'
 complete -c quorvel-cli -r -F -n "__fish_seen_subcommand_from sign" -l header -d 'Header JSON file'
+complete -c quorvel-cli -r -F -n "__fish_seen_subcommand_from validate" -l schema -d 'Check against this JSON Schema'
+complete -c quorvel-cli -x -a "(__fish_complete_directories)" -n "__fish_seen_subcommand_from validate" -l schema-dir -d 'Where the schemas it refers to are'
+complete -c quorvel-cli -n "__fish_seen_subcommand_from validate" -l formats -d 'Check "format" instead of ignoring it'
+complete -c quorvel-cli -x -n "__fish_seen_subcommand_from validate" -l from -a "$formats" -d 'Format of the input'

@@ -22,6 +22,7 @@ constexpr std::string_view kUsage =
     "Commands:\n"
     "  format [-o FILE] [FILE]            print the document as pretty JSON\n"
     "  validate [FILE]                    check that the document is JSON\n"
+    "  validate --schema SCHEMA [FILE]    check a document of any format against a JSON Schema\n"
     "  fix [--explain] [-o FILE] [FILE]   repair text that almost is JSON and print it;\n"
     "                                     --explain lists the repairs on standard error\n"
     "  convert [--from FMT] --to FMT [-o FILE] [FILE]\n"
