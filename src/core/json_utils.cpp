@@ -18,9 +18,9 @@ JsonValidationResult validateJson(std::string_view text)
         return {true, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     } catch (const JsonSyntaxError &error) {
         JsonValidationResult result{false, error.message(), error.offset(), std::nullopt, std::nullopt};
-        if (!error.offset() || *error.offset() > utf16Length(t))
+        if (!error.offset() || *error.offset() > t.size())
             return result;
-        const TextPosition position = textPositionOfByte(t, byteOffsetOfUtf16(t, *error.offset()));
+        const TextPosition position = textPositionOfByte(t, *error.offset());
         result.line = position.line;
         result.column = position.column;
         return result;

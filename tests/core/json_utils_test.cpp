@@ -30,12 +30,12 @@ TEST(ValidateJson, PositionsBelongToTheTrimmedText)
         std::string error;
         std::size_t offset, line, column;
     } cases[] = {
-        {"{\n  \"a\": 1,\n}", "Unexpected character", 12, 3, 1},
+        {"{\n  \"a\": 1,\n}", "Expected a member name in double quotes", 12, 3, 1},
         {R"({"a": 1)", "Unexpected end of input", 7, 1, 8},
         {"[1, 2,, 3]", "Unexpected character", 6, 1, 7},
         {"\n\n  [1,,]", "Unexpected character", 3, 1, 4},
         {"[\r\n  x]", "Unexpected character", 5, 2, 3},
-        {"[\n\"\xF0\x9F\x98\x80\" x]", "Unexpected character", 7, 2, 6},
+        {"[\n\"\xF0\x9F\x98\x80\" x]", "Expected , or ] after the element", 9, 2, 6}, // offsets in bytes
         {"[1,\n", "Unexpected end of input", 3, 1, 4}, // the line feed is trimmed away
     };
     for (const auto &[text, error, offset, line, column] : cases) {

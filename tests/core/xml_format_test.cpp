@@ -114,11 +114,14 @@ TEST(XmlReader, MapsElementsAttributesAndText)
         {"<r>  </r>", R"("  ")"},
         {"<r a='1'>  </r>", R"({"@a": "1"})"},
         {"<r a='1'> x </r>", R"({"@a": "1", "#text": " x "})"},
-        {"<r>text<c>1</c>more</r>", R"({"c": "1"})"},
-        {"<r a='1'>text<c>1</c></r>", R"({"@a": "1", "c": "1"})"},
+        {"<r>text<c>1</c>more</r>", R"({"c": "1", "#text": "textmore"})"},
+        {"<Set name='war'>\n  <Property name='home'/>/demo.war\n</Set>",
+         R"({"@name": "war", "Property": {"@name": "home"}, "#text": "/demo.war"})"},
+        {"<r a='1'>text<c>1</c></r>", R"({"@a": "1", "c": "1", "#text": "text"})"},
         {"<r><x>1</x><y>2</y><x>3</x><x>4</x></r>", R"({"x": ["1", "3", "4"], "y": "2"})"},
         {"<r xmlns:a='u' xmlns:b='v'><a:k a:id='1' b:id='2'/><b:k/></r>",
-         R"({"@a": "u", "@b": "v", "k": [{"@id": "2"}, ""]})"},
+         R"({"@a": "u", "@b": "v", "k": {"@id": "1", "@b:id": "2"}, "b:k": ""})"},
+        {"<r><a:x>1</a:x><b:x>2</b:x><a:x>3</a:x><b:x>4</b:x></r>", R"({"x": ["1", "3"], "b:x": ["2", "4"]})"},
         {"<r>a<!-- c -->b<![CDATA[<c>]]>&amp;&#x41;<?pi x?></r>", R"("ab<c>&A")"},
         {"<r><n>1</n><b>true</b><z>null</z></r>", R"({"n": "1", "b": "true", "z": "null"})"},
         {"<?xml version='1.0' encoding='ISO-8859-1'?><r>é</r>", R"("é")"},
@@ -131,7 +134,7 @@ TEST(XmlReader, MapsElementsAttributesAndText)
 TEST(XmlReader, GroupsRepeatedNamesInLargeElements)
 {
     std::string xml = "<r a='1' a:a='2'>";
-    std::string json = R"({"@a": "2", )";
+    std::string json = R"({"@a": "1", "@a:a": "2", )";
     for (int i = 0; i < 40; ++i) {
         xml += "<e" + std::to_string(i) + ">" + std::to_string(i) + "</e" + std::to_string(i) + ">";
         json += "\"e" + std::to_string(i) +

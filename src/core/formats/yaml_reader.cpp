@@ -37,6 +37,8 @@ struct YamlFault {
     formats::SourcePosition position;
     // For a collection left open: where it opened; the message then names what it is.
     std::optional<formats::SourcePosition> openedAt = std::nullopt;
+    // The YAML is fine but JSON cannot hold the value (.inf, .nan): no "Invalid YAML".
+    bool validYaml = false;
 };
 
 // ---- Scalars: the YAML 1.2 core schema ------------------------------------------------------
@@ -266,6 +268,12 @@ void appendIdentity(std::string &out, const JsonValue &value)
 
 // ---- The tree builder ------------------------------------------------------------------------
 
+struct ReadOptions {
+    YamlDocuments documents = YamlDocuments::one;
+    bool forJsonText = false;
+    ConversionWarnings *warnings = nullptr;
+};
+
 using formats::CompactTree;
 using NodeId = CompactTree::NodeId;
 
@@ -305,11 +313,25 @@ std::string shortened(std::string_view text)
 
 class TreeBuilder {
 public:
-    TreeBuilder(CompactTree &tree, std::size_t nodeBudget) : m_tree(tree), m_nodeBudget(nodeBudget) {}
+    // `allDocuments`: every document of the stream becomes an element of one root sequence.
+    // `forJsonText`: the tree becomes JSON text, which cannot hold .inf and .nan.
+    TreeBuilder(CompactTree &tree, std::size_t aliasBudget, const ReadOptions &options)
+        : m_tree(tree), m_aliasBudget(aliasBudget), m_allDocuments(options.documents == YamlDocuments::all),
+          m_forJsonText(options.forJsonText), m_warnings(options.warnings)
+    {
+        if (m_allDocuments)
+            m_root = m_tree.addArray();
+    }
+
+    // The byte offset of the event being built, for warnings.
+    void setEventOffset(std::size_t offset)
+    {
+        m_eventOffset = offset;
+    }
 
     void documentStart(formats::SourcePosition position)
     {
-        if (++m_documents > 1)
+        if (++m_documents > 1 && !m_allDocuments)
             throw YamlFault{"more than one document", position};
     }
 
@@ -331,6 +353,7 @@ public:
             }
             frame.key.assign(value);
             frame.keyInInput = inInput ? value : std::string_view();
+            m_keyOffset = m_eventOffset;
             checkRepeatedKey(frame, KeyKind::text, nullptr, position);
             frame.haveKey = true;
             return;
@@ -348,6 +371,9 @@ public:
             takeKey(value, position);
             return;
         }
+        // Refused here, where its place is known, rather than when the JSON is written.
+        if (m_forJsonText && value.isDouble() && !std::isfinite(value.asDouble()))
+            throw YamlFault{"Cannot write " + numberText(value) + " as JSON", position, std::nullopt, true};
         const NodeId node = m_tree.addScalar(value);
         if (!anchor.empty())
             remember(anchor, node, 1, 0);
@@ -360,16 +386,19 @@ public:
         if (found == m_anchors.end())
             throw YamlFault{"unknown alias \"*" + shortened(anchor) + "\"", position};
         const Anchored target = found->second;
-        if (m_stack.size() + target.height > kMaxNestingDepth)
+        if (depth() + target.height > kMaxNestingDepth)
             throw nestingFault(position);
         countNodes(target.nodes, position);
+        m_aliasNodes += target.nodes;
+        if (m_aliasNodes > m_aliasBudget)
+            throw YamlFault{"aliases expand to more than " + std::to_string(m_aliasBudget) + " nodes", position};
         // The copy shares the target's (finished) elements or members.
         add(m_tree.addCopy(target.node), target.height, position);
     }
 
     void collectionStart(bool mapping, std::string_view anchor, formats::SourcePosition position)
     {
-        if (m_stack.size() >= kMaxNestingDepth)
+        if (depth() >= kMaxNestingDepth)
             throw nestingFault(position);
         countNodes(1, position);
         Frame frame;
@@ -420,28 +449,40 @@ private:
         return {"nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels", position};
     }
 
+    // Open levels, the root sequence of all documents included.
+    [[nodiscard]] std::size_t depth() const
+    {
+        return m_stack.size() + (m_allDocuments ? 1 : 0);
+    }
+
     bool expectingKey() const
     {
         return !m_stack.empty() && m_stack.back().mapping && !m_stack.back().haveKey;
     }
 
-    void countNodes(std::size_t count, formats::SourcePosition position)
+    void countNodes(std::size_t count, formats::SourcePosition)
     {
         m_nodes += count;
-        if (m_nodes > m_nodeBudget)
-            throw YamlFault{"aliases expand to more than " + std::to_string(m_nodeBudget) + " nodes", position};
     }
 
     void remember(std::string_view anchor, NodeId node, std::size_t nodes, std::size_t height)
     {
-        m_anchors.insert_or_assign(std::string(anchor), Anchored{node, nodes, height});
+        const auto [at, added] = m_anchors.try_emplace(std::string(anchor), Anchored{node, nodes, height});
+        if (!added) {
+            // The node the name held is no one's anchor any more (each node has one name).
+            m_anchoredNodes.erase(at->second.node);
+            at->second = Anchored{node, nodes, height};
+        }
         m_anchoredNodes.insert(node);
     }
 
     void add(NodeId node, std::size_t height, formats::SourcePosition position)
     {
         if (m_stack.empty()) {
-            m_root = node;
+            if (m_allDocuments)
+                m_tree.append(m_root, node);
+            else
+                m_root = node;
             return;
         }
         Frame &frame = m_stack.back();
@@ -471,6 +512,9 @@ private:
             return;
         }
         // A key of another type with the same name: the member keeps its place, takes the value.
+        if (m_warnings)
+            m_warnings->push_back({m_keyOffset, "The key \"" + shortened(frame.key) +
+                                                    "\" replaces an earlier key of the same name"});
         keepAnchoredContent(slot);
         m_tree.replaceContent(slot, node);
         m_tree.setMemberMark(slot, frame.keyMark);
@@ -520,6 +564,7 @@ private:
         Frame &frame = m_stack.back();
         frame.key = keyText(key);
         frame.keyInInput = {};
+        m_keyOffset = m_eventOffset;
         checkRepeatedKey(frame, keyKindOf(key), &key, position);
         frame.haveKey = true;
     }
@@ -562,7 +607,13 @@ private:
     NodeId m_root = 0;
     std::size_t m_documents = 0;
     std::size_t m_nodes = 0;
-    std::size_t m_nodeBudget;
+    std::size_t m_aliasNodes = 0; // values that aliases stand for
+    std::size_t m_aliasBudget;
+    bool m_allDocuments;
+    bool m_forJsonText;
+    ConversionWarnings *m_warnings;
+    std::size_t m_eventOffset = 0;
+    std::size_t m_keyOffset = 0; // where the key just read starts
 };
 
 // ---- libfyaml ---------------------------------------------------------------------------------
@@ -763,12 +814,12 @@ void explainUnclosedQuote(YamlFault &fault, std::string_view text)
                     "it are not indented enough";
 }
 
-NodeId buildTree(std::string_view text, CompactTree &tree)
+NodeId buildTree(std::string_view text, CompactTree &tree, const ReadOptions &options)
 {
     // Room for a value per eight characters: most documents need no more.
     tree.reserve(text.size() / 8 + 16);
     EventStream stream(text);
-    TreeBuilder builder(tree, text.size() + kAliasNodeAllowance);
+    TreeBuilder builder(tree, text.size() + kAliasNodeAllowance, options);
     try {
         buildFromEvents(stream, builder);
     } catch (YamlFault &fault) {
@@ -783,6 +834,15 @@ void buildFromEvents(EventStream &stream, TreeBuilder &builder)
 {
     while (fy_event *event = stream.next()) {
         const EventGuard guard{stream, event};
+        if (const fy_mark *mark = fy_event_start_mark(event)) {
+            // As in eventPosition: the marks of aliases and quoted scalars point past "*" or the quote.
+            const bool quoted =
+                event->type == FYET_SCALAR && fy_token_scalar_style(event->scalar.value) != FYSS_PLAIN &&
+                fy_token_scalar_style(event->scalar.value) != FYSS_LITERAL &&
+                fy_token_scalar_style(event->scalar.value) != FYSS_FOLDED;
+            const bool pastMark = (quoted || event->type == FYET_ALIAS) && mark->input_pos > 0;
+            builder.setEventOffset(mark->input_pos - (pastMark ? 1 : 0));
+        }
         switch (event->type) {
         case FYET_DOCUMENT_START:
             builder.documentStart(eventPosition(event));
@@ -835,7 +895,7 @@ std::string_view fromFirstLine(std::string_view text)
     return text.substr(start);
 }
 
-NodeId parseInto(std::string_view text, std::string_view content, CompactTree &tree)
+NodeId parseInto(std::string_view text, std::string_view content, CompactTree &tree, const ReadOptions &options)
 {
     try {
         // libfyaml stops quietly at a byte that is not UTF-8, so check before it sees the text.
@@ -844,7 +904,16 @@ NodeId parseInto(std::string_view text, std::string_view content, CompactTree &t
         if (auto fault = formats::checkYamlText(content))
             throw YamlFault{std::move(fault->message),
                             textPositionOfByte(content, fault->offset, ColumnUnit::codePoint)};
-        return buildTree(content, tree);
+        ConversionWarnings found;
+        ReadOptions building = options;
+        building.warnings = options.warnings ? &found : nullptr;
+        const NodeId root = buildTree(content, tree, building);
+        const auto base = static_cast<std::size_t>(content.data() - text.data());
+        for (ConversionWarning &warning : found) {
+            warning.offset += base;
+            options.warnings->push_back(std::move(warning));
+        }
+        return root;
     } catch (const YamlFault &fault) {
         std::string message = fault.message;
         if (fault.openedAt) {
@@ -852,7 +921,8 @@ NodeId parseInto(std::string_view text, std::string_view content, CompactTree &t
             message += " opened at line " + std::to_string(opened.line) + ", column " + std::to_string(opened.column) +
                        " is not closed";
         }
-        throw FormatError("Invalid YAML: " + formats::withPosition(message, text, content, fault.position));
+        const std::string located = formats::withPosition(message, text, content, fault.position);
+        throw FormatError(fault.validYaml ? located : "Invalid YAML: " + located);
     }
 }
 
@@ -862,12 +932,12 @@ struct ReadDocument {
     NodeId root = 0;
 };
 
-ReadDocument readDocument(std::string_view text)
+ReadDocument readDocument(std::string_view text, const ReadOptions &options)
 {
     const std::string_view content = fromFirstLine(text);
     ReadDocument document{std::make_unique<CompactTree>()};
     try {
-        document.root = parseInto(text, content, *document.tree);
+        document.root = parseInto(text, content, *document.tree, options);
         return document;
     } catch (const FormatError &) {
         // A stray indentation of the first line alone (text picked up mid-line) reads as the
@@ -877,7 +947,7 @@ ReadDocument readDocument(std::string_view text)
             throw;
         try {
             ReadDocument retry{std::make_unique<CompactTree>()};
-            retry.root = parseInto(text, unindented, *retry.tree);
+            retry.root = parseInto(text, unindented, *retry.tree, options);
             return retry;
         } catch (const FormatError &) {
         }
@@ -887,22 +957,39 @@ ReadDocument readDocument(std::string_view text)
 
 } // namespace
 
-JsonValue readYaml(std::string_view text)
+JsonValue readYaml(std::string_view text, YamlDocuments documents)
 {
-    const ReadDocument document = readDocument(text);
+    const ReadDocument document = readDocument(text, {documents, false, nullptr});
     return document.tree->toValue(document.root);
 }
 
-std::string yamlToJson(std::string_view text)
+std::string yamlToJson(std::string_view text, YamlDocuments documents, ConversionWarnings *warnings)
 {
-    const ReadDocument document = readDocument(text);
+    const ReadDocument document = readDocument(text, {documents, true, warnings});
     return document.tree->prettyJson(document.root);
 }
 
-void yamlToJson(std::string_view text, const TextSink &sink)
+void yamlToJson(std::string_view text, const TextSink &sink, YamlDocuments documents, ConversionWarnings *warnings)
 {
-    const ReadDocument document = readDocument(text);
+    const ReadDocument document = readDocument(text, {documents, true, warnings});
     document.tree->writePrettyJson(document.root, sink);
+}
+
+std::size_t countYamlDocuments(std::string_view text)
+{
+    const std::string_view content = fromFirstLine(text);
+    if (firstInvalidUtf8(content))
+        return 0;
+    std::size_t documents = 0;
+    try {
+        EventStream stream(content);
+        while (fy_event *event = stream.next()) {
+            const EventGuard guard{stream, event};
+            documents += event->type == FYET_DOCUMENT_START ? 1 : 0;
+        }
+    } catch (const YamlFault &) {
+    }
+    return documents;
 }
 
 } // namespace quorvel
