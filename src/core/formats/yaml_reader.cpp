@@ -30,6 +30,12 @@ namespace {
 
 // Aliases may expand the tree by this many nodes beyond the size of the text itself.
 constexpr std::size_t kAliasNodeAllowance = 1'000'000;
+// The tree may take this many bytes per byte of the text, plus the allowance: "[1,1,1]" (a
+// 16-byte node per two characters) fits; "[:,:,:]" (three nodes and a name per two) is refused
+// before the tree outgrows the text, so that reading takes under ten times the text's size.
+constexpr std::size_t kTreeBytesPerTextByte = 8;
+constexpr std::size_t kTreeByteAllowance = std::size_t{1} << 20;
+constexpr std::size_t kNodeBytes = 16;
 
 // Raised inside the builder with the position in the trimmed text; turned into "Invalid YAML".
 struct YamlFault {
@@ -315,8 +321,10 @@ class TreeBuilder {
 public:
     // `allDocuments`: every document of the stream becomes an element of one root sequence.
     // `forJsonText`: the tree becomes JSON text, which cannot hold .inf and .nan.
-    TreeBuilder(CompactTree &tree, std::size_t aliasBudget, const ReadOptions &options)
-        : m_tree(tree), m_aliasBudget(aliasBudget), m_allDocuments(options.documents == YamlDocuments::all),
+    TreeBuilder(CompactTree &tree, std::size_t textSize, const ReadOptions &options)
+        : m_tree(tree), m_aliasBudget(textSize + kAliasNodeAllowance),
+          m_treeBudget(textSize * kTreeBytesPerTextByte + kTreeByteAllowance),
+          m_allDocuments(options.documents == YamlDocuments::all),
           m_forJsonText(options.forJsonText), m_warnings(options.warnings)
     {
         if (m_allDocuments)
@@ -341,7 +349,7 @@ public:
     void text(std::string_view value, bool inInput, std::string_view anchor, formats::SourcePosition position,
               bool mergeKey = false)
     {
-        countNodes(1, position);
+        countNodes(1, position, inInput ? 0 : value.size());
         if (anchor.empty() && expectingKey()) {
             Frame &frame = m_stack.back();
             if (mergeKey) {
@@ -366,7 +374,8 @@ public:
 
     void scalar(JsonValue value, std::string_view anchor, formats::SourcePosition position)
     {
-        countNodes(1, position);
+        // A key's name is copied ("null", "1.5"): a few bytes, counted as eight.
+        countNodes(1, position, expectingKey() ? 8 : 0);
         if (anchor.empty() && expectingKey()) {
             takeKey(value, position);
             return;
@@ -388,7 +397,8 @@ public:
         const Anchored target = found->second;
         if (depth() + target.height > kMaxNestingDepth)
             throw nestingFault(position);
-        countNodes(target.nodes, position);
+        m_nodes += target.nodes;
+        countNodes(1, position);
         m_aliasNodes += target.nodes;
         if (m_aliasNodes > m_aliasBudget)
             throw YamlFault{"aliases expand to more than " + std::to_string(m_aliasBudget) + " nodes", position};
@@ -460,9 +470,17 @@ private:
         return !m_stack.empty() && m_stack.back().mapping && !m_stack.back().haveKey;
     }
 
-    void countNodes(std::size_t count, formats::SourcePosition)
+    // Every scalar, collection and alias makes a node of the tree; counted against the
+    // size of the text so that the tree stays within a few times the text in memory, and
+    // `m_nodes` also counts what anchors stand for.
+    void countNodes(std::size_t count, formats::SourcePosition position, std::size_t copiedBytes = 0)
     {
         m_nodes += count;
+        m_treeBytes += count * kNodeBytes + copiedBytes;
+        if (m_treeBytes > m_treeBudget)
+            throw YamlFault{"the document takes more than " + std::to_string(kTreeBytesPerTextByte) +
+                                " times the size of its text to hold",
+                            position};
     }
 
     void remember(std::string_view anchor, NodeId node, std::size_t nodes, std::size_t height)
@@ -609,6 +627,8 @@ private:
     std::size_t m_nodes = 0;
     std::size_t m_aliasNodes = 0; // values that aliases stand for
     std::size_t m_aliasBudget;
+    std::size_t m_treeBytes = 0; // what the nodes made (an alias counting one) and copied texts take
+    std::size_t m_treeBudget;
     bool m_allDocuments;
     bool m_forJsonText;
     ConversionWarnings *m_warnings;
@@ -819,7 +839,7 @@ NodeId buildTree(std::string_view text, CompactTree &tree, const ReadOptions &op
     // Room for a value per eight characters: most documents need no more.
     tree.reserve(text.size() / 8 + 16);
     EventStream stream(text);
-    TreeBuilder builder(tree, text.size() + kAliasNodeAllowance, options);
+    TreeBuilder builder(tree, text.size(), options);
     try {
         buildFromEvents(stream, builder);
     } catch (YamlFault &fault) {
@@ -923,6 +943,44 @@ std::string_view fromFirstLine(std::string_view text)
     return text.substr(start);
 }
 
+// The library keeps every token of a run of commas in a flow collection (hundreds of bytes
+// each) before it reports the first misplaced one: a 2 MB run took 475 MB. So a long run is
+// read first on its own, the text cut after its second comma; where that stops at the run,
+// the whole text would too. Runs inside scalars ("a: ,,,,") read on.
+std::optional<YamlFault> commaRunFault(std::string_view content)
+{
+    constexpr std::size_t kLongRun = 64;
+    constexpr int kRunsChecked = 8; // each costs a reading of the text before it
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    int checked = 0;
+    for (std::size_t at = content.find(','); at != std::string_view::npos && checked < kRunsChecked;
+         at = content.find(',', at)) {
+        std::size_t end = at;
+        std::size_t commas = 0;
+        std::size_t second = at;
+        for (; end < content.size() && (content[end] == ',' || isSpace(content[end])); ++end) {
+            if (content[end] == ',' && ++commas == 2)
+                second = end;
+        }
+        if (commas >= kLongRun) {
+            ++checked;
+            const std::string_view prefix = content.substr(0, second + 1);
+            try {
+                EventStream stream(prefix);
+                while (fy_event *event = stream.next())
+                    stream.release(event);
+            } catch (YamlFault &fault) {
+                const formats::SourcePosition cut = textPositionOfByte(content, second + 1, ColumnUnit::codePoint);
+                if (fault.position.line < cut.line ||
+                    (fault.position.line == cut.line && fault.position.column < cut.column))
+                    return std::move(fault);
+            }
+        }
+        at = end;
+    }
+    return std::nullopt;
+}
+
 NodeId parseInto(std::string_view text, std::string_view content, CompactTree &tree, const ReadOptions &options)
 {
     try {
@@ -932,6 +990,8 @@ NodeId parseInto(std::string_view text, std::string_view content, CompactTree &t
         if (auto fault = formats::checkYamlText(content))
             throw YamlFault{std::move(fault->message),
                             textPositionOfByte(content, fault->offset, ColumnUnit::codePoint)};
+        if (auto fault = commaRunFault(content))
+            throw std::move(*fault);
         ConversionWarnings found;
         ReadOptions building = options;
         building.warnings = options.warnings ? &found : nullptr;
