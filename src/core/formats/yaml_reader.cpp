@@ -475,6 +475,7 @@ private:
     // `m_nodes` also counts what anchors stand for.
     void countNodes(std::size_t count, formats::SourcePosition position, std::size_t copiedBytes = 0)
     {
+        m_lastPosition = position;
         m_nodes += count;
         m_treeBytes += count * kNodeBytes + copiedBytes;
         if (m_treeBytes > m_treeBudget)
@@ -486,7 +487,11 @@ private:
     void remember(std::string_view anchor, NodeId node, std::size_t nodes, std::size_t height)
     {
         const auto [at, added] = m_anchors.try_emplace(std::string(anchor), Anchored{node, nodes, height});
-        if (!added) {
+        if (added) {
+            // A name in the table of anchors and its node in the set of anchored nodes.
+            constexpr std::size_t kAnchorBytes = 128;
+            countNodes(0, m_lastPosition, kAnchorBytes + anchor.size());
+        } else {
             // The node the name held is no one's anchor any more (each node has one name).
             m_anchoredNodes.erase(at->second.node);
             at->second = Anchored{node, nodes, height};
@@ -629,6 +634,7 @@ private:
     std::size_t m_aliasBudget;
     std::size_t m_treeBytes = 0; // what the nodes made (an alias counting one) and copied texts take
     std::size_t m_treeBudget;
+    formats::SourcePosition m_lastPosition;
     bool m_allDocuments;
     bool m_forJsonText;
     ConversionWarnings *m_warnings;
