@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
 
 #include "core/format_error.h"
 #include "core/text/text_decoding.h"
 #include "core/text/text_utils.h"
 #include "platform/platform_services.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -35,24 +35,7 @@ QString fileExtensionOf(quorvel::Format format)
     return QString::fromLatin1(extension.data(), qsizetype(extension.size()));
 }
 
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel"));
-}
-
-const QString kLastFolderKey = QStringLiteral("files/lastFolder");
-
-void rememberFolderOf(const QString &path)
-{
-    settings().setValue(kLastFolderKey, QFileInfo(path).absolutePath());
-}
-
 } // namespace
-
-QString lastFileFolder()
-{
-    return settings().value(kLastFolderKey).toString();
-}
 
 quorvel::Format extToFormat(const QString &extension)
 {
@@ -98,15 +81,15 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
     return result;
 }
 
-std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform)
+std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform, Settings &settings)
 {
     static const QStringList extensions = {QStringLiteral("json"), QStringLiteral("yaml"),
                                            QStringLiteral("yml"),  QStringLiteral("xml"),
                                            QStringLiteral("toml"), QStringLiteral("properties")};
-    const std::optional<QString> path = platform.chooseFileToOpen(extensions, lastFileFolder());
+    const std::optional<QString> path = platform.chooseFileToOpen(extensions, settings.lastFileFolder());
     if (!path || path->isEmpty())
         return std::optional<ImportResult>();
-    rememberFolderOf(*path);
+    settings.rememberFolderOf(*path);
 
     std::expected<ImportResult, ImportFailure> result = readImportFile(*path);
     if (!result)
@@ -124,15 +107,15 @@ QString suggestedExportName(const QString &entryName, quorvel::Format format)
     return trimmedText(base) + QLatin1Char('.') + fileExtensionOf(format);
 }
 
-std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, quorvel::Format format,
+std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, Settings &settings, quorvel::Format format,
                                                const QString &entryName)
 {
     const QString extension = fileExtensionOf(format);
     const std::optional<QString> chosen = platform.chooseFileToSave(
-        QStringLiteral("Export file"), suggestedExportName(entryName, format), {extension}, lastFileFolder());
+        QStringLiteral("Export file"), suggestedExportName(entryName, format), {extension}, settings.lastFileFolder());
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
-    rememberFolderOf(*chosen);
+    settings.rememberFolderOf(*chosen);
     ExportTarget target{*chosen};
     if (!target.path.endsWith(QLatin1Char('.') + extension, Qt::CaseSensitive)) {
         target.path += QLatin1Char('.') + extension;

@@ -10,6 +10,7 @@
 
 #include "fake_platform_services.h"
 #include "file_io.h"
+#include "settings/settings.h"
 
 using quorvel::Format;
 
@@ -34,7 +35,7 @@ QByteArray readBytes(const QString &path)
 std::expected<bool, QString> exportTo(PlatformServices &platform, const QString &content, Format format,
                                       const QString &entryName)
 {
-    const auto target = chooseExportTarget(platform, format, entryName);
+    const auto target = chooseExportTarget(platform, appSettings(), format, entryName);
     if (!target)
         return false;
     const auto written = writeExportFile(target->path, content);
@@ -100,7 +101,7 @@ private slots:
 
         FakePlatformServices platform;
         platform.fileToOpen = path;
-        const auto result = importFile(platform);
+        const auto result = importFile(platform, appSettings());
         QVERIFY(result.has_value());
         QVERIFY(result->has_value());
         QCOMPARE((*result)->content, QStringLiteral("k: été\n"));
@@ -136,7 +137,7 @@ private slots:
     void importCancelledGivesNone()
     {
         FakePlatformServices platform;
-        const auto result = importFile(platform);
+        const auto result = importFile(platform, appSettings());
         QVERIFY(result.has_value());
         QVERIFY(!result->has_value());
         QCOMPARE(platform.openCalls, 1);
@@ -169,7 +170,7 @@ private slots:
 
         FakePlatformServices platform;
         platform.fileToOpen = path;
-        const auto result = importFile(platform);
+        const auto result = importFile(platform, appSettings());
         QVERIFY(!result.has_value());
         QVERIFY2(result.error().message.startsWith(reasonStart), qPrintable(result.error().message));
         QCOMPARE(result.error().path, path);
@@ -271,7 +272,7 @@ private slots:
         writeBytes(m_dir.filePath(QStringLiteral("ann.properties")), "a=1");
         FakePlatformServices platform;
         platform.fileToSave = m_dir.filePath(chosen);
-        const auto target = chooseExportTarget(platform, Format::properties, QStringLiteral("ann"));
+        const auto target = chooseExportTarget(platform, appSettings(), Format::properties, QStringLiteral("ann"));
         QVERIFY(target);
         QCOMPARE(target->path, m_dir.filePath(path));
         QCOMPARE(target->replacesUncheckedFile, ask);
@@ -288,13 +289,14 @@ private slots:
         writeBytes(first + QStringLiteral("/a.json"), "{}");
         FakePlatformServices platform;
         platform.fileToOpen = first + QStringLiteral("/a.json");
-        QVERIFY(importFile(platform).value());
+        QVERIFY(importFile(platform, appSettings()).value());
         platform.fileToSave = second + QStringLiteral("/b.json");
-        QVERIFY(chooseExportTarget(platform, Format::json, QStringLiteral("b")));
+        QVERIFY(chooseExportTarget(platform, appSettings(), Format::json, QStringLiteral("b")));
         QCOMPARE(platform.lastSaveFolder, first);
-        QVERIFY(importFile(platform).value());
+        QVERIFY(importFile(platform, appSettings()).value());
         QCOMPARE(platform.lastOpenFolder, second);
-        QCOMPARE(lastFileFolder(), first);
+        QCOMPARE(appSettings().lastFileFolder(), first);
+        QCOMPARE(Settings().lastFileFolder(), first); // stored for the next start
     }
 
     // The desktop's save dialog adds the format's extension itself, so its own "already exists"
