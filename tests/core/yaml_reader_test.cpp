@@ -237,13 +237,21 @@ TEST(YamlReader, TellsWhereAnUnclosedCollectionOrQuoteOpened)
         const char *message;
     } cases[] = {
         {"ports: [10, 11",
-         "Invalid YAML: flow sequence [ opened at line 1, column 8 is not closed at line 1, column 15"},
-        {"a: [", "Invalid YAML: flow sequence [ opened at line 1, column 4 is not closed at line 1, column 5"},
-        {"\n\nx: [1, 2", "Invalid YAML: flow sequence [ opened at line 3, column 4 is not closed at line 3, column 9"},
-        {"a: {x: 1", "Invalid YAML: flow mapping { opened at line 1, column 4 is not closed at line 1, column 9"},
+         "Invalid YAML: the flow sequence opened at line 1, column 8 is not closed at line 1, column 15"},
+        {"a: [", "Invalid YAML: the flow sequence opened at line 1, column 4 is not closed at line 1, column 5"},
+        {"\n\nx: [1, 2", "Invalid YAML: the flow sequence opened at line 3, column 4 is not closed at line 3, column 9"},
+        {"a: {x: 1", "Invalid YAML: the flow mapping opened at line 1, column 4 is not closed at line 1, column 9"},
         {"services:\n  web:\n    ports: [10, 11\n    image: x\n",
-         "Invalid YAML: flow sequence [ opened at line 3, column 12 is not closed at line 5, column 1"},
-        {"a: [1, {b: 2", "Invalid YAML: flow mapping { opened at line 1, column 8 is not closed at line 1, column 13"},
+         "Invalid YAML: the flow sequence opened at line 3, column 12 is not closed at line 5, column 1"},
+        {"a: [1, {b: 2", "Invalid YAML: the flow mapping opened at line 1, column 8 is not closed at line 1, column 13"},
+        // The parser meets a key of the block around it first.
+        {"a:\n  b: [1, 2\nc: 3\n",
+         "Invalid YAML: the flow sequence opened at line 2, column 6 is not closed at line 3, column 2"},
+        {"a: [1, {b: 2\nc: 3",
+         "Invalid YAML: the flow mapping opened at line 1, column 8 is not closed at line 2, column 2"},
+        // A mis-indented key is told on its own line, not where the line above it starts its value.
+        {"a: 1\n  b: 2\n", "Invalid YAML: mis-indented key: the line above runs on into it at line 2, column 3"},
+        {"x:\n  - 1\n   y: 2\n", "Invalid YAML: mis-indented key: the line above runs on into it at line 3, column 4"},
         {"a: \"open\nb: 1\n",
          "Invalid YAML: double-quoted scalar not closed on its line: its closing quote is missing, or the lines "
          "after it are not indented enough at line 1, column 4"},

@@ -292,6 +292,7 @@ struct Anchored {
 struct Frame {
     NodeId node = 0;
     bool mapping = false;
+    bool flow = false; // written in [ ] or { }
     std::string anchor;
     std::size_t nodesAtStart = 0;
     std::size_t height = 1;
@@ -406,7 +407,7 @@ public:
         add(m_tree.addCopy(target.node), target.height, position);
     }
 
-    void collectionStart(bool mapping, std::string_view anchor, formats::SourcePosition position)
+    void collectionStart(bool mapping, bool flow, std::string_view anchor, formats::SourcePosition position)
     {
         if (depth() >= kMaxNestingDepth)
             throw nestingFault(position);
@@ -414,6 +415,7 @@ public:
         Frame frame;
         frame.node = mapping ? m_tree.addObject() : m_tree.addArray();
         frame.mapping = mapping;
+        frame.flow = flow;
         frame.anchor = anchor;
         frame.nodesAtStart = m_nodes;
         frame.start = position;
@@ -448,9 +450,14 @@ public:
         const bool atEnd = fault.position == end;
         const std::string_view message = fault.message;
         if (!frame.mapping && message.starts_with("flow sequence without a closing bracket"))
-            fault = {"flow sequence [", end, frame.start};
+            fault = {"the flow sequence", end, frame.start};
         else if (frame.mapping && atEnd && message.find("flow mapping") != std::string_view::npos)
-            fault = {"flow mapping {", end, frame.start};
+            fault = {"the flow mapping", end, frame.start};
+        else if (frame.flow && fault.position.line > frame.start.line && message.find("flow") != std::string_view::npos)
+            // A later line that reads as a key or a value of the block around it ("wrongly
+            // indented mapping value in flow mode", "missing comma in flow mapping"): the
+            // collection was left open above.
+            fault = {frame.mapping ? "the flow mapping" : "the flow sequence", fault.position, frame.start};
     }
 
 private:
@@ -840,6 +847,36 @@ void explainUnclosedQuote(YamlFault &fault, std::string_view text)
                     "it are not indented enough";
 }
 
+// "a: 1\n  b: 2": the parser reads "1 b" as a plain scalar going on over two lines and tells
+// the error where that scalar starts, a line above the key the user mis-indented. Told at the
+// key: the first later line of the scalar with a ": " in it.
+void explainMisindentedKey(YamlFault &fault, std::string_view text)
+{
+    if (!fault.message.starts_with("invalid multiline plain key"))
+        return;
+    std::size_t lineStart = 0;
+    for (std::size_t line = 1; line < fault.position.line && lineStart != std::string_view::npos; ++line) {
+        lineStart = text.find('\n', lineStart);
+        if (lineStart != std::string_view::npos)
+            ++lineStart;
+    }
+    for (std::size_t line = fault.position.line + 1; lineStart != std::string_view::npos; ++line) {
+        lineStart = text.find('\n', lineStart);
+        if (lineStart == std::string_view::npos)
+            return;
+        ++lineStart;
+        const std::size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+        const std::string_view content = text.substr(lineStart, lineEnd - lineStart);
+        const std::size_t colon = content.find(':');
+        if (colon != std::string_view::npos && (colon + 1 == content.size() || content[colon + 1] == ' ')) {
+            const std::size_t key = content.find_first_not_of(" \t");
+            fault.position = {line, key + 1};
+            fault.message = "mis-indented key: the line above runs on into it";
+            return;
+        }
+    }
+}
+
 NodeId buildTree(std::string_view text, CompactTree &tree, const ReadOptions &options)
 {
     // Room for a value per eight characters: most documents need no more.
@@ -851,6 +888,7 @@ NodeId buildTree(std::string_view text, CompactTree &tree, const ReadOptions &op
     } catch (YamlFault &fault) {
         builder.explainUnclosed(fault, textPositionOfByte(text, text.size(), ColumnUnit::codePoint));
         explainUnclosedQuote(fault, text);
+        explainMisindentedKey(fault, text);
         throw;
     }
     return builder.root();
@@ -917,11 +955,13 @@ void buildFromEvents(EventStream &stream, TreeBuilder &builder)
             break;
         case FYET_SEQUENCE_START:
             flowStyles.push_back(fy_event_get_node_style(event) == FYNS_FLOW);
-            builder.collectionStart(false, tokenText(event->sequence_start.anchor), eventPosition(event));
+            builder.collectionStart(false, fy_event_get_node_style(event) == FYNS_FLOW,
+                                    tokenText(event->sequence_start.anchor), eventPosition(event));
             break;
         case FYET_MAPPING_START:
             flowStyles.push_back(false); // a key's empty scalar would shift keys and values
-            builder.collectionStart(true, tokenText(event->mapping_start.anchor), eventPosition(event));
+            builder.collectionStart(true, fy_event_get_node_style(event) == FYNS_FLOW,
+                                    tokenText(event->mapping_start.anchor), eventPosition(event));
             break;
         case FYET_SEQUENCE_END:
         case FYET_MAPPING_END:
