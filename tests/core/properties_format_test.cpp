@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/format_error.h"
+#include "core/formats/conversion_warning.h"
 #include "core/formats/number_reading.h"
 #include "core/formats/properties_format.h"
 #include "core/json/json_reader.h"
@@ -51,6 +52,34 @@ TEST(PropertiesWriter, FlattensObjectsAndArrays)
     for (const auto &[json, lines] : cases)
         EXPECT_EQ(propertiesOf(json), std::string(kHeader) + "\n" + lines) << json;
     EXPECT_EQ(propertiesOf(" {} "), kHeader);
+}
+
+// Versions and codes written from JSON come back as the texts they were; what properties cannot
+// hold is told, at its place in the JSON.
+TEST(PropertiesWriter, TextsReadBackAsTextsAndWhatIsLostIsTold)
+{
+    const std::string json = R"({"python": "3.10", "zip": "007", "port": "8080", "on": "true", "none": {}, "list": [""]})";
+    ConversionWarnings warnings;
+    const std::string written = jsonToProperties(json, &warnings);
+    EXPECT_EQ(readProperties(written), parseJson(R"({"python": "3.10", "zip": "007", "port": 8080, "on": true, "list[0]": null})"));
+    const ConversionWarnings expected = {
+        {33, "The text \"8080\" reads back from properties as a number"},
+        {49, "The text \"true\" reads back from properties as a boolean"},
+        {63, "Properties cannot hold an empty object: \"none\" is left out"},
+        {84, "The text \"\" reads back from properties as null"},
+    };
+    EXPECT_EQ(warnings, expected);
+}
+
+TEST(PropertiesReader, WarnsWhereAKeyReplacesAnEarlierOne)
+{
+    ConversionWarnings warnings;
+    EXPECT_EQ(propertiesToJson("a=1\nb.c=2\n\n  b.c = 3\na=4", &warnings), "{\n  \"a\": 4,\n  \"b\": {\n    \"c\": 3\n  }\n}");
+    const ConversionWarnings expected = {
+        {13, "The key \"b.c\" replaces the value an earlier line gave it"},
+        {21, "The key \"a\" replaces the value an earlier line gave it"},
+    };
+    EXPECT_EQ(warnings, expected);
 }
 
 TEST(PropertiesWriter, RootMustBeAnObject)

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/format_error.h"
+#include "core/formats/conversion_warning.h"
 #include "core/formats/xml_format.h"
 #include "core/json/json_reader.h"
+#include "core/text/text_decoding.h"
 #include "format_random_documents.h"
 
 namespace quorvel {
@@ -129,6 +131,24 @@ TEST(XmlReader, MapsElementsAttributesAndText)
     };
     for (const auto &[xml, json] : cases)
         EXPECT_EQ(readXml(xml), parseJson(json)) << xml;
+}
+
+// Shift_JIS as browsers and python read it: 0x5C and 0x7E are the backslash and the tilde.
+TEST(XmlReader, ShiftJisKeepsTheBackslashAndTheTilde)
+{
+    const auto text = decodeDocument("<?xml version='1.0' encoding='Shift_JIS'?><r>C:\\dir ~x \x82\xA0</r>", true, std::nullopt);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(readXml(*text), JsonValue("C:\\dir ~x \xE3\x81\x82"));
+}
+
+TEST(XmlReader, WarnsWhereTwoNamesAreReadAsOne)
+{
+    ConversionWarnings warnings;
+    const std::string xml = "<r>\n  <a:id>1</a:id>\n  <id>2</id>\n</r>";
+    EXPECT_EQ(readXml(xml), parseJson(R"({"id": ["1", "2"]})"));
+    (void)xmlToJson(xml, &warnings);
+    const ConversionWarnings expected = {{23, "\"id\" and \"a:id\" share the name \"id\": they are read as one"}};
+    EXPECT_EQ(warnings, expected);
 }
 
 TEST(XmlReader, GroupsRepeatedNamesInLargeElements)

@@ -30,5 +30,7 @@ namespace quorvel {
 // The same text, handed to `sink` in pieces.
 void propertiesToJson(std::string_view text, const TextSink &sink, ConversionWarnings *warnings = nullptr);
 [[nodiscard]] JsonValue readProperties(std::string_view text);
+// Whether a value text reads back as that text (not as true, false, null or a number).
+[[nodiscard]] bool readsBackAsText(std::string_view value);
 
 } // namespace quorvel

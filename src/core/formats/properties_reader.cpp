@@ -361,6 +361,18 @@ NodeId readInto(std::string_view text, CompactTree &tree, ConversionWarnings *wa
 
 } // namespace
 
+bool readsBackAsText(std::string_view value)
+{
+    if (value.empty() || value == "true" || value == "false")
+        return false;
+    bool integerSyntax = false;
+    if (!isJsonNumberLiteral(value, integerSyntax) || (!integerSyntax && detail::floatLiteralOverflows(value)))
+        return true;
+    std::string written;
+    detail::appendNumberTextOfLiteral(written, value, integerSyntax);
+    return written != value;
+}
+
 JsonValue readProperties(std::string_view text)
 {
     CompactTree tree;

@@ -103,6 +103,17 @@ struct Warnings {
     std::vector<formats::PathWarning> *found = nullptr;
     std::vector<std::string> path;
 
+    // Properties have no types: a text that looks like a number, a boolean or nothing comes back
+    // as one.
+    void typedText(const JsonValue &value)
+    {
+        if (!found || !value.isString() || readsBackAsText(value.asString()))
+            return;
+        const std::string &text = value.asString();
+        const char *kind = text.empty() ? "null" : (text == "true" || text == "false") ? "a boolean" : "a number";
+        found->push_back({path, "The text \"" + text + "\" reads back from properties as " + kind});
+    }
+
     void emptyContainer(const JsonValue &value, std::string_view name)
     {
         if (found && ((value.isObject() && value.asObject().empty()) || (value.isArray() && value.asArray().empty())))
@@ -127,6 +138,7 @@ void writeMembers(std::string &out, const JsonObject &object, const std::string 
         if (value.isObject()) {
             writeMembers(out, value.asObject(), &key, warnings);
         } else if (!value.isArray()) {
+            warnings.typedText(value);
             out += key;
             out += '=';
             appendValue(out, value);
@@ -141,6 +153,9 @@ void writeMembers(std::string &out, const JsonObject &object, const std::string 
                     writeMembers(out, elements[i].asObject(), &elementKey, warnings);
                     warnings.path.pop_back();
                 } else {
+                    warnings.path.push_back(std::to_string(i));
+                    warnings.typedText(elements[i]);
+                    warnings.path.pop_back();
                     out += elementKey;
                     out += '=';
                     appendValue(out, elements[i]);
