@@ -20,9 +20,11 @@ namespace quorvel::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    {"--from", true, ""}, {"--to", true, ""}, {"--encoding", true, ""}, {"--output", true, "-o"},
-    {"--all-documents", false, ""}};
+constexpr OptionSpec kOptions[] = {{"--from", true, ""},
+                                   {"--to", true, ""},
+                                   {"--encoding", true, ""},
+                                   {"--output", true, "-o"},
+                                   {"--all-documents", false, ""}};
 
 constexpr CommandSpec kConvert = {
     "convert",
@@ -171,14 +173,12 @@ int runConvert(std::span<const std::string_view> args)
         return 2;
     const bool fromStdin = parsed.arguments->path().empty() || parsed.arguments->path() == "-";
     const Format from = given.value_or(fromStdin ? Format::json : formatOfPath(parsed.arguments->path()));
-    const auto input =
-        readCommandInput(*parsed.arguments, {parsed.arguments->value("--encoding"), from == Format::xml,
-                                             from == Format::properties ? kPropertiesEncodingHint : ""});
+    const auto input = readCommandInput(*parsed.arguments, {parsed.arguments->value("--encoding"), from == Format::xml,
+                                                            from == Format::properties ? kPropertiesEncodingHint : ""});
     if (!input)
         return 2;
 
-    const YamlDocuments documents =
-        parsed.arguments->has("--all-documents") ? YamlDocuments::all : YamlDocuments::one;
+    const YamlDocuments documents = parsed.arguments->has("--all-documents") ? YamlDocuments::all : YamlDocuments::one;
     std::vector<ToldWarning> told;
     std::string output;
     bool written = true;

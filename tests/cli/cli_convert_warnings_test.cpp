@@ -49,7 +49,8 @@ TEST(CliConvert, ReadsEveryDocumentOfAYamlStreamWhenAsked)
     const CliResult all = runCli({"convert", "--from", "yaml", "--to", "json", "--all-documents"}, stream);
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(all.out, "[\n  {\n    \"kind\": \"A\"\n  },\n  {\n    \"kind\": \"B\"\n  },\n  [\n    1\n  ]\n]\n");
-    const CliResult toYaml = runCli({"convert", "--from", "yaml", "--to", "yaml", "--all-documents"}, "a: 1\n---\nb: 2");
+    const CliResult toYaml =
+        runCli({"convert", "--from", "yaml", "--to", "yaml", "--all-documents"}, "a: 1\n---\nb: 2");
     EXPECT_EQ(toYaml.out, "-\n    a: 1\n-\n    b: 2\n");
 }
 
@@ -76,13 +77,12 @@ TEST(CliConvert, TomlOfMixedArraysReadsBackEqualInPython)
     const std::string input = dir.write("mixed.json", json);
     const CliResult toml = runCli({"convert", "--to", "toml", "-o", dir.path("mixed.toml"), input});
     ASSERT_EQ(toml.status, 0) << toml.err;
-    const CliResult judged = runProgram(
-        "/usr/bin/env", {"python3", "-c",
-                    "import json, sys, tomllib\n"
-                    "a = tomllib.load(open(sys.argv[1], 'rb'))\n"
-                    "b = json.load(open(sys.argv[2]))\n"
-                    "sys.exit(0 if a == b else 'differs: ' + json.dumps(a))",
-                    dir.path("mixed.toml"), input});
+    const CliResult judged = runProgram("/usr/bin/env", {"python3", "-c",
+                                                         "import json, sys, tomllib\n"
+                                                         "a = tomllib.load(open(sys.argv[1], 'rb'))\n"
+                                                         "b = json.load(open(sys.argv[2]))\n"
+                                                         "sys.exit(0 if a == b else 'differs: ' + json.dumps(a))",
+                                                         dir.path("mixed.toml"), input});
     EXPECT_EQ(judged.status, 0) << judged.err;
 }
 

@@ -73,7 +73,8 @@ TEST(CliYamlMemory, StaysUnderTenTimesTheTextForEveryShape)
         {"flow mappings", "[{a: 1}", repeat(",{a: 1}"), "]"},
         {"tags", "[!a", repeat(",!a"), "]"},
     };
-    static constexpr std::string_view kPieces[] = {",", ":", "&a", "*a", "[", "]", "{", "}", "1", "!a", " ", "? ", "\n"};
+    static constexpr std::string_view kPieces[] = {",", ":", "&a", "*a", "[",  "]", "{",
+                                                   "}", "1", "!a", " ",  "? ", "\n"};
     for (unsigned seed = 1; seed <= 3; ++seed) {
         auto random = std::make_shared<std::mt19937>(seed);
         shapes.push_back({"random " + std::to_string(seed), "[",

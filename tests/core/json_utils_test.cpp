@@ -36,7 +36,7 @@ TEST(ValidateJson, PositionsBelongToTheTrimmedText)
         {"\n\n  [1,,]", "Unexpected character", 3, 1, 4},
         {"[\r\n  x]", "Unexpected character", 5, 2, 3},
         {"[\n\"\xF0\x9F\x98\x80\" x]", "Expected , or ] after the element", 9, 2, 6}, // offsets in bytes
-        {"[1,\n", "Unexpected end of input", 3, 1, 4}, // the line feed is trimmed away
+        {"[1,\n", "Unexpected end of input", 3, 1, 4},                                // the line feed is trimmed away
     };
     for (const auto &[text, error, offset, line, column] : cases) {
         const JsonValidationResult result = validateJson(text);

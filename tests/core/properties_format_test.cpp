@@ -58,10 +58,12 @@ TEST(PropertiesWriter, FlattensObjectsAndArrays)
 // hold is told, at its place in the JSON.
 TEST(PropertiesWriter, TextsReadBackAsTextsAndWhatIsLostIsTold)
 {
-    const std::string json = R"({"python": "3.10", "zip": "007", "port": "8080", "on": "true", "none": {}, "list": [""]})";
+    const std::string json =
+        R"({"python": "3.10", "zip": "007", "port": "8080", "on": "true", "none": {}, "list": [""]})";
     ConversionWarnings warnings;
     const std::string written = jsonToProperties(json, &warnings);
-    EXPECT_EQ(readProperties(written), parseJson(R"({"python": "3.10", "zip": "007", "port": 8080, "on": true, "list[0]": null})"));
+    EXPECT_EQ(readProperties(written),
+              parseJson(R"({"python": "3.10", "zip": "007", "port": 8080, "on": true, "list[0]": null})"));
     const ConversionWarnings expected = {
         {33, "The text \"8080\" reads back from properties as a number"},
         {49, "The text \"true\" reads back from properties as a boolean"},
@@ -74,7 +76,8 @@ TEST(PropertiesWriter, TextsReadBackAsTextsAndWhatIsLostIsTold)
 TEST(PropertiesReader, WarnsWhereAKeyReplacesAnEarlierOne)
 {
     ConversionWarnings warnings;
-    EXPECT_EQ(propertiesToJson("a=1\nb.c=2\n\n  b.c = 3\na=4", &warnings), "{\n  \"a\": 4,\n  \"b\": {\n    \"c\": 3\n  }\n}");
+    EXPECT_EQ(propertiesToJson("a=1\nb.c=2\n\n  b.c = 3\na=4", &warnings),
+              "{\n  \"a\": 4,\n  \"b\": {\n    \"c\": 3\n  }\n}");
     const ConversionWarnings expected = {
         {13, "The key \"b.c\" replaces the value an earlier line gave it"},
         {21, "The key \"a\" replaces the value an earlier line gave it"},

@@ -136,7 +136,8 @@ TEST(XmlReader, MapsElementsAttributesAndText)
 // Shift_JIS as browsers and python read it: 0x5C and 0x7E are the backslash and the tilde.
 TEST(XmlReader, ShiftJisKeepsTheBackslashAndTheTilde)
 {
-    const auto text = decodeDocument("<?xml version='1.0' encoding='Shift_JIS'?><r>C:\\dir ~x \x82\xA0</r>", true, std::nullopt);
+    const auto text =
+        decodeDocument("<?xml version='1.0' encoding='Shift_JIS'?><r>C:\\dir ~x \x82\xA0</r>", true, std::nullopt);
     ASSERT_TRUE(text);
     EXPECT_EQ(readXml(*text), JsonValue("C:\\dir ~x \xE3\x81\x82"));
 }

@@ -4,8 +4,8 @@
 #include "core/format_error.h"
 #include "core/formats/code_points.h"
 #include "core/formats/compact_tree.h"
-#include "core/json/json_number.h"
 #include "core/formats/properties_format.h"
+#include "core/json/json_number.h"
 #include "core/limits.h"
 #include "core/text/ascii.h"
 #include "core/text/text_decoding.h"
@@ -308,7 +308,8 @@ NodeId readInto(std::string_view text, CompactTree &tree, ConversionWarnings *wa
     std::string logical;
     while (lines.next(natural)) {
         const std::size_t firstLine = lines.lineNumber();
-        const std::size_t lineOffset = lines.lineStart() + static_cast<std::size_t>(trimLeading(natural).data() - natural.data());
+        const std::size_t lineOffset =
+            lines.lineStart() + static_cast<std::size_t>(trimLeading(natural).data() - natural.data());
         std::string_view line = trimTrailing(trimLeading(natural));
         if (line.empty() || line.front() == '#' || line.front() == '!')
             continue;

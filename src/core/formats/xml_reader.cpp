@@ -32,11 +32,11 @@ using formats::CompactTree;
 using NodeId = CompactTree::NodeId;
 
 struct Element {
-    std::string name;      // the local name, its member name in the parent
-    std::string qualified; // with its prefix, as written
-    NodeId object = 0;     // made at the first attribute or child element
-    std::string text;      // the run of text since the last child element
-    std::string mixedText; // the runs beside child elements that are not white space alone
+    std::string name;         // the local name, its member name in the parent
+    std::string qualified;    // with its prefix, as written
+    NodeId object = 0;        // made at the first attribute or child element
+    std::string text;         // the run of text since the last child element
+    std::string mixedText;    // the runs beside child elements that are not white space alone
     std::size_t openedAt = 0; // byte offset of its start tag in the parsed text
     bool hasChildElement = false;
     // The names as written of members whose name had a prefix; made when one appears.
@@ -219,8 +219,8 @@ private:
     // local form `key` is taken in `object` by a name that differs only by its prefix
     // ("a:id" and "b:id"): the name with its prefix, so both are kept. None when `key` is
     // free or taken by the same name.
-    std::optional<std::string> ownName(Element &element, NodeId object, std::string_view key, std::string_view qualified,
-                                       std::size_t offset)
+    std::optional<std::string> ownName(Element &element, NodeId object, std::string_view key,
+                                       std::string_view qualified, std::size_t offset)
     {
         const bool hasPrefix = qualified.size() != key.size();
         if (hasPrefix && !element.prefixed)
@@ -238,8 +238,8 @@ private:
         if (taken == qualified)
             return std::nullopt;
         if (!hasPrefix) {
-            warn("\"" + std::string(qualified) + "\" and \"" + std::string(taken) +
-                     "\" share the name \"" + std::string(key) + "\": they are read as one",
+            warn("\"" + std::string(qualified) + "\" and \"" + std::string(taken) + "\" share the name \"" +
+                     std::string(key) + "\": they are read as one",
                  offset);
             return std::nullopt;
         }
@@ -249,8 +249,8 @@ private:
     void warn(std::string message, std::size_t offset)
     {
         if (m_warnings)
-            m_warnings->push_back({static_cast<std::size_t>(m_text.data() - m_userText.data()) + offset,
-                                   std::move(message)});
+            m_warnings->push_back(
+                {static_cast<std::size_t>(m_text.data() - m_userText.data()) + offset, std::move(message)});
     }
 
     void end()

@@ -325,8 +325,8 @@ public:
     TreeBuilder(CompactTree &tree, std::size_t textSize, const ReadOptions &options)
         : m_tree(tree), m_aliasBudget(textSize + kAliasNodeAllowance),
           m_treeBudget(textSize * kTreeBytesPerTextByte + kTreeByteAllowance),
-          m_allDocuments(options.documents == YamlDocuments::all),
-          m_forJsonText(options.forJsonText), m_warnings(options.warnings)
+          m_allDocuments(options.documents == YamlDocuments::all), m_forJsonText(options.forJsonText),
+          m_warnings(options.warnings)
     {
         if (m_allDocuments)
             m_root = m_tree.addArray();
@@ -543,8 +543,8 @@ private:
         }
         // A key of another type with the same name: the member keeps its place, takes the value.
         if (m_warnings)
-            m_warnings->push_back({m_keyOffset, "The key \"" + shortened(frame.key) +
-                                                    "\" replaces an earlier key of the same name"});
+            m_warnings->push_back(
+                {m_keyOffset, "The key \"" + shortened(frame.key) + "\" replaces an earlier key of the same name"});
         keepAnchoredContent(slot);
         m_tree.replaceContent(slot, node);
         m_tree.setMemberMark(slot, frame.keyMark);
@@ -923,10 +923,10 @@ void buildFromEvents(EventStream &stream, TreeBuilder &builder)
         const EventGuard guard{stream, event};
         if (const fy_mark *mark = fy_event_start_mark(event)) {
             // As in eventPosition: the marks of aliases and quoted scalars point past "*" or the quote.
-            const bool quoted =
-                event->type == FYET_SCALAR && fy_token_scalar_style(event->scalar.value) != FYSS_PLAIN &&
-                fy_token_scalar_style(event->scalar.value) != FYSS_LITERAL &&
-                fy_token_scalar_style(event->scalar.value) != FYSS_FOLDED;
+            const bool quoted = event->type == FYET_SCALAR &&
+                                fy_token_scalar_style(event->scalar.value) != FYSS_PLAIN &&
+                                fy_token_scalar_style(event->scalar.value) != FYSS_LITERAL &&
+                                fy_token_scalar_style(event->scalar.value) != FYSS_FOLDED;
             const bool pastMark = (quoted || event->type == FYET_ALIAS) && mark->input_pos > 0;
             builder.setEventOffset(mark->input_pos - (pastMark ? 1 : 0));
         }

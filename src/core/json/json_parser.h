@@ -37,7 +37,8 @@ inline constexpr std::string_view invalidUtf8 = "Invalid UTF-8";
 inline constexpr std::string_view unpairedSurrogate = "Unpaired surrogate in string";
 inline constexpr std::string_view nestingTooDeep = "Nesting too deep";
 inline constexpr std::string_view commentNotAllowed = "Comments are not allowed in JSON (Auto-fix removes them)";
-inline constexpr std::string_view singleQuotes = "Single quotes are not allowed in JSON: texts and member names take double quotes";
+inline constexpr std::string_view singleQuotes =
+    "Single quotes are not allowed in JSON: texts and member names take double quotes";
 inline constexpr std::string_view expectedMemberName = "Expected a member name in double quotes";
 inline constexpr std::string_view expectedColon = "Expected : after the member name";
 inline constexpr std::string_view expectedAfterMember = "Expected , or } after the member";
