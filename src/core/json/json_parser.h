@@ -41,6 +41,8 @@ inline constexpr std::string_view singleQuotes =
     "Single quotes are not allowed in JSON: texts and member names take double quotes";
 inline constexpr std::string_view expectedMemberName = "Expected a member name in double quotes";
 inline constexpr std::string_view expectedColon = "Expected : after the member name";
+inline constexpr std::string_view expectedValue = "Expected a value";
+inline constexpr std::string_view trailingComma = "Trailing commas are not allowed in JSON (Auto-fix removes them)";
 inline constexpr std::string_view expectedAfterMember = "Expected , or } after the member";
 inline constexpr std::string_view expectedAfterElement = "Expected , or ] after the element";
 } // namespace jsonMessage
@@ -107,7 +109,8 @@ public:
                 scanNumber();
                 goto afterValue;
             }
-            fail(m_p, unexpectedMessage(jsonMessage::unexpectedCharacter));
+            fail(m_p,
+                 unexpectedMessage(isStructural(*m_p) ? jsonMessage::expectedValue : jsonMessage::unexpectedCharacter));
         }
 
     key:
@@ -172,7 +175,20 @@ private:
             return jsonMessage::commentNotAllowed;
         if (*m_p == '\'')
             return jsonMessage::singleQuotes;
+        if (*m_p == ']' || *m_p == '}') {
+            const char *before = m_p;
+            while (before > m_text.data() &&
+                   (before[-1] == ' ' || before[-1] == '\n' || before[-1] == '\r' || before[-1] == '\t'))
+                --before;
+            if (before > m_text.data() && before[-1] == ',')
+                return jsonMessage::trailingComma;
+        }
         return expected;
+    }
+
+    static bool isStructural(char c)
+    {
+        return c == ',' || c == ':' || c == ']' || c == '}';
     }
 
     void open(unsigned char container)
