@@ -807,6 +807,32 @@ private slots:
         QCOMPARE(f.status(), QString());
     }
 
+    // Save stores the text the editor held at Save: typing while a large text is written is not
+    // counted as saved, and the edit dialog stays open with it.
+    void typingDuringALargeSaveIsNotCountedAsSaved()
+    {
+        Fixture f(entriesFile(), {}, true);
+        QString big = QStringLiteral("[");
+        while (big.size() < kLargeText)
+            big += QStringLiteral("{\"key\": \"value\", \"n\": 12345},");
+        big += QStringLiteral("null]");
+        f.name()->setText(QStringLiteral("big"));
+        f.panel->editor()->replaceText(big);
+        QTRY_VERIFY(!f.panel->isBusy());
+        QSignalSpy saved(f.panel, &EntryEditorPanel::saved);
+        f.panel->save();
+        QVERIFY(f.panel->isBusy()); // the pretty text is made on a worker
+        QTextCursor cursor(f.panel->editor()->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral(" "));
+        QTRY_COMPARE(saved.size(), 1);
+        QVERIFY(testing_support::waitForWrites(f.state));
+        QCOMPARE(f.state.entries().front()->rawJson(), quorvel::prettyPrintJson(big.toStdString()));
+        QCOMPARE(f.closeCalls, 0);
+        QVERIFY(f.panel->hasUnsavedChanges());
+        QCOMPARE(f.panel->editor()->text(), big + QStringLiteral(" "));
+    }
+
     // A large text lands where a small one would: opened or imported, the caret and the view are
     // at its start, and stay there once the work on it is done.
     void largeTextOpensAndImportsAtTheStart()

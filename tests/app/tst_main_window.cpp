@@ -103,6 +103,33 @@ private slots:
         setUpProgramTest(m_home);
     }
 
+    // A failed save leaves the editor on screen; a later change (a retry that goes through, or
+    // another program's change taken in) does not replace it, and what was typed since stays.
+    void editsAfterAFailedSaveSurviveALaterChange()
+    {
+        const QString blocker = m_home.filePath(QStringLiteral("blocker-save"));
+        writeFile(blocker, "not a folder");
+        WindowFixture f(blocker + QStringLiteral("/quorvel_entries.json"));
+        f.state->showNew();
+        auto *editor = qobject_cast<EntryEditorPanel *>(f.window->rightPanel());
+        QVERIFY(editor);
+        editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("n"));
+        editor->editor()->setPlainText(QStringLiteral("{}"));
+        QSignalSpy failed(f.state.get(), &AppState::writeFailed);
+        editor->save();
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(f.state->view(), AppView::newJson);
+        editor->editor()->setPlainText(QStringLiteral("{\"typed\": \"since\"}"));
+
+        QVERIFY(QFile::remove(blocker));
+        QSignalSpy written(f.state.get(), &AppState::written);
+        f.state->retryWrite();
+        QTRY_COMPARE(written.count(), 1);
+        QCOMPARE(f.window->rightPanel(), editor);
+        QCOMPARE(editor->editor()->text(), QStringLiteral("{\"typed\": \"since\"}"));
+        QVERIFY(editor->hasUnsavedChanges());
+    }
+
     void init()
     {
         m_file = QDir(m_home.path()).filePath(QStringLiteral("Documents/Quorvel/quorvel_entries.json"));

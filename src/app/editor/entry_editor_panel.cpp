@@ -454,16 +454,24 @@ void EntryEditorPanel::commitSave(const QString &name, const QString &text, cons
         entry = m_app.state.createEntry(name, content);
         m_madeEntry = entry;
     }
-    m_app.state.saveEntry(entry, this, [this, entry, name, text](const QString &error) {
-        // On failure the window tells why and offers to try again; the editor stays open with
-        // the text, and the entry is marked as not saved.
-        if (!error.isEmpty())
-            return;
-        m_savedText = SavedText{name, text};
-        emit saved(entry);
-        if (m_onClose)
-            m_onClose();
-    });
+    // The editor is left for the saved entry only when what it holds is what was stored: not
+    // after a failed write, nor when the user typed while it was written.
+    const auto holdsWhatIsStored = [this, name, text] {
+        return trimmedText(m_nameField->text()) == name && m_editor->text() == text;
+    };
+    m_app.state.saveEntry(
+        entry, this,
+        [this, entry, name, text, holdsWhatIsStored](const QString &error) {
+            // On failure the window tells why and offers to try again; the editor stays open with
+            // the text, and the entry is marked as not saved.
+            if (!error.isEmpty())
+                return;
+            m_savedText = SavedText{name, text};
+            emit saved(entry);
+            if (m_onClose && holdsWhatIsStored())
+                m_onClose();
+        },
+        holdsWhatIsStored);
 }
 
 void EntryEditorPanel::cancel()
