@@ -1,5 +1,6 @@
 #include "editor/entry_source_column.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,8 +70,12 @@ void EntrySourceColumn::addNameField(QVBoxLayout *column)
     m_nameField = new QLineEdit(this);
     m_nameField->setObjectName(QStringLiteral("nameField"));
     m_nameField->setPlaceholderText(QStringLiteral("e.g. User Profile Response"));
-    m_nameField->addAction(icons::icon(QStringLiteral("label_outline"), theme::color::textMuted),
-                           QLineEdit::LeadingPosition);
+    QAction *nameIcon = m_nameField->addAction(icons::icon(QStringLiteral("label_outline"), theme::color::textMuted),
+                                               QLineEdit::LeadingPosition);
+    // Its icon button takes its accessible name from the action's text.
+    nameIcon->setText(QStringLiteral("Entry name"));
+    nameIcon->setToolTip(QStringLiteral("The name the entry is saved under"));
+    m_nameField->setToolTip(QStringLiteral("The name the entry is saved under"));
     m_nameField->setStyleSheet(theme::textFieldStyle());
     m_nameField->setAccessibleName(QStringLiteral("Name"));
     nameLabel->setBuddy(m_nameField);
