@@ -18,6 +18,7 @@
 #include "editor/code_editor.h"
 #include "editor/entry_editor_panel.h"
 #include "entries/entry_list_model.h"
+#include "entries/entry_list_view.h"
 #include "entries/left_pane.h"
 #include "find/find_bar.h"
 #include "find/text_navigator.h"
@@ -212,6 +213,24 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QTest::keyClick(f.window.get(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(f.state->view(), AppView::newJson);
+    }
+
+    // The focus goes where the user works next: into the editor after New, to the saved entry in
+    // the list after Save.
+    void focusFollowsNewAndSave()
+    {
+        WindowFixture f(m_file, twoEntries());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClick(f.window.get(), Qt::Key_N, Qt::ControlModifier);
+        auto *editor = qobject_cast<EntryEditorPanel *>(f.window->rightPanel());
+        QVERIFY(editor);
+        QTRY_COMPARE(QApplication::focusWidget(), editor->editor());
+
+        editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("saved"));
+        editor->editor()->setPlainText(QStringLiteral("{}"));
+        editor->save();
+        QTRY_COMPARE(f.rightPanelName(), QStringLiteral("ViewEntryPanel"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.window->leftPane()->list()));
     }
 
     void ctrlFFocusesTheSearch()

@@ -195,6 +195,11 @@ void LeftPane::focusSearch()
     m_search->selectAll();
 }
 
+void LeftPane::focusList()
+{
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
 QWidget *LeftPane::body() const
 {
     return m_body->currentWidget();

@@ -62,6 +62,8 @@ MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent)
     m_rightPane = new RightPane(app, this);
     row->addWidget(m_rightPane, 1);
     column->addLayout(row, 1);
+    // After a save the focus goes to the saved entry in the list.
+    connect(m_rightPane, &RightPane::entrySaved, m_leftPane, &LeftPane::focusList);
 
     // Keyboard: Ctrl+N opens the editor for a new entry, Ctrl+Shift+F goes to the search field,
     // and so does Ctrl+F unless the editor or a text view has the focus (it finds in them then).
