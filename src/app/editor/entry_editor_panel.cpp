@@ -354,7 +354,7 @@ void EntryEditorPanel::importFile()
         return;
     }
     if (*result)
-        applyImport(**result);
+        openImport(**result);
 }
 
 void EntryEditorPanel::importPath(const QString &path)
@@ -369,7 +369,7 @@ void EntryEditorPanel::importPathAs(const QString &path, const QString &encoding
         reportImportFailure(result.error());
         return;
     }
-    applyImport(*result);
+    openImport(*result);
 }
 
 void EntryEditorPanel::reportImportFailure(const ImportFailure &failure)
@@ -385,7 +385,7 @@ void EntryEditorPanel::reportImportFailure(const ImportFailure &failure)
     });
 }
 
-void EntryEditorPanel::applyImport(const ImportResult &result)
+void EntryEditorPanel::openImport(const ImportResult &result)
 {
     m_source = result.format;
     if (m_source != Format::json)
@@ -394,6 +394,7 @@ void EntryEditorPanel::applyImport(const ImportResult &result)
     m_editor->replaceText(result.content, CodeEditor::CaretPlace::start);
     if (trimmedText(m_nameField->text()).isEmpty())
         m_nameField->setText(result.name);
+    m_openedText = SavedText{trimmedText(m_nameField->text()), m_editor->text()};
     process();
     showSnack(QStringLiteral("Imported ") + result.name, snackSuccess);
 }
@@ -488,6 +489,8 @@ bool EntryEditorPanel::hasUnsavedChanges() const
 {
     const QString name = trimmedText(m_nameField->text());
     const QString text = m_editor->text();
+    if (m_openedText && name == m_openedText->name && text == m_openedText->text)
+        return false; // as opened: the file still holds it
     if (!m_savedText)
         return !name.isEmpty() || !trimmedText(text).isEmpty();
     return name != m_savedText->name || text != m_savedText->text;
