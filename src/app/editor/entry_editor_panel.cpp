@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "editor/code_editor.h"
@@ -102,11 +103,25 @@ void EntryEditorPanel::buildScreen()
     leftColumn->addWidget(m_status);
     m_outputColumn = new EntryOutputColumn([this] { return m_outcome.output; }, this);
 
+    // The divider between them can be dragged; where the user leaves it is remembered.
     auto *body = new QHBoxLayout;
     body->setContentsMargins(20, 16, 20, 16);
-    body->setSpacing(20);
-    body->addWidget(left, 5);
-    body->addWidget(m_outputColumn, 6);
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("editorSplit"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(20);
+    m_split->addWidget(left);
+    m_split->addWidget(m_outputColumn);
+    applyEditorShare();
+    m_split->handle(1)->setToolTip(QStringLiteral("Drag to share the width between the source and the output"));
+    m_split->handle(1)->setAccessibleName(QStringLiteral("Divider between source and output"));
+    connect(m_split, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = m_split->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > 0)
+            m_app.settings.setEditorShare(sizes.value(0) * 1000 / total);
+    });
+    body->addWidget(m_split);
     column->addLayout(body, 1);
 
     connect(m_sourceColumn, &EntrySourceColumn::importClicked, this, &EntryEditorPanel::importFile);
@@ -129,6 +144,24 @@ void EntryEditorPanel::buildScreen()
     connect(m_outputColumn, &EntryOutputColumn::outputFormatChosen, this, &EntryEditorPanel::chooseOutputFormat);
     connect(m_outputColumn, &EntryOutputColumn::saveClicked, this, &EntryEditorPanel::save);
     connect(m_outputColumn->outputTree(), &JsonOutputTree::changed, this, &EntryEditorPanel::render);
+}
+
+// The remembered share of the width; applied again once the panel is laid out at its real width
+// (before that, the output column's minimum width would skew it).
+void EntryEditorPanel::applyEditorShare()
+{
+    const int share = m_app.settings.editorShare();
+    const int width = m_split->width() - m_split->handleWidth();
+    m_split->setSizes({width * share / 1000, width - width * share / 1000});
+}
+
+void EntryEditorPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_splitShown) {
+        m_splitShown = true;
+        applyEditorShare();
+    }
 }
 
 void EntryEditorPanel::addShortcuts()

@@ -34,6 +34,7 @@ class JobRunner;
 class JsonOutputTree;
 class OverlayDialog;
 class QLineEdit;
+class QSplitter;
 class SourceFormatStrip;
 struct ImportFailure;
 struct ImportResult;
@@ -102,8 +103,12 @@ signals:
     void saved(const EntryPtr &entry);
     void busyChanged(bool busy);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildScreen();
+    void applyEditorShare();
     void addShortcuts();
     QWidget *buildHeader();
     void loadEntry();
@@ -160,6 +165,8 @@ private:
     EntrySourceColumn *m_sourceColumn = nullptr;
     EntryStatusArea *m_status = nullptr;
     EntryOutputColumn *m_outputColumn = nullptr;
+    QSplitter *m_split = nullptr;
+    bool m_splitShown = false;
     QLineEdit *m_nameField = nullptr;
     CodeEditor *m_editor = nullptr;
 };

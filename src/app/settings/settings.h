@@ -10,7 +10,7 @@ class Settings : public QObject {
     Q_OBJECT
 public:
     // The preferences, by name, as changed() tells them.
-    enum class Key { lastFileFolder, indentation, theme, zoomSteps, wordWrap };
+    enum class Key { lastFileFolder, indentation, theme, zoomSteps, wordWrap, editorShare };
     Q_ENUM(Key)
 
     // How the pretty JSON of the editor and viewer is indented.
@@ -69,6 +69,14 @@ public:
     }
     void setWordWrap(bool wrap);
 
+    // The entry editor's source column's share of the width beside the output, in thousandths
+    // (the divider as the user left it); half at first. Kept within 200..800.
+    [[nodiscard]] int editorShare() const
+    {
+        return m_editorShare;
+    }
+    void setEditorShare(int thousandths);
+
 signals:
     void changed(Settings::Key key);
 
@@ -80,6 +88,7 @@ private:
     Theme m_theme = Theme::system;
     int m_zoomSteps = 0;
     bool m_wordWrap = true;
+    int m_editorShare = 500;
 };
 
 // The program's one Settings object, made on first use (after the QApplication).
