@@ -31,15 +31,20 @@ struct ImportFailure {
 // The format a file extension (without its dot, any case) stands for; json for anything unknown.
 [[nodiscard]] quorvel::Format extToFormat(const QString &extension);
 
-// Lets the user pick one json, yaml, yml, xml, toml or properties file and reads it; the dialog
-// opens in, and the choice updates, the settings' last file folder.
+// Lets the user pick one json, yaml, yml, xml, toml or properties file and reads it (see
+// readImportFile); the dialog opens in, and the choice updates, the settings' last file folder.
 // None when the user picked nothing; a failure when the file cannot be read or is not text
 // (UTF-8; UTF-16 or UTF-32 with a byte order mark; XML in the encoding its declaration names).
 [[nodiscard]] std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform,
                                                                                    Settings &settings);
 
+// The largest file the editor opens (the text then needs several times its size in memory).
+inline constexpr qint64 kMaxImportBytes = qint64{256} * 1024 * 1024;
+
 // Reads the file at `path` as importFile() does after the dialog (for a file dropped on the
-// editor), or in `encoding` (an iconv name, e.g. one of ImportFailure::encodings) when one is given.
+// editor or named at start), or in `encoding` (an iconv name, e.g. one of
+// ImportFailure::encodings) when one is given. Refuses, with the reason, what is not a regular
+// file (a device, a pipe, a folder) and files larger than kMaxImportBytes, before reading them.
 [[nodiscard]] std::expected<ImportResult, ImportFailure> readImportFile(const QString &path,
                                                                         const QString &encoding = {});
 

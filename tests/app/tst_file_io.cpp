@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "fake_platform_services.h"
 #include "file_io.h"
@@ -178,6 +179,30 @@ private slots:
         // Every offered encoding reads the file.
         for (const QString &encoding : encodings)
             QVERIFY(readImportFile(path, encoding).has_value());
+    }
+
+    // Devices, pipes and files too large for the editor are refused before anything is read:
+    // /dev/zero never ends, and a pipe without a writer would wait for one.
+    void importRefusesWhatTheEditorCannotHold()
+    {
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe.json"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString huge = m_dir.filePath(QStringLiteral("huge.json"));
+        QFile sparse(huge);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(kMaxImportBytes + 1));
+        sparse.close();
+        const QList<std::pair<QString, QString>> cases = {
+            {QStringLiteral("/dev/zero"), QStringLiteral("Could not read zero: it is not a regular file")},
+            {fifo, QStringLiteral("Could not read pipe.json: it is not a regular file")},
+            {m_dir.path(), QStringLiteral("Could not read %1: it is a folder").arg(QFileInfo(m_dir.path()).fileName())},
+            {huge, QStringLiteral("Could not read huge.json: it is larger than 256 MB, the most the editor opens")},
+        };
+        for (const auto &[path, message] : cases) {
+            const auto result = readImportFile(path);
+            QVERIFY2(!result.has_value(), qPrintable(path));
+            QCOMPARE(result.error().message, message);
+        }
     }
 
     void exportSuggestionsAndPaths_data()
