@@ -809,6 +809,23 @@ private slots:
         QCOMPARE(f.status(), QString());
     }
 
+    // "Recent files" offers what was imported, and choosing one imports it again.
+    void recentFilesImportAgain()
+    {
+        const QString file = m_home.filePath(QStringLiteral("recent%1.yaml").arg(m_run));
+        writeFile(file, "a: 1\n");
+        Fixture f(entriesFile());
+        f.panel->importPath(file);
+        auto *menu = f.panel->findChild<QMenu *>(QStringLiteral("recentFilesMenu"));
+        QVERIFY(menu);
+        QVERIFY(f.panel->findChild<QWidget *>(QStringLiteral("recentFilesButton"))->isVisibleTo(f.panel));
+        QCOMPARE(menu->actions().first()->text(), QFileInfo(file).fileName());
+        f.panel->editor()->setPlainText(QString());
+        menu->actions().first()->trigger();
+        QCOMPARE(f.panel->editor()->text(), QStringLiteral("a: 1\n"));
+        QCOMPARE(f.panel->source(), Format::yaml);
+    }
+
     // At the window's first size the source column is at least as wide as the output; where the
     // user drags the divider is where the next editor opens it.
     void dividerSplitsEvenlyAndIsRemembered()

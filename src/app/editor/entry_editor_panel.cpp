@@ -125,6 +125,12 @@ void EntryEditorPanel::buildScreen()
     column->addLayout(body, 1);
 
     connect(m_sourceColumn, &EntrySourceColumn::importClicked, this, &EntryEditorPanel::importFile);
+    connect(m_sourceColumn, &EntrySourceColumn::recentFileChosen, this, &EntryEditorPanel::importPath);
+    m_sourceColumn->setRecentFiles(m_app.settings.recentFiles());
+    connect(&m_app.settings, &Settings::changed, this, [this](Settings::Key key) {
+        if (key == Settings::Key::recentFiles)
+            m_sourceColumn->setRecentFiles(m_app.settings.recentFiles());
+    });
     connect(m_sourceColumn, &EntrySourceColumn::autoFixClicked, this, &EntryEditorPanel::autoFix);
     connect(m_sourceColumn, &EntrySourceColumn::actionClicked, this, &EntryEditorPanel::process);
     connect(m_sourceColumn, &EntrySourceColumn::formatToEditClicked, this, &EntryEditorPanel::formatToEdit);
@@ -428,6 +434,8 @@ void EntryEditorPanel::openImport(const ImportResult &result)
     if (trimmedText(m_nameField->text()).isEmpty())
         m_nameField->setText(result.name);
     m_openedText = SavedText{trimmedText(m_nameField->text()), m_editor->text()};
+    if (!result.path.isEmpty())
+        m_app.settings.addRecentFile(result.path);
     process();
     showSnack(QStringLiteral("Imported ") + result.name, snackSuccess);
 }

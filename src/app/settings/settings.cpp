@@ -27,6 +27,8 @@ QString keyName(Settings::Key key)
         return QStringLiteral("editor/wordWrap");
     case Settings::Key::editorShare:
         return QStringLiteral("editor/share");
+    case Settings::Key::recentFiles:
+        return QStringLiteral("files/recent");
     }
     return {};
 }
@@ -58,6 +60,7 @@ void Settings::reload()
     m_theme = enumOf(settings.value(keyName(Key::theme)), Theme::dark, Theme::system);
     m_zoomSteps = std::clamp(settings.value(keyName(Key::zoomSteps), 0).toInt(), kMinZoomSteps, kMaxZoomSteps);
     m_wordWrap = settings.value(keyName(Key::wordWrap), true).toBool();
+    m_recentFiles = settings.value(keyName(Key::recentFiles)).toStringList().mid(0, kRecentFiles);
     m_editorShare = std::clamp(settings.value(keyName(Key::editorShare), 500).toInt(), 200, 800);
 }
 
@@ -120,6 +123,19 @@ void Settings::setEditorShare(int thousandths)
         return;
     m_editorShare = thousandths;
     store(Key::editorShare, thousandths);
+}
+
+void Settings::addRecentFile(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList files = m_recentFiles;
+    files.removeAll(absolute);
+    files.prepend(absolute);
+    files = files.mid(0, kRecentFiles);
+    if (files == m_recentFiles)
+        return;
+    m_recentFiles = files;
+    store(Key::recentFiles, files);
 }
 
 Settings &appSettings()
