@@ -40,13 +40,23 @@ _quorvel_cli()
                 return
             fi
             ;;
+        validate)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--lines --help" -- "$cur"))
+                return
+            fi
+            ;;
         jwt)
             COMPREPLY=($(compgen -W "--help" -- "$cur"))
             return
             ;;
         format)
+            if [[ $prev == --indent ]]; then
+                COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8" -- "$cur"))
+                return
+            fi
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--output --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--indent --tab --compact --sort-keys --ascii --lines --output --help" -- "$cur"))
                 return
             fi
             ;;

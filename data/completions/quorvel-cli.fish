@@ -17,3 +17,9 @@ complete -c quorvel-cli -x -n "__fish_seen_subcommand_from convert" -l encoding 
 complete -c quorvel-cli -F -n "__fish_seen_subcommand_from format validate fix convert query"
 complete -c quorvel-cli -n "__fish_seen_subcommand_from query" -l paths -d 'Print normalized paths instead of values'
 complete -c quorvel-cli -n "__fish_seen_subcommand_from fix" -l explain -d 'List each repair on standard error'
+complete -c quorvel-cli -x -n "__fish_seen_subcommand_from format" -l indent -a "1 2 3 4 5 6 7 8" -d 'Spaces per level'
+complete -c quorvel-cli -n "__fish_seen_subcommand_from format" -l tab -d 'Indent by a tab'
+complete -c quorvel-cli -n "__fish_seen_subcommand_from format" -l compact -d 'Write no white space'
+complete -c quorvel-cli -n "__fish_seen_subcommand_from format" -l sort-keys -d 'Sort the members of every object'
+complete -c quorvel-cli -n "__fish_seen_subcommand_from format" -l ascii -d 'Escape every character beyond ASCII'
+complete -c quorvel-cli -n "__fish_seen_subcommand_from format validate" -l lines -d 'Read JSON Lines, each line a document'
