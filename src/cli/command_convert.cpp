@@ -6,6 +6,8 @@
 #include "cli/input.h"
 #include "cli/json_command.h"
 #include "cli/output.h"
+#include "cli/stream_input.h"
+#include "core/json/streamed_text.h"
 #include "core/format_error.h"
 #include "core/formats/format_converter.h"
 #include "core/formats/properties_format.h"
@@ -101,6 +103,8 @@ bool convertInPieces(std::string_view text, Format from, Format to, const TextSi
     return true;
 }
 
+int convertInput(const InputView &input, Format from, Format to);
+
 } // namespace
 
 int runConvert(std::span<const std::string_view> args)
@@ -117,11 +121,37 @@ int runConvert(std::span<const std::string_view> args)
         return 2;
     const bool fromStdin = parsed.arguments->path().empty() || parsed.arguments->path() == "-";
     const Format from = given.value_or(fromStdin ? Format::json : formatOfPath(parsed.arguments->path()));
+    if (from == Format::json && *to == Format::yaml && !parsed.arguments->has("--encoding")) {
+        // Written as it is read, so a document of any size costs little memory.
+        const auto stream = openStreamInput(*parsed.arguments);
+        if (stream && !stream->whole) {
+            return runOnStreamedJson(*stream, [](StreamedText &text) {
+                bool written = true;
+                bool anyPiece = false;
+                const TextSink toOutput = outputSink(written);
+                jsonToYaml(text, [&](std::string_view piece) {
+                    anyPiece = anyPiece || !piece.empty();
+                    toOutput(piece);
+                });
+                return finishOutput(written && (!anyPiece || writeOutput("\n")));
+            });
+        }
+        if (!stream)
+            return 2;
+        return convertInput(*stream->whole, from, *to);
+    }
     const auto input =
         readCommandInput(*parsed.arguments, {parsed.arguments->value("--encoding"), from == Format::xml});
     if (!input)
         return 2;
+    return convertInput(*input, from, *to);
+}
 
+namespace {
+
+int convertInput(const InputView &inputView, Format from, Format to)
+{
+    const InputView *const input = &inputView;
     std::string output;
     bool written = true;
     try {
@@ -131,11 +161,11 @@ int runConvert(std::span<const std::string_view> args)
             anyPiece = anyPiece || !piece.empty();
             toOutput(piece);
         };
-        if (convertInPieces(input->text, from, *to, sink)) {
+        if (convertInPieces(input->text, from, to, sink)) {
             if (anyPiece)
                 output.push_back('\n');
         } else {
-            output = convert(input->text, from, *to);
+            output = convert(input->text, from, to);
         }
     } catch (const JsonSyntaxError &error) {
         reportJsonSyntaxError(*input, trimmed(input->text), error);
@@ -148,5 +178,7 @@ int runConvert(std::span<const std::string_view> args)
         output += '\n';
     return finishOutput(written && writeOutput(output));
 }
+
+} // namespace
 
 } // namespace quorvel::cli

@@ -1,0 +1,125 @@
+#include "core/json/streamed_text.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/format_error.h"
+
+namespace quorvel {
+
+namespace {
+
+// How much is read at a time, how much stays before the reader for messages, and how much is
+// given back at a time (fewer system calls).
+constexpr std::size_t kReadSize = std::size_t{1} << 20;
+constexpr std::size_t kKeepBehind = std::size_t{1} << 20;
+constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
+
+// UTF-16 units of UTF-8 text: one per leading byte, two for a four-byte sequence.
+std::size_t utf16Units(const char *p, const char *end)
+{
+    std::size_t units = 0;
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        units += (c & 0xC0) != 0x80 ? 1 : 0;
+        units += c >= 0xF0 ? 1 : 0;
+    }
+    return units;
+}
+
+} // namespace
+
+StreamedText::StreamedText(ReadInput read) : m_read(std::move(read))
+{
+    // Address space only: pages cost memory once written, and go back once released.
+    for (std::size_t size = std::size_t{1} << 40; size >= (std::size_t{1} << 30); size >>= 2) {
+        void *address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (address != MAP_FAILED) {
+            m_base = static_cast<char *>(address);
+            m_capacity = size;
+            return;
+        }
+    }
+    throw FormatError("Not enough address space to read the input");
+}
+
+StreamedText::~StreamedText()
+{
+    if (m_base)
+        ::munmap(m_base, m_capacity);
+}
+
+const char *StreamedText::more(const char *keepFrom)
+{
+    const auto keep = static_cast<std::size_t>(std::clamp(keepFrom, static_cast<const char *>(m_base), end()) - m_base);
+    if (keep > m_released + kKeepBehind + kReleaseStep)
+        release(keep - kKeepBehind);
+    if (m_ended)
+        return end();
+    if (m_size == m_capacity)
+        throw FormatError("Input too large: more than " + std::to_string(m_capacity >> 30) + " GB");
+    const std::size_t count = m_read(m_base + m_size, std::min(kReadSize, m_capacity - m_size));
+    if (count == 0)
+        m_ended = true;
+    m_size += count;
+    return end();
+}
+
+void StreamedText::release(std::size_t offset)
+{
+    static const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    offset -= offset % pageSize;
+    if (offset <= m_released)
+        return;
+    const char *const from = m_base + m_released;
+    const char *const to = m_base + offset;
+    const auto lines = static_cast<std::size_t>(std::count(from, to, '\n'));
+    if (lines == 0) {
+        m_releasedColumn += utf16Units(from, to);
+    } else {
+        m_releasedLines += lines;
+        const char *lastLineFeed = to - 1;
+        while (*lastLineFeed != '\n')
+            --lastLineFeed;
+        m_releasedColumn = utf16Units(lastLineFeed + 1, to);
+    }
+    // The range starts at a page: m_released only ever holds page multiples.
+    ::madvise(m_base + m_released, offset - m_released, MADV_DONTNEED);
+    m_released = offset;
+}
+
+TextPosition StreamedText::positionOf(std::size_t offset) const
+{
+    offset = std::clamp(offset, m_released, m_size);
+    const char *const from = m_base + m_released;
+    const char *const at = m_base + offset;
+    const auto lines = static_cast<std::size_t>(std::count(from, at, '\n'));
+    if (lines == 0)
+        return {m_releasedLines + 1, m_releasedColumn + utf16Units(from, at) + 1};
+    const char *lineStart = at;
+    while (lineStart[-1] != '\n')
+        --lineStart;
+    return {m_releasedLines + lines + 1, utf16Units(lineStart, at) + 1};
+}
+
+std::size_t StreamedText::byteOfErrorOffset(std::size_t utf16Offset) const
+{
+    if (utf16Offset <= m_released)
+        return utf16Offset;
+    std::size_t units = m_released;
+    const char *p = m_base + m_released;
+    const char *const end = this->end();
+    while (p < end && units < utf16Offset) {
+        const auto c = static_cast<unsigned char>(*p);
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        units += length == 4 ? 2 : 1;
+        p += std::min<std::size_t>(length, static_cast<std::size_t>(end - p));
+    }
+    return static_cast<std::size_t>(p - m_base);
+}
+
+} // namespace quorvel
