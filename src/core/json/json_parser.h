@@ -212,8 +212,13 @@ private:
 
     void skipWhitespace()
     {
-        while (!atEnd() && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+        // Most runs are short or none (minified text): the first bytes one by one, then sixteen
+        // at a time.
+        while (!atEnd() && isJsonWhitespace(*m_p)) {
             ++m_p;
+            if (m_end - m_p >= 16 && isJsonWhitespace(*m_p))
+                m_p = skipJsonWhitespace(m_p, m_end);
+        }
     }
 
     void literal(std::string_view word)

@@ -1,5 +1,6 @@
 #include "core/json/json_stream.h"
 
+#include <cstring>
 #include <functional>
 
 #include "core/json/pretty_json_emitter.h"
@@ -12,6 +13,25 @@ RepeatedKeyInStream::RepeatedKeyInStream(const std::string &key, std::size_t byt
 {}
 
 namespace detail {
+
+namespace {
+
+// Keys are mostly short: up to sixteen bytes are mixed inline (a multiply-xorshift of two
+// words and the length), longer ones go to the library's hash.
+std::uint64_t keyHash(std::string_view key)
+{
+    if (key.size() > 16)
+        return std::hash<std::string_view>{}(key);
+    std::uint64_t words[2] = {0, 0};
+    std::memcpy(words, key.data(), key.size());
+    std::uint64_t h = (words[0] ^ 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL;
+    h ^= (words[1] + key.size()) * 0x94D049BB133111EBULL;
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ULL;
+    return h ^ (h >> 32);
+}
+
+} // namespace
 
 void StreamKeySet::openObject()
 {
@@ -26,7 +46,7 @@ void StreamKeySet::closeObject()
 
 bool StreamKeySet::add(std::string_view key)
 {
-    const std::uint64_t hash = std::hash<std::string_view>{}(key);
+    const std::uint64_t hash = keyHash(key);
     Object &object = m_objects.back();
     if (object.index)
         return object.index->insert(hash).second;

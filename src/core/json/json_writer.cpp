@@ -11,6 +11,7 @@
 #include "core/json/json_number.h"
 #include "core/json/pretty_json_emitter.h"
 #include "core/json/string_scan.h"
+#include "core/text/utf8.h"
 
 namespace quorvel {
 

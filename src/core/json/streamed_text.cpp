@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/format_error.h"
+#include "core/json/simd_scan.h"
 
 namespace quorvel {
 
@@ -19,18 +20,6 @@ constexpr std::size_t kReadSize = std::size_t{1} << 20;
 constexpr std::size_t kKeepBehind = std::size_t{1} << 20;
 constexpr std::size_t kReleaseStep = std::size_t{4} << 20;
 
-// UTF-16 units of UTF-8 text: one per leading byte, two for a four-byte sequence.
-std::size_t utf16Units(const char *p, const char *end)
-{
-    std::size_t units = 0;
-    for (; p < end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        units += (c & 0xC0) != 0x80 ? 1 : 0;
-        units += c >= 0xF0 ? 1 : 0;
-    }
-    return units;
-}
-
 } // namespace
 
 StreamedText::StreamedText(ReadInput read) : m_read(std::move(read))
@@ -39,6 +28,8 @@ StreamedText::StreamedText(ReadInput read) : m_read(std::move(read))
     for (std::size_t size = std::size_t{1} << 40; size >= (std::size_t{1} << 30); size >>= 2) {
         void *address = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (address != MAP_FAILED) {
+            // Large pages where the system offers them: fewer faults as the text arrives.
+            ::madvise(address, size, MADV_HUGEPAGE);
             m_base = static_cast<char *>(address);
             m_capacity = size;
             return;
@@ -77,15 +68,15 @@ void StreamedText::release(std::size_t offset)
         return;
     const char *const from = m_base + m_released;
     const char *const to = m_base + offset;
-    const auto lines = static_cast<std::size_t>(std::count(from, to, '\n'));
+    const auto lines = detail::countLineFeeds(from, to);
     if (lines == 0) {
-        m_releasedColumn += utf16Units(from, to);
+        m_releasedColumn += detail::countUtf16Units(from, to);
     } else {
         m_releasedLines += lines;
         const char *lastLineFeed = to - 1;
         while (*lastLineFeed != '\n')
             --lastLineFeed;
-        m_releasedColumn = utf16Units(lastLineFeed + 1, to);
+        m_releasedColumn = detail::countUtf16Units(lastLineFeed + 1, to);
     }
     // The range starts at a page: m_released only ever holds page multiples.
     ::madvise(m_base + m_released, offset - m_released, MADV_DONTNEED);
@@ -97,13 +88,13 @@ TextPosition StreamedText::positionOf(std::size_t offset) const
     offset = std::clamp(offset, m_released, m_size);
     const char *const from = m_base + m_released;
     const char *const at = m_base + offset;
-    const auto lines = static_cast<std::size_t>(std::count(from, at, '\n'));
+    const auto lines = detail::countLineFeeds(from, at);
     if (lines == 0)
-        return {m_releasedLines + 1, m_releasedColumn + utf16Units(from, at) + 1};
+        return {m_releasedLines + 1, m_releasedColumn + detail::countUtf16Units(from, at) + 1};
     const char *lineStart = at;
     while (lineStart[-1] != '\n')
         --lineStart;
-    return {m_releasedLines + lines + 1, utf16Units(lineStart, at) + 1};
+    return {m_releasedLines + lines + 1, detail::countUtf16Units(lineStart, at) + 1};
 }
 
 std::size_t StreamedText::byteOfErrorOffset(std::size_t utf16Offset) const
