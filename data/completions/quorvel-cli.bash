@@ -4,7 +4,7 @@ _quorvel_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="format validate fix convert jwt query"
+    local commands="format validate fix convert jwt query diff patch"
     local formats="json yaml xml toml properties"
 
     if ((cword == 1)); then
@@ -13,6 +13,9 @@ _quorvel_cli()
     fi
 
     case $prev in
+        --key)
+            return
+            ;;
         --from | --to)
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return
@@ -63,6 +66,18 @@ _quorvel_cli()
         query)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--paths --help" -- "$cur"))
+                return
+            fi
+            ;;
+        diff)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--patch --key --from --help" -- "$cur"))
+                return
+            fi
+            ;;
+        patch)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--from --help" -- "$cur"))
                 return
             fi
             ;;

@@ -1,5 +1,5 @@
 # fish completion for quorvel-cli
-set -l commands format validate fix convert jwt query
+set -l commands format validate fix convert jwt query diff patch
 set -l formats json yaml xml toml properties
 
 complete -c quorvel-cli -f -n "not __fish_seen_subcommand_from $commands" -a format -d 'Print the document as pretty JSON'
@@ -8,13 +8,18 @@ complete -c quorvel-cli -f -n "not __fish_seen_subcommand_from $commands" -a fix
 complete -c quorvel-cli -f -n "not __fish_seen_subcommand_from $commands" -a convert -d 'Convert between the five formats'
 complete -c quorvel-cli -f -n "not __fish_seen_subcommand_from $commands" -a jwt -d 'Decode a JSON Web Token'
 complete -c quorvel-cli -f -n "not __fish_seen_subcommand_from $commands" -a query -d 'Run a JSONPath query'
+complete -c quorvel-cli -f -n "not __fish_seen_subcommand_from $commands" -a diff -d 'What changed between two documents'
+complete -c quorvel-cli -f -n "not __fish_seen_subcommand_from $commands" -a patch -d 'Apply a JSON Patch'
 complete -c quorvel-cli -n "not __fish_seen_subcommand_from $commands" -s V -l version -d 'Print the version'
 complete -c quorvel-cli -s h -l help -d 'Print the usage'
 complete -c quorvel-cli -x -n "__fish_seen_subcommand_from convert" -l from -a "$formats" -d 'Format of the input'
 complete -c quorvel-cli -x -n "__fish_seen_subcommand_from convert" -l to -a "$formats" -d 'Format of the output'
 complete -c quorvel-cli -r -F -n "__fish_seen_subcommand_from format fix convert" -s o -l output -d 'Write to this file, replaced once complete'
 complete -c quorvel-cli -x -n "__fish_seen_subcommand_from convert" -l encoding -a "UTF-8 UTF-16 UTF-16LE UTF-16BE UTF-32 ISO-8859-1 ISO-8859-15 WINDOWS-1252" -d 'Encoding of the input'
-complete -c quorvel-cli -F -n "__fish_seen_subcommand_from format validate fix convert query"
+complete -c quorvel-cli -F -n "__fish_seen_subcommand_from format validate fix convert query diff patch"
+complete -c quorvel-cli -x -n "__fish_seen_subcommand_from diff patch" -l from -a "$formats" -d 'Format of the documents'
+complete -c quorvel-cli -n "__fish_seen_subcommand_from diff" -l patch -d 'Print the JSON Patch instead'
+complete -c quorvel-cli -x -n "__fish_seen_subcommand_from diff" -l key -d 'Identifying member of objects in arrays'
 complete -c quorvel-cli -n "__fish_seen_subcommand_from query" -l paths -d 'Print normalized paths instead of values'
 complete -c quorvel-cli -n "__fish_seen_subcommand_from fix" -l explain -d 'List each repair on standard error'
 complete -c quorvel-cli -x -n "__fish_seen_subcommand_from format" -l indent -a "1 2 3 4 5 6 7 8" -d 'Spaces per level'

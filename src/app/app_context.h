@@ -1,5 +1,8 @@
 #pragma once
-// What every screen is given: the shared application state and the desktop's services.
+// What every screen is given: the shared application state, the desktop's services and the
+// user's preferences.
+
+#include "settings/settings.h"
 
 class AppState;
 class PlatformServices;
@@ -7,4 +10,5 @@ class PlatformServices;
 struct AppContext {
     AppState &state;
     PlatformServices &platform;
+    Settings &settings = appSettings();
 };

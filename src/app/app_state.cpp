@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/entries/entries_merge.h"
 #include "core/entries/search_index.h"
 #include "core/entries/storage_service.h"
 #include "platform/platform_services.h"
@@ -30,6 +31,7 @@ struct WriteResult {
     QString keptUnreadableFile;
     std::optional<std::vector<quorvel::JsonEntry>> merged;
     bool changedElsewhere = false;
+    std::vector<std::pair<std::string, std::string>> renamedIds;
 };
 
 // How long the file must stay quiet before it is read again (a writer may take several steps).
@@ -169,6 +171,35 @@ bool AppState::takeIn(const std::vector<quorvel::JsonEntry> &snapshot, const std
     return changedAny;
 }
 
+void AppState::followRenamedIds(const std::vector<std::pair<std::string, std::string>> &renamed,
+                                std::vector<quorvel::JsonEntry> &snapshot,
+                                const std::optional<std::vector<quorvel::JsonEntry>> &merged)
+{
+    // Another program made an entry of the same id at the same moment; ours was stored under a
+    // new id, and moves here too (with what was typed since), so that theirs comes in beside it.
+    for (const auto &[from, to] : renamed) {
+        for (quorvel::JsonEntry &entry : snapshot) {
+            if (entry.id() == from)
+                entry = quorvel::movedToId(entry, to);
+        }
+        const auto here = std::ranges::find_if(m_entries, [&](const EntryPtr &e) { return e->id() == from; });
+        if (here == m_entries.end())
+            continue;
+        if (merged) {
+            const auto theirs =
+                std::ranges::find_if(*merged, [&](const quorvel::JsonEntry &e) { return e.id() == from; });
+            if (theirs != merged->end() && **here == *theirs)
+                continue; // taken in by an earlier write already: theirs
+        }
+        auto moved = std::make_shared<quorvel::JsonEntry>(quorvel::movedToId(**here, to));
+        if (m_selected == *here)
+            m_selected = moved;
+        if (m_changedSinceWritten.erase(from) > 0)
+            m_changedSinceWritten.insert(to);
+        *here = std::move(moved);
+    }
+}
+
 void AppState::setEditorGuard(QObject *owner, LeaveGuard guard)
 {
     m_guardOwner = owner;
@@ -290,6 +321,7 @@ void AppState::writeList(std::vector<PendingWrite> callbacks)
                 result.keptUnreadableFile = QString::fromStdU16String(outcome.keptUnreadableFile->u16string());
             result.merged = std::move(outcome.merged);
             result.changedElsewhere = outcome.changedElsewhere;
+            result.renamedIds = std::move(outcome.renamedIds);
         } catch (const std::exception &error) {
             result.error = QString::fromUtf8(error.what());
             if (result.error.isEmpty())
@@ -298,6 +330,7 @@ void AppState::writeList(std::vector<PendingWrite> callbacks)
         return result;
     }).then(this, [this, storing, snapshot, callbacks = std::move(callbacks)](WriteResult result) {
         --m_writesRunning;
+        followRenamedIds(result.renamedIds, snapshot->entries, result.merged);
         // What another program added or changed comes into the list before anyone is told.
         const bool tookIn = result.merged && takeIn(snapshot->entries, *result.merged);
         if (!result.keptUnreadableFile.isEmpty())

@@ -143,6 +143,9 @@ private:
     // changed elsewhere that this program has not changed since `snapshot`. True when anything
     // changed.
     bool takeIn(const std::vector<quorvel::JsonEntry> &snapshot, const std::vector<quorvel::JsonEntry> &merged);
+    void followRenamedIds(const std::vector<std::pair<std::string, std::string>> &renamed,
+                          std::vector<quorvel::JsonEntry> &snapshot,
+                          const std::optional<std::vector<quorvel::JsonEntry>> &merged);
     // Watches the entries file and its folder (an atomic write replaces the file, which ends a
     // watch on it).
     void watchFile();

@@ -3,12 +3,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/format_error.h"
 #include "core/text/text_decoding.h"
 #include "core/text/text_utils.h"
 #include "platform/platform_services.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -35,24 +41,7 @@ QString fileExtensionOf(quorvel::Format format)
     return QString::fromLatin1(extension.data(), qsizetype(extension.size()));
 }
 
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel"));
-}
-
-const QString kLastFolderKey = QStringLiteral("files/lastFolder");
-
-void rememberFolderOf(const QString &path)
-{
-    settings().setValue(kLastFolderKey, QFileInfo(path).absolutePath());
-}
-
 } // namespace
-
-QString lastFileFolder()
-{
-    return settings().value(kLastFolderKey).toString();
-}
 
 quorvel::Format extToFormat(const QString &extension)
 {
@@ -66,12 +55,36 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
         return std::unexpected(
             ImportFailure{QStringLiteral("Could not read %1: %2").arg(fileName, reason), path, std::move(encodings)});
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file of a size the editor can hold is read: a device or a pipe may never
+    // end (/dev/zero), and opening a pipe without a writer would wait for one. The check is
+    // made on what was opened, without waiting, so a file swapped in meanwhile is caught too.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return failure(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return failure(S_ISDIR(info.st_mode) ? QStringLiteral("it is a folder")
+                                             : QStringLiteral("it is not a regular file"));
+    }
+    const QString tooLarge = QStringLiteral("it is larger than %1 MB, the most the editor opens")
+                                 .arg(kMaxImportBytes / (1024 * 1024));
+    if (info.st_size > kMaxImportBytes) {
+        ::close(fd);
+        return failure(tooLarge);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return failure(file.errorString());
-    const QByteArray bytes = file.readAll();
+    }
+    // A file that grows while it is read stops at the limit too.
+    const QByteArray bytes = file.read(kMaxImportBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return failure(file.errorString());
+    if (bytes.size() > kMaxImportBytes)
+        return failure(tooLarge);
     const QString extension = extensionOf(fileName);
     ImportResult result;
     result.format = extToFormat(extension.mid(1));
@@ -98,15 +111,15 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
     return result;
 }
 
-std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform)
+std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform, Settings &settings)
 {
     static const QStringList extensions = {QStringLiteral("json"), QStringLiteral("yaml"),
                                            QStringLiteral("yml"),  QStringLiteral("xml"),
                                            QStringLiteral("toml"), QStringLiteral("properties")};
-    const std::optional<QString> path = platform.chooseFileToOpen(extensions, lastFileFolder());
+    const std::optional<QString> path = platform.chooseFileToOpen(extensions, settings.lastFileFolder());
     if (!path || path->isEmpty())
         return std::optional<ImportResult>();
-    rememberFolderOf(*path);
+    settings.rememberFolderOf(*path);
 
     std::expected<ImportResult, ImportFailure> result = readImportFile(*path);
     if (!result)
@@ -124,15 +137,15 @@ QString suggestedExportName(const QString &entryName, quorvel::Format format)
     return trimmedText(base) + QLatin1Char('.') + fileExtensionOf(format);
 }
 
-std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, quorvel::Format format,
+std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, Settings &settings, quorvel::Format format,
                                                const QString &entryName)
 {
     const QString extension = fileExtensionOf(format);
     const std::optional<QString> chosen = platform.chooseFileToSave(
-        QStringLiteral("Export file"), suggestedExportName(entryName, format), {extension}, lastFileFolder());
+        QStringLiteral("Export file"), suggestedExportName(entryName, format), {extension}, settings.lastFileFolder());
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
-    rememberFolderOf(*chosen);
+    settings.rememberFolderOf(*chosen);
     ExportTarget target{*chosen};
     if (!target.path.endsWith(QLatin1Char('.') + extension, Qt::CaseSensitive)) {
         target.path += QLatin1Char('.') + extension;

@@ -11,6 +11,7 @@
 #include "core/formats/format_converter.h"
 
 class PlatformServices;
+class Settings;
 
 struct ImportResult {
     QString content;              // the text: UTF-8, or as its byte order mark or XML declaration says
@@ -30,13 +31,20 @@ struct ImportFailure {
 // The format a file extension (without its dot, any case) stands for; json for anything unknown.
 [[nodiscard]] quorvel::Format extToFormat(const QString &extension);
 
-// Lets the user pick one json, yaml, yml, xml, toml or properties file and reads it.
+// Lets the user pick one json, yaml, yml, xml, toml or properties file and reads it (see
+// readImportFile); the dialog opens in, and the choice updates, the settings' last file folder.
 // None when the user picked nothing; a failure when the file cannot be read or is not text
 // (UTF-8; UTF-16 or UTF-32 with a byte order mark; XML in the encoding its declaration names).
-[[nodiscard]] std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform);
+[[nodiscard]] std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform,
+                                                                                   Settings &settings);
+
+// The largest file the editor opens (the text then needs several times its size in memory).
+inline constexpr qint64 kMaxImportBytes = qint64{256} * 1024 * 1024;
 
 // Reads the file at `path` as importFile() does after the dialog (for a file dropped on the
-// editor), or in `encoding` (an iconv name, e.g. one of ImportFailure::encodings) when one is given.
+// editor or named at start), or in `encoding` (an iconv name, e.g. one of
+// ImportFailure::encodings) when one is given. Refuses, with the reason, what is not a regular
+// file (a device, a pipe, a folder) and files larger than kMaxImportBytes, before reading them.
 [[nodiscard]] std::expected<ImportResult, ImportFailure> readImportFile(const QString &path,
                                                                         const QString &encoding = {});
 
@@ -51,15 +59,12 @@ struct ExportTarget {
 // Lets the user choose where to save a file of `format`, suggesting a file name made from
 // `entryName`; adds the format's extension when the chosen name lacks it. None when the user
 // cancelled.
-[[nodiscard]] std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, quorvel::Format format,
+[[nodiscard]] std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, Settings &settings,
+                                                             quorvel::Format format,
                                                              const QString &entryName);
 // Writes `content` as UTF-8 to `path`, replacing an existing file; an error (a sentence naming the
 // file and the reason) when it cannot be written.
 [[nodiscard]] std::expected<void, QString> writeExportFile(const QString &path, const QString &content);
-
-// The folder the import and export dialogs open in: where the user last chose a file (kept in
-// the program's settings), or empty before the first choice.
-[[nodiscard]] QString lastFileFolder();
 
 // The file name chooseExportTarget() suggests for an entry: the name with the characters that file systems
 // refuse replaced by "_", trimmed, then "." and the format's extension.

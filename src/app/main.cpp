@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLocale>
+#include <QMessageBox>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -76,9 +77,17 @@ int main(int argc, char *argv[])
     const QString entriesFile = AppState::defaultEntriesFile(platform);
     const QStringList files = fileArguments(QApplication::arguments());
     SingleInstance instance(SingleInstance::keyFor(entriesFile));
-    if (instance.handOver(files))
+    switch (instance.start(files)) {
+    case SingleInstance::Start::handedOver:
         return 0;
-    instance.listen();
+    case SingleInstance::Start::busy:
+        QMessageBox::information(nullptr, QStringLiteral("Quorvel"),
+                                 QStringLiteral("Quorvel is already open and its window is busy. Try again when "
+                                                "it responds."));
+        return 1;
+    case SingleInstance::Start::first:
+        break;
+    }
 
     // The state starts loading the entries file at once; the window works meanwhile.
     AppState state(entriesFile);

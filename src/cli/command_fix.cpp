@@ -1,10 +1,12 @@
 #include <iostream>
+#include <new>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/json_command.h"
 #include "cli/output.h"
 #include "core/auto_fix.h"
+#include "core/json_utils.h"
 #include "core/text/text_position.h"
 
 namespace quorvel::cli {
@@ -57,6 +59,10 @@ int runFix(std::span<const std::string_view> args)
         repaired = tryAutoFixJson(input->text);
     }
     if (!repaired) {
+        // A valid text always repairs (to itself): failing on one means memory ran out, which
+        // main reports as such.
+        if (validateJson(input->text).isValid)
+            throw std::bad_alloc();
         std::cerr << input->name << ": could not repair\n";
         return 1;
     }

@@ -103,9 +103,13 @@ int runQuery(std::span<const std::string_view> args)
         return 2;
     return runOnJsonText(*source, [&](std::string_view text) {
         const JsonValue document = parseJson(text);
-        const query::QueryResult result = query::evaluateJsonPath(*parsed, document, {paths, {}});
-        if (result.status == query::QueryResult::Status::tooLarge) {
-            std::cerr << "query: more than " << query::kMaxQueryNodes << " nodes selected\n";
+        // The values are printed whole: their nodes count towards the query's budget.
+        query::QueryOptions options;
+        options.recordPaths = paths;
+        options.countValues = !paths;
+        const query::QueryResult result = query::evaluateJsonPath(*parsed, document, options);
+        if (const std::string limit = query::budgetMessage(result.status, options); !limit.empty()) {
+            std::cerr << "query: " << limit << '\n';
             return 1;
         }
         return finishOutput(paths ? writePaths(result) : writeValues(result));

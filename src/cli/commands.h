@@ -13,5 +13,7 @@ int runFix(std::span<const std::string_view> args);
 int runConvert(std::span<const std::string_view> args);
 int runJwt(std::span<const std::string_view> args);
 int runQuery(std::span<const std::string_view> args);
+int runDiff(std::span<const std::string_view> args);
+int runPatch(std::span<const std::string_view> args);
 
 } // namespace quorvel::cli

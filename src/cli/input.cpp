@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
 #include "core/format_error.h"
+#include "cli/output.h"
 #include "core/text/text_decoding.h"
 
 namespace quorvel::cli {
@@ -46,6 +48,44 @@ bool readAll(int fd, std::string &out)
     }
 }
 
+// A mapped file that another program truncates raises SIGBUS when a page past its new end is
+// read. The handler turns that into a message and status 2 instead of a crash; the mapping's
+// place and the message are kept where it can read them without allocating.
+struct MappedRange {
+    const char *begin = nullptr;
+    const char *end = nullptr;
+    char message[512] = {};
+    std::size_t messageSize = 0;
+};
+MappedRange mappedInput;
+
+extern "C" void reportFileChanged(int signal, siginfo_t *info, void *)
+{
+    const auto *at = static_cast<const char *>(info->si_addr);
+    if (at >= mappedInput.begin && at < mappedInput.end) {
+        [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, mappedInput.message, mappedInput.messageSize);
+        removeOutputTemporaryFromSignal();
+        ::_exit(2);
+    }
+    std::signal(signal, SIG_DFL); // another fault: the usual end
+}
+
+void watchMapping(const char *address, std::size_t size, const std::string &name)
+{
+    const std::string message = "quorvel-cli: " + name + ": the file changed while being read\n";
+    if (message.size() > sizeof mappedInput.message)
+        return;
+    message.copy(mappedInput.message, message.size());
+    mappedInput.messageSize = message.size();
+    mappedInput.begin = address;
+    mappedInput.end = address + size;
+    struct sigaction action {};
+    action.sa_sigaction = reportFileChanged;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, nullptr);
+}
+
 class Mapping {
 public:
     Mapping(void *address, std::size_t size) : m_address(address), m_size(size) {}
@@ -62,7 +102,7 @@ private:
 };
 
 // Maps a regular file read from its start; none when `fd` is anything else or cannot be mapped.
-std::optional<InputView> mapped(int fd)
+std::optional<InputView> mapped(int fd, const std::string &name)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::lseek(fd, 0, SEEK_CUR) != 0)
@@ -73,13 +113,14 @@ std::optional<InputView> mapped(int fd)
     void *address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (address == MAP_FAILED)
         return std::nullopt;
+    watchMapping(static_cast<const char *>(address), size, name);
     auto mapping = std::make_shared<const Mapping>(address, size);
     return InputView{{}, {static_cast<const char *>(address), size}, std::move(mapping)};
 }
 
-std::optional<InputView> read(int fd)
+std::optional<InputView> read(int fd, const std::string &name)
 {
-    if (auto view = mapped(fd))
+    if (auto view = mapped(fd, name))
         return view;
     auto text = std::make_shared<std::string>();
     if (!readAll(fd, *text))
@@ -95,7 +136,7 @@ std::optional<InputView> readInputView(std::string_view path, const InputDecodin
     const std::string name = fromStdin ? "-" : std::string(path);
     std::optional<InputView> input;
     if (fromStdin) {
-        input = read(STDIN_FILENO);
+        input = read(STDIN_FILENO, "standard input");
         if (!input) {
             std::cerr << "quorvel-cli: cannot read standard input: " << std::strerror(errno) << '\n';
             return std::nullopt;
@@ -110,7 +151,7 @@ std::optional<InputView> readInputView(std::string_view path, const InputDecodin
         if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
             errno = EISDIR;
         else
-            input = read(fd);
+            input = read(fd, name);
         const int readErrno = errno;
         ::close(fd);
         if (!input) {

@@ -20,8 +20,18 @@ std::optional<InputView> readCommandInput(const ParsedArguments &args, const Inp
 
 int runOnJsonText(const InputView &input, const std::function<int(std::string_view text)> &job)
 {
-    // Like the editor: the trimmed text must be one JSON text.
-    const std::string_view text = trimmed(input.text);
+    // Like the editor: the trimmed text must be one JSON text. A byte order mark is the file's
+    // first character or none: one that follows is a character of the text, and an error there.
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    std::string_view body = input.text;
+    if (body.starts_with(kMark))
+        body.remove_prefix(kMark.size());
+    std::string_view text = trimmed(body);
+    const auto lead = static_cast<std::size_t>(text.data() - body.data());
+    if (const std::size_t mark = body.substr(0, lead).find(kMark); mark != std::string_view::npos)
+        text = body.substr(mark, lead - mark + text.size());
+    else if (const std::size_t tail = body.find(kMark, lead + text.size()); tail != std::string_view::npos)
+        text = body.substr(lead, tail + kMark.size() - lead);
     if (text.empty()) {
         reportJsonError(input.name, input.text, text, "Input is empty", std::nullopt);
         return 1;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <new>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -28,6 +29,10 @@ constexpr std::string_view kUsage =
     "  jwt [TOKEN]                        decode a JSON Web Token (without verifying it)\n"
     "  query [--paths] EXPR [FILE]        print the values a JSONPath query selects, as a JSON\n"
     "                                     array, or with --paths their normalized paths\n"
+    "  diff [--patch] [--key NAME] [--from FMT] A B\n"
+    "                                     what changed between two documents, as data; with\n"
+    "                                     --patch as a JSON Patch (exit status 1 when they differ)\n"
+    "  patch PATCH [FILE]                 apply a JSON Patch and print the result\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE                  (format, fix, convert) write to FILE, replaced only\n"
@@ -45,6 +50,7 @@ Command commandNamed(std::string_view name)
         {"format", quorvel::cli::runFormat}, {"validate", quorvel::cli::runValidate},
         {"fix", quorvel::cli::runFix},       {"convert", quorvel::cli::runConvert},
         {"jwt", quorvel::cli::runJwt},       {"query", quorvel::cli::runQuery},
+        {"diff", quorvel::cli::runDiff},     {"patch", quorvel::cli::runPatch},
     };
     for (const auto &[commandName, run] : kCommands) {
         if (commandName == name)
@@ -71,8 +77,9 @@ int main(int argc, char *argv[])
         return quorvel::cli::finishOutput(quorvel::cli::writeOutput(kUsage));
     }
     if (command == "--version" || command == "-V") {
-        std::cout << "quorvel-cli " << QUORVEL_VERSION << '\n';
-        return 0;
+        // Through the output, so that a full disk or a closed descriptor is an error here too.
+        return quorvel::cli::finishOutput(
+            quorvel::cli::writeOutput(std::string("quorvel-cli ") + QUORVEL_VERSION + "\n"));
     }
     const auto run = commandNamed(command);
     if (run == nullptr) {

@@ -9,10 +9,13 @@
 
 namespace quorvel::cli {
 
-// Sends what follows to `path` instead of standard output. The text goes to a temporary file
-// in the same folder, which finishOutput renames over `path` (following symbolic links), so
-// `path` is always either its old content or the whole new output. False, after printing why
-// on standard error, when the file cannot be written.
+// Sends what follows to `path` instead of standard output. For a regular file or a new path
+// the text goes to a temporary file in the same folder, which finishOutput renames over `path`
+// (following symbolic links), so `path` is always either its old content or the whole new
+// output; SIGINT, SIGTERM and SIGHUP remove that temporary file, and temporary files that
+// killed runs left beside `path` are removed first. Anything else (a device, a pipe,
+// /dev/stdout or another open descriptor) is written in place, as a redirection would. False,
+// after printing why on standard error, when it cannot be written.
 [[nodiscard]] bool redirectOutputTo(std::string_view path);
 
 // Writes `text` to the output; false when it could not be written. A closed pipe on standard
@@ -28,6 +31,9 @@ namespace quorvel::cli {
 // returns 2; otherwise 0. Every command ends through here, so a full disk never passes for
 // success.
 [[nodiscard]] int finishOutput(bool written);
+
+// Removes the temporary file of the output, if any; safe in a signal handler (it only unlinks).
+void removeOutputTemporaryFromSignal();
 
 // Removes the temporary file of an output that was never finished (the command failed), so a
 // failure leaves the output file as it was.

@@ -17,14 +17,20 @@ JsonValidationResult validateJson(std::string_view text)
         checkJsonSyntax(t);
         return {true, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     } catch (const JsonSyntaxError &error) {
-        JsonValidationResult result{false, error.message(), error.offset(), std::nullopt, std::nullopt};
-        if (!error.offset() || *error.offset() > utf16Length(t))
-            return result;
-        const TextPosition position = textPositionOfByte(t, byteOffsetOfUtf16(t, *error.offset()));
-        result.line = position.line;
-        result.column = position.column;
-        return result;
+        return validationOf(error, t);
     }
+}
+
+JsonValidationResult validationOf(const JsonSyntaxError &error, std::string_view trimmedText)
+{
+    const std::string_view t = trimmedText;
+    JsonValidationResult result{false, error.message(), error.offset(), std::nullopt, std::nullopt};
+    if (!error.offset() || *error.offset() > utf16Length(t))
+        return result;
+    const TextPosition position = textPositionOfByte(t, byteOffsetOfUtf16(t, *error.offset()));
+    result.line = position.line;
+    result.column = position.column;
+    return result;
 }
 
 std::string prettyPrintJson(std::string_view text)

@@ -20,6 +20,12 @@ struct JsonValidationResult {
     friend bool operator==(const JsonValidationResult &, const JsonValidationResult &) = default;
 };
 
+class JsonSyntaxError;
+
+// The failed validation that `error`, thrown while reading `trimmedText`, stands for: its message,
+// offset, line and column (for callers that read the text for another purpose and check it on the way).
+[[nodiscard]] JsonValidationResult validationOf(const JsonSyntaxError &error, std::string_view trimmedText);
+
 // Never throws on bad input: blank text gives "Input is empty", a syntax error its position.
 [[nodiscard]] JsonValidationResult validateJson(std::string_view text);
 

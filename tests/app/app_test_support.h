@@ -19,6 +19,7 @@
 #include "core/entries/entries_file.h"
 #include "core/entries/json_entry.h"
 #include "fake_platform_services.h"
+#include "settings/settings.h"
 #include "theme.h"
 
 namespace testing_support {
@@ -35,6 +36,7 @@ inline void setUpProgramTest(QTemporaryDir &home)
     QStandardPaths::setTestModeEnabled(true);
     // The program's settings (the last folder of the file dialogs) stay in the test's folder.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.filePath(QStringLiteral(".config")));
+    appSettings().reload();
     theme::install(*qApp);
 }
 

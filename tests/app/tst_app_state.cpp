@@ -285,6 +285,32 @@ private slots:
         QCOMPARE(readFile(m_file), fileTextOf(first.entries()));
     }
 
+    // Two windows making an entry in the same millisecond give it the same id: both entries
+    // stay, each under an id of its own, and the window that moved its entry still shows it.
+    void twoStatesMakingEntriesInTheSameMillisecondKeepBoth()
+    {
+        const quorvel::Instant now = instantAt(2024, 1, 1);
+        AppState first(m_file, nullptr, [now] { return now; });
+        AppState second(m_file, nullptr, [now] { return now; });
+        QVERIFY(waitForLoad(first));
+        QVERIFY(waitForLoad(second));
+        first.saveEntry(first.createEntry(QStringLiteral("mine"), QStringLiteral("{}")));
+        QVERIFY(waitForWrites(first));
+        second.saveEntry(second.createEntry(QStringLiteral("theirs"), QStringLiteral("{}")));
+        QVERIFY(waitForWrites(second));
+        QStringList both = names(second);
+        both.sort();
+        QCOMPARE(both, QStringList({"mine", "theirs"}));
+        QVERIFY(second.entries()[0]->id() != second.entries()[1]->id());
+        QCOMPARE(QString::fromStdString(second.selected()->name()), QStringLiteral("theirs"));
+        QCOMPARE(readFile(m_file), fileTextOf(second.entries()));
+        // The next write of either keeps both.
+        first.saveEntry(first.createEntry(QStringLiteral("third"), QStringLiteral("{}")));
+        QVERIFY(waitForWrites(first));
+        QCOMPARE(first.entries().size(), 3u);
+        QCOMPARE(quorvel::parseEntriesFile(readFile(m_file).toStdString()).size(), 3u);
+    }
+
     // A change made by another program while the window is idle comes in by itself, also after
     // the file was replaced by a rename (as every write here replaces it).
     void fileChangedWhileIdleIsReloaded()

@@ -10,7 +10,7 @@
 #include "app_context.h"
 #include "app_test_support.h"
 #include "editor/code_editor.h"
-#include "editor/new_json_panel.h"
+#include "editor/entry_editor_panel.h"
 #include "entries/entry_list_view.h"
 #include "entries/left_pane.h"
 #include "shell/main_screen.h"
@@ -39,10 +39,10 @@ struct WindowFixture {
         waitForLoad(*state);
     }
 
-    NewJsonPanel *newEditorWith(const QString &text) const
+    EntryEditorPanel *newEditorWith(const QString &text) const
     {
         state->showNew();
-        auto *editor = qobject_cast<NewJsonPanel *>(window->rightPanel());
+        auto *editor = qobject_cast<EntryEditorPanel *>(window->rightPanel());
         editor->editor()->setPlainText(text);
         return editor;
     }
@@ -109,7 +109,7 @@ private slots:
     {
         WindowFixture f(m_file);
         // A new editor holding only blank text.
-        NewJsonPanel *editor = f.newEditorWith(QStringLiteral("  \n"));
+        EntryEditorPanel *editor = f.newEditorWith(QStringLiteral("  \n"));
         QVERIFY(!editor->hasUnsavedChanges());
         editor->cancel();
         QVERIFY(!f.question());
@@ -119,7 +119,7 @@ private slots:
         f.state->selectEntry(f.state->entries().front());
         auto *viewer = qobject_cast<ViewEntryPanel *>(f.window->rightPanel());
         viewer->openEditor();
-        auto *edit = qobject_cast<NewJsonPanel *>(viewer->editDialog()->content());
+        auto *edit = qobject_cast<EntryEditorPanel *>(viewer->editDialog()->content());
         QVERIFY(!edit->hasUnsavedChanges());
         QTest::keyClick(viewer->editDialog(), Qt::Key_Escape);
         QTRY_VERIFY(!viewer->editDialog());
@@ -131,9 +131,9 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("panelAfter");
         QTest::newRow("Keep editing") << "Keep editing"
-                                      << "NewJsonPanel";
+                                      << "EntryEditorPanel";
         QTest::newRow("Escape keeps editing") << "Escape"
-                                              << "NewJsonPanel";
+                                              << "EntryEditorPanel";
         QTest::newRow("Discard") << "Discard"
                                  << "WelcomePanel";
     }
@@ -143,17 +143,17 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, panelAfter);
         WindowFixture f(m_file);
-        NewJsonPanel *editor = f.newEditorWith(QStringLiteral("{\"typed\": true}"));
+        EntryEditorPanel *editor = f.newEditorWith(QStringLiteral("{\"typed\": true}"));
         QPushButton *cancel = buttonLabelled(editor, QStringLiteral("Cancel"));
         QVERIFY(cancel);
         cancel->click();
         QWidget *question = f.question();
         QVERIFY(question);
-        QCOMPARE(f.panelName(), QStringLiteral("NewJsonPanel"));
+        QCOMPARE(f.panelName(), QStringLiteral("EntryEditorPanel"));
         WindowFixture::answer(question, answer);
         QTRY_VERIFY(!f.question());
         QCOMPARE(f.panelName(), panelAfter);
-        if (panelAfter == QStringLiteral("NewJsonPanel"))
+        if (panelAfter == QStringLiteral("EntryEditorPanel"))
             QCOMPARE(editor->editor()->text(), QStringLiteral("{\"typed\": true}"));
     }
 
@@ -165,7 +165,7 @@ private slots:
         f.state->selectEntry(entry);
         auto *viewer = qobject_cast<ViewEntryPanel *>(f.window->rightPanel());
         viewer->openEditor();
-        auto *edit = qobject_cast<NewJsonPanel *>(viewer->editDialog()->content());
+        auto *edit = qobject_cast<EntryEditorPanel *>(viewer->editDialog()->content());
         nameField(edit)->setText(QStringLiteral("Renamed"));
 
         QTest::keyClick(viewer->editDialog(), Qt::Key_Escape);
@@ -189,7 +189,7 @@ private slots:
         emit list->entryClicked(first);
         QVERIFY(f.question());
         WindowFixture::answer(f.question(), QStringLiteral("Keep editing"));
-        QCOMPARE(f.panelName(), QStringLiteral("NewJsonPanel"));
+        QCOMPARE(f.panelName(), QStringLiteral("EntryEditorPanel"));
         QVERIFY(!f.state->selected());
 
         emit list->entryClicked(first);
@@ -203,7 +203,7 @@ private slots:
         WindowFixture f(m_file);
         const QString other = QDir(m_home.path()).filePath(QStringLiteral("other.json"));
         writeFile(other, "[1]");
-        NewJsonPanel *editor = f.newEditorWith(QStringLiteral("{\"mine\": 1}"));
+        EntryEditorPanel *editor = f.newEditorWith(QStringLiteral("{\"mine\": 1}"));
         f.window->openFiles({other});
         QVERIFY(f.question());
         QCOMPARE(editor->editor()->text(), QStringLiteral("{\"mine\": 1}"));

@@ -7,9 +7,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "fake_platform_services.h"
 #include "file_io.h"
+#include "settings/settings.h"
 
 using quorvel::Format;
 
@@ -34,7 +36,7 @@ QByteArray readBytes(const QString &path)
 std::expected<bool, QString> exportTo(PlatformServices &platform, const QString &content, Format format,
                                       const QString &entryName)
 {
-    const auto target = chooseExportTarget(platform, format, entryName);
+    const auto target = chooseExportTarget(platform, appSettings(), format, entryName);
     if (!target)
         return false;
     const auto written = writeExportFile(target->path, content);
@@ -100,7 +102,7 @@ private slots:
 
         FakePlatformServices platform;
         platform.fileToOpen = path;
-        const auto result = importFile(platform);
+        const auto result = importFile(platform, appSettings());
         QVERIFY(result.has_value());
         QVERIFY(result->has_value());
         QCOMPARE((*result)->content, QStringLiteral("k: été\n"));
@@ -136,7 +138,7 @@ private slots:
     void importCancelledGivesNone()
     {
         FakePlatformServices platform;
-        const auto result = importFile(platform);
+        const auto result = importFile(platform, appSettings());
         QVERIFY(result.has_value());
         QVERIFY(!result->has_value());
         QCOMPARE(platform.openCalls, 1);
@@ -169,7 +171,7 @@ private slots:
 
         FakePlatformServices platform;
         platform.fileToOpen = path;
-        const auto result = importFile(platform);
+        const auto result = importFile(platform, appSettings());
         QVERIFY(!result.has_value());
         QVERIFY2(result.error().message.startsWith(reasonStart), qPrintable(result.error().message));
         QCOMPARE(result.error().path, path);
@@ -177,6 +179,30 @@ private slots:
         // Every offered encoding reads the file.
         for (const QString &encoding : encodings)
             QVERIFY(readImportFile(path, encoding).has_value());
+    }
+
+    // Devices, pipes and files too large for the editor are refused before anything is read:
+    // /dev/zero never ends, and a pipe without a writer would wait for one.
+    void importRefusesWhatTheEditorCannotHold()
+    {
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe.json"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString huge = m_dir.filePath(QStringLiteral("huge.json"));
+        QFile sparse(huge);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(kMaxImportBytes + 1));
+        sparse.close();
+        const QList<std::pair<QString, QString>> cases = {
+            {QStringLiteral("/dev/zero"), QStringLiteral("Could not read zero: it is not a regular file")},
+            {fifo, QStringLiteral("Could not read pipe.json: it is not a regular file")},
+            {m_dir.path(), QStringLiteral("Could not read %1: it is a folder").arg(QFileInfo(m_dir.path()).fileName())},
+            {huge, QStringLiteral("Could not read huge.json: it is larger than 256 MB, the most the editor opens")},
+        };
+        for (const auto &[path, message] : cases) {
+            const auto result = readImportFile(path);
+            QVERIFY2(!result.has_value(), qPrintable(path));
+            QCOMPARE(result.error().message, message);
+        }
     }
 
     void exportSuggestionsAndPaths_data()
@@ -271,7 +297,7 @@ private slots:
         writeBytes(m_dir.filePath(QStringLiteral("ann.properties")), "a=1");
         FakePlatformServices platform;
         platform.fileToSave = m_dir.filePath(chosen);
-        const auto target = chooseExportTarget(platform, Format::properties, QStringLiteral("ann"));
+        const auto target = chooseExportTarget(platform, appSettings(), Format::properties, QStringLiteral("ann"));
         QVERIFY(target);
         QCOMPARE(target->path, m_dir.filePath(path));
         QCOMPARE(target->replacesUncheckedFile, ask);
@@ -288,13 +314,14 @@ private slots:
         writeBytes(first + QStringLiteral("/a.json"), "{}");
         FakePlatformServices platform;
         platform.fileToOpen = first + QStringLiteral("/a.json");
-        QVERIFY(importFile(platform).value());
+        QVERIFY(importFile(platform, appSettings()).value());
         platform.fileToSave = second + QStringLiteral("/b.json");
-        QVERIFY(chooseExportTarget(platform, Format::json, QStringLiteral("b")));
+        QVERIFY(chooseExportTarget(platform, appSettings(), Format::json, QStringLiteral("b")));
         QCOMPARE(platform.lastSaveFolder, first);
-        QVERIFY(importFile(platform).value());
+        QVERIFY(importFile(platform, appSettings()).value());
         QCOMPARE(platform.lastOpenFolder, second);
-        QCOMPARE(lastFileFolder(), first);
+        QCOMPARE(appSettings().lastFileFolder(), first);
+        QCOMPARE(Settings().lastFileFolder(), first); // stored for the next start
     }
 
     // The desktop's save dialog adds the format's extension itself, so its own "already exists"

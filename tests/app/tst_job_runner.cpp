@@ -6,7 +6,11 @@
 #include <QThreadPool>
 #include <QtTest>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
+#include "core/format_error.h"
 #include "jobs/job_runner.h"
 
 class TestJobRunner : public QObject {
@@ -88,6 +92,48 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QVERIFY(!done);
+    }
+
+    // Whatever a job throws reaches the user-interface thread as an error, at once or from a
+    // worker, and a callback that takes a plain result is never handed one that was not made.
+    void whatAJobThrowsComesBackAsAnError_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("at once") << qsizetype(1);
+        QTest::newRow("on a worker") << qsizetype(100);
+    }
+    void whatAJobThrowsComesBackAsAnError()
+    {
+        QFETCH(qsizetype, size);
+        QObject owner;
+        auto *runner = new JobRunner(&owner, 10);
+        const std::vector<std::pair<std::function<int()>, JobError>> cases = {
+            {[]() -> int { throw std::bad_alloc(); },
+             {QStringLiteral("Out of memory: the text is too large for this."), true}},
+            {[]() -> int { throw quorvel::FormatError("bad input"); }, {QStringLiteral("FormatException: bad input")}},
+            {[]() -> int { throw std::runtime_error("broken"); }, {QStringLiteral("broken")}},
+            {[]() -> int { throw 42; }, {QStringLiteral("The work stopped with an unexpected failure.")}},
+        };
+        for (const auto &[work, expected] : cases) {
+            std::optional<JobResult<int>> got;
+            runner->run<int>(size, work, [&got](JobResult<int> result) { got = std::move(result); });
+            QTRY_VERIFY(got.has_value());
+            QVERIFY(!got->has_value());
+            QCOMPARE(got->error().message, expected.message);
+            QCOMPARE(got->error().outOfMemory, expected.outOfMemory);
+        }
+
+        bool plainCalled = false;
+        QTest::ignoreMessage(QtWarningMsg, "A job failed: Out of memory: the text is too large for this.");
+        runner->run<int>(size, cases[0].first, [&plainCalled](int) { plainCalled = true; });
+        QTRY_VERIFY(!runner->isRunning());
+        QCoreApplication::processEvents();
+        QVERIFY(!plainCalled);
+
+        std::optional<JobResult<int>> made;
+        runner->run<int>(size, [] { return 5; }, [&made](JobResult<int> result) { made = std::move(result); });
+        QTRY_VERIFY(made.has_value());
+        QCOMPARE(made->value(), 5);
     }
 };
 

@@ -16,7 +16,7 @@
 #include "assets.h"
 #include "core/entries/storage_service.h"
 #include "editor/code_editor.h"
-#include "editor/new_json_panel.h"
+#include "editor/entry_editor_panel.h"
 #include "entries/entry_list_model.h"
 #include "entries/left_pane.h"
 #include "find/find_bar.h"
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(f.rightPanelName(), QStringLiteral("WelcomePanel"));
 
         f.state->showNew();
-        QCOMPARE(f.rightPanelName(), QStringLiteral("NewJsonPanel"));
+        QCOMPARE(f.rightPanelName(), QStringLiteral("EntryEditorPanel"));
         QWidget *editor = f.window->rightPanel();
         f.state->deleteEntry(b->id());
         QVERIFY(waitForWrites(*f.state));
@@ -343,8 +343,8 @@ private slots:
 
         // From the command line or a later start: the first file goes into the editor.
         f.window->openFiles({yaml, json});
-        QCOMPARE(f.rightPanelName(), QStringLiteral("NewJsonPanel"));
-        auto *editor = qobject_cast<NewJsonPanel *>(f.window->rightPanel());
+        QCOMPARE(f.rightPanelName(), QStringLiteral("EntryEditorPanel"));
+        auto *editor = qobject_cast<EntryEditorPanel *>(f.window->rightPanel());
         QCOMPARE(editor->source(), quorvel::Format::yaml);
         QCOMPARE(editor->editor()->text(), QStringLiteral("services:\n  web: {}\n"));
         QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), QStringLiteral("compose"));
@@ -359,7 +359,7 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f.window.get(), &drop);
-        editor = qobject_cast<NewJsonPanel *>(f.window->rightPanel());
+        editor = qobject_cast<EntryEditorPanel *>(f.window->rightPanel());
         QVERIFY(editor);
         QCOMPARE(editor->source(), quorvel::Format::json);
         QCOMPARE(editor->editor()->text(), QStringLiteral("{}"));
@@ -452,7 +452,7 @@ private slots:
         WindowFixture f(m_file);
         f.window->resize(size);
         f.state->showNew();
-        auto *editor = qobject_cast<NewJsonPanel *>(f.window->rightPanel());
+        auto *editor = qobject_cast<EntryEditorPanel *>(f.window->rightPanel());
         editor->editor()->setPlainText(QStringLiteral("{\"a\": 1,}"));
         editor->autoFix();
         QTRY_VERIFY(SnackBar::current(f.window.get()));

@@ -169,10 +169,12 @@ private slots:
     {
         QCOMPARE(matchCountText(3400), QStringLiteral("3,400 matches"));
         QCOMPARE(matchCountText(1234567), QStringLiteral("1,234,567 matches"));
-        // A query stopped at the node limit has no nodes, and must not read as "No matches".
+        // A query stopped at its budget has no nodes, and must not read as "No matches".
         quorvel::query::QueryResult stopped;
         stopped.status = quorvel::query::QueryResult::Status::tooLarge;
-        QCOMPARE(matchCountText(stopped), QStringLiteral("More than 20,000,000 matches: narrow the query"));
+        QCOMPARE(matchCountText(stopped), QStringLiteral("the query selects more than 20,000,000 nodes: narrow it"));
+        stopped.status = quorvel::query::QueryResult::Status::tooMuchWork;
+        QCOMPARE(matchCountText(stopped), QStringLiteral("the query does more than 500,000,000 steps: narrow it"));
     }
 
     // The message and column show under the bar; the field stays usable and a valid query

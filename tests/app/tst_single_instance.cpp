@@ -1,5 +1,6 @@
 // A later start hands its files to the running program over a local socket and ends; without a
-// running program (or with a socket left by one that died) the start runs on its own.
+// running program (or with a socket left by one that died) the start runs on its own; a busy
+// running program is waited for.
 
 #include <QLocalServer>
 #include <QSignalSpy>
@@ -68,6 +69,34 @@ private slots:
         QSignalSpy activated(&next, &SingleInstance::activated);
         QVERIFY(handOverFromAnotherThread(key("stale"), {QStringLiteral("/b.toml")}));
         QTRY_COMPARE(activated.count(), 1);
+    }
+
+    // A running program whose window's thread is blocked does not answer: a later start must
+    // not take its socket over and become a second window on the same entries file.
+    void aBusyProgramIsWaitedForNeverReplaced()
+    {
+        SingleInstance running(key("busy"));
+        QCOMPARE(running.start({}, 200, 200), SingleInstance::Start::first);
+        // No event loop runs here while the later start waits: the window is busy.
+        QCOMPARE(SingleInstance(key("busy")).start({QStringLiteral("/c.json")}, 100, 300),
+                 SingleInstance::Start::busy);
+        // Once it answers again, the later start hands its files over.
+        QSignalSpy activated(&running, &SingleInstance::activated);
+        QFuture<SingleInstance::Start> later = QtConcurrent::run(
+            [key = key("busy")] { return SingleInstance(key).start({QStringLiteral("/c.json")}, 100, 5000); });
+        while (!later.isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCOMPARE(later.result(), SingleInstance::Start::handedOver);
+        QTRY_VERIFY(activated.count() >= 1);
+    }
+
+    void theLockGoesWithTheProgram()
+    {
+        auto first = std::make_unique<SingleInstance>(key("lock"));
+        QVERIFY(first->claim());
+        QVERIFY(!SingleInstance(key("lock")).claim());
+        first.reset();
+        QVERIFY(SingleInstance(key("lock")).claim());
     }
 
     void keyDependsOnTheEntriesFile()

@@ -12,7 +12,7 @@
 #include "app_state.h"
 #include "app_test_support.h"
 #include "editor/code_editor.h"
-#include "editor/new_json_panel.h"
+#include "editor/entry_editor_panel.h"
 #include "fake_platform_services.h"
 #include "shell/main_screen.h"
 #include "textview/json_syntax_view.h"
@@ -413,7 +413,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(viewer->editDialog() && viewer->editDialog()->isVisible());
 
-        auto *editor = qobject_cast<NewJsonPanel *>(dialog->content());
+        auto *editor = qobject_cast<EntryEditorPanel *>(dialog->content());
         QVERIFY(editor);
         editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("Person 2"));
         editor->editor()->setPlainText(QStringLiteral("{\"name\": \"Grace\", \"year\": 1906}"));
@@ -440,7 +440,7 @@ private slots:
         QTRY_VERIFY(!m_state->isLoading());
         const auto panel = viewer(makeEntry("Person", kObject));
         click(panel->header()->editButton());
-        auto *editor = qobject_cast<NewJsonPanel *>(panel->editDialog()->content());
+        auto *editor = qobject_cast<EntryEditorPanel *>(panel->editDialog()->content());
         editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("Renamed"));
         editor->editor()->setPlainText(QStringLiteral("{\"a\": 1}"));
         QSignalSpy failed(m_state.get(), &AppState::writeFailed);

@@ -40,12 +40,13 @@ protected:
         return std::make_shared<JsonEntry>(JsonEntry::create(name, std::move(rawJson), at));
     }
 
-    // Names of the files in the entries folder, sorted.
+    // Names of the files in the entries folder, sorted; the writers' lock file left out.
     std::vector<std::string> filesInFolder() const
     {
         std::vector<std::string> names;
         for (const auto &item : fs::directory_iterator(folder()))
-            names.push_back(item.path().filename().string());
+            if (item.path().extension() != ".lock")
+                names.push_back(item.path().filename().string());
         std::ranges::sort(names);
         return names;
     }
@@ -315,7 +316,9 @@ TEST_F(StorageServiceTest, ALinkedFileStaysALinkAndItsTargetIsWritten)
         EXPECT_TRUE(fs::is_symlink(file()));
         EXPECT_EQ(readFile(elsewhere / "entries.json"), entriesFileText(entries));
         EXPECT_EQ(filesInFolder(), std::vector<std::string>{"quorvel_entries.json"});
-        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+        // Beside the target: the file and the writers' lock file.
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 2);
+        EXPECT_TRUE(fs::exists(elsewhere / "entries.json.lock"));
     }
 }
 

@@ -1,22 +1,21 @@
 #include "editor/code_editor.h"
 
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QUrl>
-#include <QWheelEvent>
 #include <algorithm>
 #include <optional>
 
 #include "editor/bracket_match.h"
+#include "editor/code_editor_gutter.h"
+#include "editor/large_text_filler.h"
 #include "editor/syntax_highlighter.h"
 #include "find/find_bar.h"
 #include "find/text_navigator.h"
@@ -32,13 +31,7 @@ constexpr int kPadX = 14;
 constexpr int kPadY = 12;
 constexpr int kBorderSpace = 2; // room for the widest border
 constexpr int kDividerWidth = 1;
-constexpr qreal kNumberSize = 11.5;
-constexpr int kNumberRightInset = 10;
-constexpr int kNumberLeftInset = 4;
 constexpr int kCornerRadius = theme::radius::medium;
-// A large text goes into the document in slices of about this many characters, ended at a line
-// feed: some 3,000 lines, about 10 ms each.
-constexpr qsizetype kSliceLength = 1 << 16;
 // Lines longer than this keep their shaped glyphs (some 40 bytes a character) between paints.
 constexpr int kCachedLine = 20000;
 // At most this many find matches are marked at once: more do not fit on a screen.
@@ -115,76 +108,6 @@ std::optional<QString> droppedFile(const QMimeData *data)
 
 } // namespace
 
-// The line numbers beside the text. It scrolls only with the text: wheel and drag do nothing.
-class CodeEditorGutter final : public QWidget {
-public:
-    explicit CodeEditorGutter(CodeEditor *editor) : QWidget(editor), m_editor(editor)
-    {
-        m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        m_font.setPointSizeF(kNumberSize * 72.0 / 96.0);
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-    }
-
-    QSize sizeHint() const override
-    {
-        return {m_editor->m_gutterWidth, 0};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // The editor's rounded corners also cut the gutter's background.
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()).adjusted(0, 0, kCornerRadius, 0), kCornerRadius - 1, kCornerRadius - 1);
-        painter.setClipPath(clip);
-        painter.fillRect(rect(), theme::color::surfaceMuted);
-        painter.setClipping(false);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setFont(m_font);
-
-        const int lines = m_editor->lineCount();
-        const std::optional<int> errorLine = m_editor->m_errorLine;
-        const qreal box = m_editor->m_lineBox;
-        const qreal top = m_editor->viewport()->geometry().top() - geometry().top();
-        const QPointF offset = m_editor->contentOffset();
-        painter.setClipRect(QRectF(0, top, width(), m_editor->viewport()->height()));
-
-        for (QTextBlock block = m_editor->firstVisibleBlock(); block.isValid(); block = block.next()) {
-            if (!block.isVisible())
-                continue;
-            const QRectF bounds = m_editor->blockBoundingGeometry(block).translated(offset);
-            const qreal y = top + bounds.top();
-            if (y > event->rect().bottom())
-                break;
-            const int number = block.blockNumber() + 1;
-            const bool marked = errorLine && *errorLine == number && number <= lines;
-            if (marked)
-                painter.fillRect(QRectF(0, y, width(), bounds.height()), theme::color::errorLineTint);
-            QFont font = m_font;
-            font.setWeight(marked ? QFont::Bold : QFont::Normal);
-            painter.setFont(font);
-            painter.setPen(marked ? theme::color::error : theme::color::textFaint);
-            painter.drawText(QRectF(kNumberLeftInset, y, width() - kNumberLeftInset - kNumberRightInset, box),
-                             Qt::AlignRight | Qt::AlignVCenter, QString::number(number));
-        }
-    }
-
-    void wheelEvent(QWheelEvent *event) override
-    {
-        event->accept();
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-    }
-
-private:
-    CodeEditor *m_editor;
-    QFont m_font;
-};
-
 CodeEditor::CodeEditor(QWidget *parent) : QPlainTextEdit(parent)
 {
     const QFont font = theme::monoFont(kFontSize);
@@ -213,6 +136,8 @@ CodeEditor::CodeEditor(QWidget *parent) : QPlainTextEdit(parent)
     setPalette(colors);
 
     m_gutter = new CodeEditorGutter(this);
+    m_filler = new LargeTextFiller(document, this);
+    connect(m_filler, &LargeTextFiller::finished, this, &CodeEditor::finishFill);
     connect(document, &QTextDocument::contentsChange, this, &CodeEditor::onContentsChange);
     // Made after that connection, so onContentsChange() can let it go of a text grown large
     // before it colours the change.
@@ -277,16 +202,12 @@ void CodeEditor::startFill(const QString &text, int caret)
     const bool wasFilling = m_filling;
     m_filling = true;
     m_text = text;
-    m_filled = 0;
     m_fillCaret = caret;
     setReadOnly(true);
-    document()->setUndoRedoEnabled(false); // the document cannot undo slices; see m_largeReplacement
-    document()->clear();
+    m_filler->start(text); // the document cannot undo slices; see m_largeReplacement
     viewport()->update();
-    if (!wasFilling) {
+    if (!wasFilling)
         emit fillingChanged(true);
-        QTimer::singleShot(0, this, &CodeEditor::fillSlice);
-    }
 }
 
 void CodeEditor::swapInText(const QString &text, int caret)
@@ -367,32 +288,13 @@ void CodeEditor::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
-void CodeEditor::fillSlice()
-{
-    if (!m_filling)
-        return;
-    qsizetype end = std::min(m_text.size(), m_filled + kSliceLength);
-    if (end < m_text.size()) {
-        const qsizetype lineFeed = m_text.indexOf(QLatin1Char('\n'), end);
-        end = lineFeed < 0 ? m_text.size() : lineFeed + 1;
-    }
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(m_text.mid(m_filled, end - m_filled));
-    m_filled = end;
-    if (m_filled < m_text.size())
-        QTimer::singleShot(0, this, &CodeEditor::fillSlice);
-    else
-        finishFill();
-}
-
 void CodeEditor::finishFill()
 {
     m_filling = false;
-    document()->setUndoRedoEnabled(true);
+    const qsizetype filled = m_filler->stop();
     setReadOnly(false);
-    if (m_filled < m_text.size()) // cut short by a small replacement: keep what is in
-        m_text.truncate(m_filled);
+    if (filled < m_text.size()) // cut short by a small replacement: keep what is in
+        m_text.truncate(filled);
     if (m_text.size() != document()->characterCount() - 1)
         resyncText();
     QTextCursor cursor(document());
@@ -486,26 +388,16 @@ void CodeEditor::setErrorLine(std::optional<int> line)
 
 void CodeEditor::updateGutterWidth()
 {
-    const int lines = lineCount();
-    int width = lines < 100 ? 40 : lines < 1000 ? 48 : 56;
-    // Beyond five digits the numbers need more room than the last step gives.
-    QFont numberFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    numberFont.setPointSizeF(kNumberSize * 72.0 / 96.0);
-    numberFont.setBold(true);
-    if (lines >= 100000)
-        width = qMax(width, QFontMetrics(numberFont).horizontalAdvance(QString::number(lines)) + kNumberLeftInset +
-                                kNumberRightInset);
-    if (width == m_gutterWidth)
+    if (!m_gutter->fitLines(lineCount()))
         return;
-    m_gutterWidth = width;
-    setViewportMargins(m_gutterWidth + kDividerWidth + kPadX, kPadY, kPadX, kPadY);
+    setViewportMargins(m_gutter->preferredWidth() + kDividerWidth + kPadX, kPadY, kPadX, kPadY);
     placeGutter();
 }
 
 void CodeEditor::placeGutter()
 {
     const QRect area = contentsRect();
-    m_gutter->setGeometry(area.left(), area.top(), m_gutterWidth, area.height());
+    m_gutter->setGeometry(area.left(), area.top(), m_gutter->preferredWidth(), area.height());
     m_gutter->update();
 }
 
@@ -667,7 +559,7 @@ bool CodeEditor::event(QEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect area = contentsRect();
-    const qreal dividerX = area.left() + m_gutterWidth + kDividerWidth / 2.0;
+    const qreal dividerX = area.left() + m_gutter->preferredWidth() + kDividerWidth / 2.0;
     painter.setPen(QPen(theme::color::border, kDividerWidth));
     painter.drawLine(QPointF(dividerX, area.top()), QPointF(dividerX, area.bottom() + 1));
 

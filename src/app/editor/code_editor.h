@@ -12,6 +12,7 @@
 #include "find/searchable.h"
 
 class CodeEditorGutter;
+class LargeTextFiller;
 class SyntaxHighlighter;
 class TextNavigator;
 
@@ -128,7 +129,6 @@ private:
     void startFill(const QString &text, int caret);
     // Puts a text in without recording an undo step: Undo and Redo of a large replacement.
     void swapInText(const QString &text, int caret);
-    void fillSlice();
     void finishFill();
     void resyncText();
     void updateGutterWidth();
@@ -139,11 +139,11 @@ private:
     void applyMarks();
 
     CodeEditorGutter *m_gutter = nullptr;
+    LargeTextFiller *m_filler = nullptr;
     SyntaxHighlighter *m_highlighter = nullptr;
     QString m_text;
-    // A large text going in: it is m_text, of which the first m_filled characters are in.
+    // A large text going in (m_text, through m_filler), and where the caret goes when it is in.
     bool m_filling = false;
-    qsizetype m_filled = 0;
     int m_fillCaret = 0;
     // The last large replacement: the texts on either side and where the caret was in each.
     // Undo swaps `before` in once the document's own steps are used up; an edit after that ends
@@ -160,7 +160,6 @@ private:
     bool m_hasError = false;
     std::optional<int> m_errorLine;
     qreal m_lineBox = 0;
-    int m_gutterWidth = 0;
 
     TextNavigator *m_navigator = nullptr;
     std::shared_ptr<const std::vector<qsizetype>> m_matches;

@@ -2,6 +2,30 @@
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtGlobal>
+#include <new>
+
+#include "core/format_error.h"
+
+JobError currentJobError() noexcept
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return {QStringLiteral("Out of memory: the text is too large for this."), true};
+    } catch (const quorvel::FormatError &error) {
+        return {QString::fromStdString(error.fullText())};
+    } catch (const std::exception &error) {
+        return {QString::fromUtf8(error.what())};
+    } catch (...) {
+        return {QStringLiteral("The work stopped with an unexpected failure.")};
+    }
+}
+
+void JobRunner::logDroppedFailure(const JobError &error)
+{
+    qWarning("A job failed: %s", qUtf8Printable(error.message));
+}
 
 JobRunner::JobRunner(QObject *owner, qsizetype largeFrom) : QObject(owner), m_largeFrom(largeFrom) {}
 

@@ -5,12 +5,18 @@
 //
 // A "latest" job stands for the newest request of its kind: starting another latest job, or
 // calling supersede(), drops the results of those still running.
+//
+// Whatever a job throws is caught where it ran. A `done` that takes a JobResult<T> gets either
+// the result or the error; a `done` that takes T is called only with a result that was made (a
+// failure is logged and dropped: for jobs that catch what they expect themselves).
 
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
+#include "jobs/job_result.h"
 #include "jobs/large_text.h"
 
 class JobRunner : public QObject {
@@ -21,16 +27,16 @@ public:
 
     // Runs `work` for a text of `size` units and hands its result to `done`. True when the work
     // went to a worker thread, so that `done` comes later.
-    template <typename T>
-    bool run(qsizetype size, std::function<T()> work, std::function<void(T)> done)
+    template <typename T, typename Done>
+    bool run(qsizetype size, std::function<T()> work, Done done)
     {
-        return start(size, false, std::move(work), std::move(done));
+        return start<T>(size, false, std::move(work), deliverTo<T>(std::move(done)));
     }
     // The same, but `done` is skipped when a later latest job or supersede() came first.
-    template <typename T>
-    bool runLatest(qsizetype size, std::function<T()> work, std::function<void(T)> done)
+    template <typename T, typename Done>
+    bool runLatest(qsizetype size, std::function<T()> work, Done done)
     {
-        return start(size, true, std::move(work), std::move(done));
+        return start<T>(size, true, std::move(work), deliverTo<T>(std::move(done)));
     }
     // Drops the results of the latest jobs still running.
     void supersede()
@@ -48,18 +54,35 @@ signals:
     void runningChanged(bool running);
 
 private:
+    template <typename T, typename Done>
+    static std::function<void(JobResult<T>)> deliverTo(Done done)
+    {
+        if constexpr (std::is_invocable_v<Done &, JobResult<T>>) {
+            return std::function<void(JobResult<T>)>(std::move(done));
+        } else {
+            return [done = std::move(done)](JobResult<T> result) mutable {
+                if (result)
+                    done(std::move(*result));
+                else
+                    logDroppedFailure(result.error());
+            };
+        }
+    }
+    static void logDroppedFailure(const JobError &error);
+
     template <typename T>
-    bool start(qsizetype size, bool latest, std::function<T()> work, std::function<void(T)> done)
+    bool start(qsizetype size, bool latest, std::function<T()> work, std::function<void(JobResult<T>)> done)
     {
         if (latest)
             supersede();
         if (size < m_largeFrom) {
-            done(work());
+            done(runCatching<T>(work));
             return false;
         }
-        // The worker fills the slot; the user-interface thread reads it once the work has ended.
-        auto slot = std::make_shared<std::optional<T>>();
-        launch([slot, work = std::move(work)] { slot->emplace(work()); },
+        // The worker fills the slot, error or result, before the work counts as ended; the
+        // user-interface thread reads it then.
+        auto slot = std::make_shared<std::optional<JobResult<T>>>();
+        launch([slot, work = std::move(work)]() mutable { slot->emplace(runCatching<T>(work)); },
                [slot, done = std::move(done)] { done(std::move(**slot)); }, latest);
         return true;
     }

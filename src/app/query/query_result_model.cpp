@@ -32,9 +32,9 @@ QString matchCountText(std::size_t count)
 
 QString matchCountText(const quorvel::query::QueryResult &result)
 {
-    if (result.status == quorvel::query::QueryResult::Status::tooLarge)
-        return QStringLiteral("More than %1 matches: narrow the query")
-            .arg(groupedNumber(quorvel::query::kMaxQueryNodes));
+    // A query stopped at its budget has no nodes, and must not read as "No matches".
+    if (const std::string limit = quorvel::query::budgetMessage(result.status); !limit.empty())
+        return QString::fromStdString(limit);
     return matchCountText(result.size());
 }
 

@@ -13,7 +13,7 @@
 
 #include "app_state.h"
 #include "editor/discard_changes_dialog.h"
-#include "editor/new_json_panel.h"
+#include "editor/entry_editor_panel.h"
 #include "entries/left_pane.h"
 #include "shell/app_header.h"
 #include "shell/right_pane.h"
@@ -136,7 +136,7 @@ void MainScreen::openFiles(const QStringList &paths)
     // The first file replaces the editor's text: unsaved work there is asked about first.
     m_app.state.leaveEditorThen([this, first = paths.first()] {
         m_app.state.showNew();
-        if (NewJsonPanel *editor = m_rightPane->editor())
+        if (EntryEditorPanel *editor = m_rightPane->editor())
             editor->importPath(first);
     });
     if (paths.size() > 1) {
@@ -160,8 +160,8 @@ void MainScreen::bringToFront()
 
 void MainScreen::closeEvent(QCloseEvent *event)
 {
-    QList<NewJsonPanel *> unsaved;
-    for (NewJsonPanel *editor : findChildren<NewJsonPanel *>()) {
+    QList<EntryEditorPanel *> unsaved;
+    for (EntryEditorPanel *editor : findChildren<EntryEditorPanel *>()) {
         if (editor->hasUnsavedChanges())
             unsaved << editor;
     }

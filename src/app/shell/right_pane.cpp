@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "app_state.h"
-#include "editor/new_json_panel.h"
+#include "editor/entry_editor_panel.h"
 #include "shell/welcome_panel.h"
 #include "theme.h"
 #include "viewer/view_entry_panel.h"
@@ -47,7 +47,7 @@ void RightPane::showEditor()
 {
     if (m_editor)
         return;
-    auto *editor = new NewJsonPanel(m_app, {}, {}, this);
+    auto *editor = new EntryEditorPanel(m_app, {}, {}, this);
     replace(editor);
     m_editor = editor;
     // Whatever would replace the editor asks first when its work would be lost.

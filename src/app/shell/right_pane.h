@@ -8,7 +8,7 @@
 #include "app_context.h"
 #include "app_state.h"
 
-class NewJsonPanel;
+class EntryEditorPanel;
 class QVBoxLayout;
 class ViewEntryPanel;
 
@@ -21,7 +21,7 @@ public:
     RightPane(const AppContext &app, QWidget *parent = nullptr);
 
     // The panel shown now.
-    [[nodiscard]] NewJsonPanel *editor() const
+    [[nodiscard]] EntryEditorPanel *editor() const
     {
         return m_editor;
     }
@@ -41,7 +41,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_panel = nullptr;
     // Set while the panel is the editor or the viewer; they die with the panel.
-    NewJsonPanel *m_editor = nullptr;
+    EntryEditorPanel *m_editor = nullptr;
     ViewEntryPanel *m_viewer = nullptr;
     std::string m_viewedId;
 };

@@ -7,6 +7,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <chrono>
+
+#include "core/entries/file_lock.h"
 
 namespace {
 
@@ -25,6 +28,32 @@ QString userName()
 SingleInstance::SingleInstance(QString key, QObject *parent) : QObject(parent), m_key(std::move(key)) {}
 
 SingleInstance::~SingleInstance() = default;
+
+SingleInstance::Start SingleInstance::start(const QStringList &files, int timeoutMs, int busyTimeoutMs)
+{
+    if (handOver(files, timeoutMs))
+        return Start::handedOver;
+    if (claim()) {
+        listen();
+        return Start::first;
+    }
+    // Alive but not answering: its window's thread is blocked for now. Taking over its socket
+    // would make two windows on one entries file.
+    return handOver(files, busyTimeoutMs) ? Start::handedOver : Start::busy;
+}
+
+bool SingleInstance::claim()
+{
+    if (m_lock)
+        return true;
+    // The lock sits beside the socket: in the user's runtime folder, or the temporary folder.
+    const QString base = QDir::isAbsolutePath(m_key) ? m_key : QDir(QDir::tempPath()).filePath(m_key);
+    auto lock = quorvel::FileLock::acquire(std::filesystem::path(base.toStdU16String()), std::chrono::milliseconds{0});
+    if (!lock)
+        return false;
+    m_lock = std::make_unique<quorvel::FileLock>(std::move(*lock));
+    return true;
+}
 
 QString SingleInstance::keyFor(const QString &entriesFile)
 {

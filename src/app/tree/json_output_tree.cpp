@@ -1,6 +1,5 @@
 #include "tree/json_output_tree.h"
 
-#include "core/format_error.h"
 #include "jobs/job_runner.h"
 #include "tree/json_tree_view.h"
 #include "tree/tree_text_switch.h"
@@ -43,12 +42,9 @@ void JsonOutputTree::build()
     const PreparedTextPtr text = m_json;
     m_jobs->runLatest<JsonTreeDocumentPtr>(
         text->text.size(),
-        [text]() -> JsonTreeDocumentPtr {
-            try {
-                return std::make_shared<const JsonTreeDocument>(text->text.toStdString());
-            } catch (const quorvel::FormatError &) {
-                return nullptr; // the output is the program's own JSON; this is not expected
-            }
-        },
-        [this](JsonTreeDocumentPtr document) { m_view->setDocument(std::move(document)); });
+        [text] { return std::make_shared<const JsonTreeDocument>(text->text.toStdString()); },
+        [this](JobResult<JsonTreeDocumentPtr> document) {
+            // A tree that could not be made (out of memory) leaves the view empty.
+            m_view->setDocument(document ? std::move(*document) : nullptr);
+        });
 }

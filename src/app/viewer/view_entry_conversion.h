@@ -18,6 +18,7 @@ struct ViewConversion {
 };
 
 // `rawJson` is the entry's shared, immutable JSON text (another thread may replace the entry's
-// text meanwhile; this one stays alive and unchanged).
+// text meanwhile; this one stays alive and unchanged). Throws what the converter throws: the job
+// runner hands it on as the error.
 [[nodiscard]] ViewConversion convertForView(const std::shared_ptr<const std::string> &rawJson,
                                             quorvel::Format format);

@@ -10,7 +10,7 @@
 
 #include "core/format_error.h"
 #include "core/text/text_utils.h"
-#include "editor/new_json_panel.h"
+#include "editor/entry_editor_panel.h"
 #include "entries/delete_entry_dialog.h"
 #include "file_io.h"
 #include "jobs/job_runner.h"
@@ -125,25 +125,17 @@ void ViewEntryPanel::chooseTreeMode(bool tree)
 
 void ViewEntryPanel::buildTree()
 {
-    struct TreeBuild {
-        JsonTreeDocumentPtr document;
-        std::optional<QString> error;
-    };
     const std::shared_ptr<const std::string> json = m_convertedJson;
     m_tree.reset();
     m_treeError.reset();
-    m_treeJobs->runLatest<TreeBuild>(
+    m_treeJobs->runLatest<JsonTreeDocumentPtr>(
         qsizetype(json->size()),
-        [json]() -> TreeBuild {
-            try {
-                return {std::make_shared<const JsonTreeDocument>(*json), std::nullopt};
-            } catch (const quorvel::FormatError &error) {
-                return {nullptr, QString::fromStdString(error.fullText())};
-            }
-        },
-        [this](TreeBuild built) {
-            m_tree = std::move(built.document);
-            m_treeError = std::move(built.error);
+        [json] { return std::make_shared<const JsonTreeDocument>(*json); },
+        [this](JobResult<JsonTreeDocumentPtr> built) {
+            if (built)
+                m_tree = std::move(*built);
+            else
+                m_treeError = built.error().message;
             showState();
         });
 }
@@ -164,7 +156,17 @@ void ViewEntryPanel::convert()
     const quorvel::Format format = m_format;
     const bool later = m_jobs->runLatest<ViewConversion>(
         qsizetype(json->size()), [json, format] { return convertForView(json, format); },
-        [this](ViewConversion result) { apply(std::move(result)); });
+        [this](JobResult<ViewConversion> result) {
+            if (result) {
+                apply(std::move(*result));
+                return;
+            }
+            ViewConversion failed;
+            failed.error = result.error().outOfMemory
+                               ? QStringLiteral("Out of memory: the entry is too large to show in this format.")
+                               : result.error().message;
+            apply(std::move(failed));
+        });
     if (later) {
         m_converting = true;
         m_output.reset();
@@ -296,7 +298,7 @@ void ViewEntryPanel::exportOutput()
     // The save dialog runs its own event loop; the panel may be gone when it returns.
     const QPointer<ViewEntryPanel> self(this);
     const std::optional<ExportTarget> target =
-        chooseExportTarget(m_app.platform, m_format, QString::fromStdString(m_entry->name()));
+        chooseExportTarget(m_app.platform, m_app.settings, m_format, QString::fromStdString(m_entry->name()));
     if (!self || !target)
         return; // cancelled
     if (!target->replacesUncheckedFile) {
@@ -340,7 +342,7 @@ void ViewEntryPanel::openEditor()
     // The editor changes this very entry and saves it; the right pane then hands the entry back
     // to this panel, which shows the new name and converts the new content.
     auto dialog = std::make_shared<QPointer<OverlayDialog>>();
-    auto *editor = new NewJsonPanel(m_app, m_entry, [dialog] {
+    auto *editor = new EntryEditorPanel(m_app, m_entry, [dialog] {
         if (*dialog)
             (*dialog)->closeDialog();
     });
@@ -349,7 +351,7 @@ void ViewEntryPanel::openEditor()
     options.fill = true;
     options.closeOnScrimClick = false; // a stray click must not throw away the edit
     // Escape works as Cancel: it asks before unsaved changes are dropped.
-    options.mayClose = [editor = QPointer<NewJsonPanel>(editor)] {
+    options.mayClose = [editor = QPointer<EntryEditorPanel>(editor)] {
         if (editor)
             editor->cancel();
         return !editor;

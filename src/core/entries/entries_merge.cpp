@@ -1,8 +1,12 @@
 #include "core/entries/entries_merge.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quorvel {
 
@@ -35,7 +39,53 @@ const JsonEntry &winner(const JsonEntry &disk, const JsonEntry &memory, const Js
     return changedHere ? memory : disk;
 }
 
+EntryDateTime movedBy(const EntryDateTime &date, std::chrono::milliseconds by)
+{
+    return date.isUtc() ? EntryDateTime::utc(date.instant() + by) : EntryDateTime::localAt(date.instant() + by);
+}
+
 } // namespace
+
+std::vector<JsonEntry> separateSharedIds(std::span<const JsonEntry> onDisk, std::span<const JsonEntry> inMemory,
+                                         std::span<const JsonEntry> base, std::span<const JsonEntry> lastOnDisk)
+{
+    const ById disk = indexById(onDisk);
+    const ById before = indexById(base);
+    const ById known = indexById(lastOnDisk);
+    std::vector<JsonEntry> result(inMemory.begin(), inMemory.end());
+    std::unordered_set<std::string> taken;
+    for (const JsonEntry &entry : onDisk)
+        taken.insert(entry.id());
+    for (const JsonEntry &entry : inMemory)
+        taken.insert(entry.id());
+    for (JsonEntry &entry : result) {
+        const JsonEntry *there = find(disk, entry.id());
+        if (!there || *there == entry || find(before, entry.id()) || find(known, entry.id()))
+            continue;
+        // Ids of entries made by the program are milliseconds; another id is left as it is.
+        const Instant made = entry.createdAt().instant();
+        if (entryIdAt(made) != entry.id())
+            continue;
+        auto by = std::chrono::milliseconds{1};
+        while (taken.contains(entryIdAt(made + by)))
+            ++by;
+        JsonEntry moved = movedToId(entry, entryIdAt(made + by));
+        taken.insert(moved.id());
+        entry = std::move(moved);
+    }
+    return result;
+}
+
+JsonEntry movedToId(const JsonEntry &entry, const std::string &id)
+{
+    long long from = 0;
+    long long to = 0;
+    const bool numeric = std::from_chars(entry.id().data(), entry.id().data() + entry.id().size(), from).ec ==
+                             std::errc() &&
+                         std::from_chars(id.data(), id.data() + id.size(), to).ec == std::errc();
+    const auto by = std::chrono::milliseconds{numeric ? to - from : 0};
+    return JsonEntry(id, entry.name(), entry.rawJson(), movedBy(entry.createdAt(), by), movedBy(entry.updatedAt(), by));
+}
 
 std::vector<JsonEntry> mergeEntries(std::span<const JsonEntry> onDisk, std::span<const JsonEntry> inMemory,
                                     std::span<const JsonEntry> base)

@@ -3,6 +3,7 @@
 // a hand edit), with this program's list, so that a write never drops an entry it has not seen.
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/entries/json_entry.h"
@@ -20,5 +21,19 @@ namespace quorvel {
 // updated earlier than it (so a list ordered newest first stays so).
 [[nodiscard]] std::vector<JsonEntry> mergeEntries(std::span<const JsonEntry> onDisk,
                                                   std::span<const JsonEntry> inMemory, std::span<const JsonEntry> base);
+
+// Two programs that make an entry in the same millisecond give both the same id. Returns
+// `inMemory` with each entry that is new here (in neither `base` nor `lastOnDisk`, the file as
+// this program last knew it) and whose id a different entry new on disk also has, moved to the
+// next millisecond that no entry on either side uses (id and dates together), so that a merge
+// keeps both entries.
+[[nodiscard]] std::vector<JsonEntry> separateSharedIds(std::span<const JsonEntry> onDisk,
+                                                       std::span<const JsonEntry> inMemory,
+                                                       std::span<const JsonEntry> base,
+                                                       std::span<const JsonEntry> lastOnDisk);
+
+// `entry` under the id `id`, a later millisecond than its own: its dates move by as much.
+// (Ids that are not milliseconds keep the dates.)
+[[nodiscard]] JsonEntry movedToId(const JsonEntry &entry, const std::string &id);
 
 } // namespace quorvel

@@ -1,6 +1,8 @@
 #include "core/entries/file_replacement.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,17 @@ long writerOf(const std::string &fileName, const std::string &targetName)
     return pid;
 }
 
+// Whether a process holds a lock on the file at `path`.
+bool isLocked(const fs::path &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
 } // namespace
 
 fs::path linkTarget(const fs::path &path)
@@ -57,8 +70,9 @@ fs::path temporaryFileFor(const fs::path &target, long pid, int attempt)
            (target.filename().string() + ".tmp-" + std::to_string(pid) + "-" + std::to_string(attempt));
 }
 
-std::size_t removeStaleTemporaryFiles(const fs::path &target)
+std::size_t removeStaleTemporaryFiles(const fs::path &target, std::chrono::system_clock::time_point now)
 {
+    constexpr auto kStale = std::chrono::hours{24};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string targetName = target.filename().string();
     const long self = ::getpid();
@@ -66,11 +80,19 @@ std::size_t removeStaleTemporaryFiles(const fs::path &target)
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const long pid = writerOf(it->path().filename().string(), targetName);
-        // A process of another user answers EPERM: it runs, so its file stays.
-        if (pid <= 0 || pid == self || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+        if (pid <= 0 || pid == self)
+            continue;
+        struct stat info {};
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        const auto changed = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds{info.st_mtim.tv_sec}));
+        // A process of another user answers EPERM: it runs.
+        const bool writerGone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        if ((!writerGone && now - changed < kStale) || isLocked(it->path()))
             continue;
         std::error_code ignored;
-        if (fs::is_regular_file(it->symlink_status(ignored)) && fs::remove(it->path(), ignored))
+        if (fs::remove(it->path(), ignored))
             ++removed;
     }
     return removed;

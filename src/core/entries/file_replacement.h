@@ -3,6 +3,7 @@
 // symbolic links, the names of the temporary files beside it, and the clean-up of temporary
 // files that a killed process left behind.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -17,9 +18,13 @@ namespace quorvel {
 // target's folder so that the rename stays on one file system.
 [[nodiscard]] std::filesystem::path temporaryFileFor(const std::filesystem::path &target, long pid, int attempt);
 
-// Removes the temporary files of `target` whose writing process no longer runs (a save that
-// was killed). Files of running processes, and of this one, stay. Returns how many went.
-std::size_t removeStaleTemporaryFiles(const std::filesystem::path &target);
+// Removes the temporary files of `target` that a killed save left: those whose writing process
+// no longer runs, and those last changed more than a day before `now` (their process id may
+// have been given to another process since). A file that a writer holds locked (flock, as the
+// writers here do while they write it) stays, and so do this process's own. Returns how many
+// went.
+std::size_t removeStaleTemporaryFiles(const std::filesystem::path &target,
+                                      std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // Whether `path` is an existing file that must not be replaced: one without write permission
 // (for anyone, or for this process).

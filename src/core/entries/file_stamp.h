@@ -31,13 +31,18 @@ struct FileStamp {
     bool exists = false;
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0; // modification time, nanoseconds since the epoch
+    // Which file it is: a rename over it makes a new one, which the modification time alone may
+    // not tell (two writes within one tick of the file system's clock, of the same size).
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     std::uint64_t hash = 0;      // ContentHash of the bytes
 
-    // Same size and modification time: the file was not touched (the cheap check; the hash
-    // decides when they differ).
+    // Same file, size and modification time: the file was not touched (the cheap check; the
+    // hash decides when they differ).
     [[nodiscard]] bool sameMetadata(const FileStamp &other) const
     {
-        return exists == other.exists && size == other.size && modifiedNs == other.modifiedNs;
+        return exists == other.exists && size == other.size && modifiedNs == other.modifiedNs &&
+               device == other.device && inode == other.inode;
     }
 };
 

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/entries/entries_file.h"
 #include "core/entries/entries_merge.h"
+#include "core/entries/file_lock.h"
 #include "core/entries/file_replacement.h"
 #include "core/format_error.h"
 
@@ -118,11 +120,14 @@ FileStamp replaceAtomically(const fs::path &target, const fs::path &shown, std::
     fs::path tempPath;
     for (int attempt = 0; fd < 0; ++attempt) {
         tempPath = temporaryFileFor(folder / target.filename(), ::getpid(), attempt);
-        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Only the user reads saved documents; an existing file's own permissions follow below.
+        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && (errno != EEXIST || attempt >= 100))
             throw StorageError(failure + reason(errno));
     }
     TempFile temp(fd, tempPath);
+    // Held while it is written, so that another program's clean-up leaves it alone.
+    ::flock(temp.fd(), LOCK_EX | LOCK_NB);
 
     // Keep the permissions the user gave the old file.
     struct stat old {};
@@ -163,6 +168,30 @@ FileStamp stampOfText(const fs::path &path, std::string_view text)
     hash.add(text);
     stamp.hash = hash.value();
     return stamp;
+}
+
+std::string durationText(std::chrono::milliseconds span)
+{
+    if (span.count() % 1000 == 0)
+        return std::to_string(span.count() / 1000) + " s";
+    return std::to_string(span.count()) + " ms";
+}
+
+// Makes the entries folder (only the user may look into it) and any missing folder above it.
+void makeFolder(const fs::path &folder)
+{
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        return;
+    if (folder.has_parent_path() && folder.parent_path() != folder)
+        fs::create_directories(folder.parent_path(), error);
+    if (!error && ::mkdir(folder.c_str(), 0700) != 0)
+        error = std::error_code(errno == EEXIST && !fs::is_directory(folder) ? ENOTDIR : errno,
+                                std::generic_category());
+    if (error == std::errc::file_exists)
+        error.clear(); // made by another program meanwhile
+    if (error)
+        throw StorageError("Could not create the folder " + folder.string() + ": " + error.message());
 }
 
 std::string stampOf(Instant now)
@@ -242,19 +271,23 @@ SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
     std::lock_guard lock(m_mutex);
     if (snapshot.sequence <= m_lastWritten)
         return {};
-    const fs::path folder = m_file.parent_path();
-    if (!folder.empty()) {
-        std::error_code error;
-        fs::create_directories(folder, error);
-        if (error)
-            throw StorageError("Could not create the folder " + folder.string() + ": " + error.message());
-    }
+    if (const fs::path folder = m_file.parent_path(); !folder.empty())
+        makeFolder(folder);
     // A link is kept: its target is what gets replaced, in the target's folder.
     fs::path target;
     try {
         target = linkTarget(m_file);
     } catch (const std::exception &failure) {
         throw StorageError("Could not write the entries file " + m_file.string() + ": " + failure.what());
+    }
+    // Another writer of the file waits from here to the rename, so that none of the two writes
+    // over entries it has not read.
+    std::optional<FileLock> held = FileLock::acquire(target, m_lockPatience);
+    if (!held) {
+        const int error = errno;
+        throw StorageError("Could not write the entries file " + m_file.string() + ": " +
+                           (error == EWOULDBLOCK ? "another program kept it locked for more than " + durationText(m_lockPatience)
+                                                 : "its lock file cannot be opened: " + reason(error)));
     }
     // Another program may have changed the file since it was last read or written.
     std::optional<std::vector<JsonEntry>> changed;
@@ -278,10 +311,22 @@ SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
         remember({}, {}, m_base, false);
     }
     SaveOutcome outcome;
+    std::vector<JsonEntry> ours = followRenames(snapshot.entries, outcome.renamedIds);
     std::span<const JsonEntry> list = snapshot.entries;
     std::vector<JsonEntry> merged;
-    if (changed || !m_diskIsBase) {
-        merged = mergeEntries(changed ? *changed : m_onDisk, snapshot.entries, m_base);
+    if (changed || !m_diskIsBase || !outcome.renamedIds.empty()) {
+        if (changed) {
+            // Entries made here and there in the same millisecond share an id: ours moves on.
+            std::vector<JsonEntry> separated = separateSharedIds(*changed, ours, m_base, m_onDisk);
+            for (std::size_t i = 0; i < separated.size(); ++i) {
+                if (separated[i].id() != ours[i].id()) {
+                    m_renamed[ours[i].id()] = separated[i].id();
+                    outcome.renamedIds.emplace_back(ours[i].id(), separated[i].id());
+                }
+            }
+            ours = std::move(separated);
+        }
+        merged = mergeEntries(changed ? *changed : m_onDisk, ours, m_base);
         outcome.changedElsewhere = changed.has_value();
         if (merged != snapshot.entries) {
             outcome.merged = merged;
@@ -289,7 +334,7 @@ SaveOutcome StorageService::write(const EntriesSnapshot &snapshot)
         }
     }
     const FileStamp stamp = replaceAtomically(target, m_file, list);
-    remember(stamp, std::vector<JsonEntry>(list.begin(), list.end()), snapshot.entries, !outcome.merged);
+    remember(stamp, std::vector<JsonEntry>(list.begin(), list.end()), std::move(ours), !outcome.merged);
     m_lastWritten = snapshot.sequence;
     outcome.written = true;
     outcome.keptUnreadableFile = std::exchange(m_keptNotReported, std::nullopt);
@@ -319,6 +364,29 @@ std::optional<std::vector<JsonEntry>> StorageService::reload(const EntriesSnapsh
     if (merged == snapshot.entries)
         return std::nullopt;
     return merged;
+}
+
+std::vector<JsonEntry> StorageService::followRenames(const std::vector<JsonEntry> &entries,
+                                                    std::vector<std::pair<std::string, std::string>> &renamed)
+{
+    std::vector<JsonEntry> result = entries;
+    if (m_renamed.empty())
+        return result;
+    std::unordered_map<std::string, std::size_t> at;
+    for (std::size_t i = 0; i < result.size(); ++i)
+        at.emplace(result[i].id(), i);
+    for (auto it = m_renamed.begin(); it != m_renamed.end();) {
+        const auto from = at.find(it->first);
+        // Gone, or the caller holds the new id: it has taken the move in.
+        if (from == at.end() || at.contains(it->second)) {
+            it = m_renamed.erase(it);
+            continue;
+        }
+        result[from->second] = movedToId(result[from->second], it->second);
+        renamed.emplace_back(it->first, it->second);
+        ++it;
+    }
+    return result;
 }
 
 std::optional<std::vector<JsonEntry>> StorageService::readIfChanged(const fs::path &target)

@@ -2,12 +2,15 @@
 // Reading and writing the entries file: one JSON file rewritten in full after every change.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/entries/entry_time.h"
@@ -49,10 +52,18 @@ struct SaveOutcome {
     std::optional<std::vector<JsonEntry>> merged;
     // Another program changed the file since this one last read or wrote it.
     bool changedElsewhere = false;
+    // Entries of the snapshot stored under a new id (old, new): another program had made an
+    // entry with the same id in the same millisecond, and both are kept. The caller moves its
+    // entry of the old id (unless that is already the other program's, as in `merged`) to the
+    // new id with movedToId(); until a snapshot holds the new id, writes move it themselves.
+    std::vector<std::pair<std::string, std::string>> renamedIds;
 };
 
 // The entries file at a path the caller chooses (the program passes <documents>/Quorvel/
-// quorvel_entries.json). Writes are atomic: the text goes to a temporary file in the same
+// quorvel_entries.json). Only its user may read it: the file and its temporary files are made
+// 0600 (a replaced file keeps the permissions it had), a folder made for it 0700. Programs
+// writing the same file take turns through a lock beside it (file_lock.h), from the check for
+// changes made elsewhere to the rename. Writes are atomic: the text goes to a temporary file in the same
 // folder, is flushed to the disk and renamed over the old file, so a crash or a full disk never
 // leaves a half-written file. A symbolic link stays a link (its target is replaced, in the
 // target's folder); a read-only file is never replaced; loading removes the temporary files of
@@ -76,6 +87,8 @@ struct SaveOutcome {
 //     are merged with the snapshot's by id (mergeEntries) and the merge is written and returned
 //     (SaveOutcome::merged): take the entries it adds or changes into the in-memory list. A file
 //     changed into something unreadable is kept aside as at start.
+//     When an entry made here has the id of a different entry made there at the same moment,
+//     ours moves to the next free millisecond (SaveOutcome::renamedIds).
 //  5. reload(snapshot) does the same without writing, for a file that changed while the program
 //     was idle.
 // All member functions are thread-safe.
@@ -107,8 +120,20 @@ public:
     // longer be read (the next write then keeps it aside). Writes nothing.
     [[nodiscard]] std::optional<std::vector<JsonEntry>> reload(const EntriesSnapshot &snapshot);
 
+    // How long a write waits for another program's write of the same file (both hold the lock
+    // beside it, see file_lock.h) before it fails with a StorageError. Five seconds unless set.
+    void setLockPatience(std::chrono::milliseconds patience)
+    {
+        std::lock_guard lock(m_mutex);
+        m_lockPatience = patience;
+    }
+
 private:
     [[nodiscard]] std::filesystem::path keepUnreadableAside(const std::filesystem::path &file);
+    // `entries` with the moves of m_renamed that the caller has not taken in yet, each noted in
+    // `renamed`; forgets the moves it has taken in.
+    [[nodiscard]] std::vector<JsonEntry> followRenames(const std::vector<JsonEntry> &entries,
+                                                       std::vector<std::pair<std::string, std::string>> &renamed);
     // The entries of `target` when its bytes differ from the known ones, none when they do not.
     // Throws when it cannot be read (StorageError) or interpreted (FormatError).
     [[nodiscard]] std::optional<std::vector<JsonEntry>> readIfChanged(const std::filesystem::path &target);
@@ -118,6 +143,7 @@ private:
 
     std::filesystem::path m_file;
     Clock m_clock;
+    std::chrono::milliseconds m_lockPatience{5000};
     std::mutex m_mutex; // one file operation at a time
     std::atomic<bool> m_loaded{false};
     std::atomic<std::uint64_t> m_nextSequence{1};
@@ -130,6 +156,9 @@ private:
     std::vector<JsonEntry> m_onDisk;
     std::vector<JsonEntry> m_base;
     bool m_diskIsBase = true;
+    // Guarded by m_mutex: ids this service moved (old -> new) that the caller's snapshots may
+    // still hold under the old id.
+    std::unordered_map<std::string, std::string> m_renamed;
 };
 
 } // namespace quorvel

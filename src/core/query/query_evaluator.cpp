@@ -1,6 +1,7 @@
 #include "core/query/query_evaluator.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -83,18 +84,68 @@ public:
 private:
     void tick()
     {
+        spend(1);
         if ((++m_ticks & 0xFFF) == 0 && m_options.stop.stop_requested())
             throw Stopped{QueryResult::Status::cancelled};
     }
 
+    void spend(std::size_t steps)
+    {
+        m_steps += steps;
+        if (m_steps > m_options.maxSteps)
+            throw Stopped{QueryResult::Status::tooMuchWork};
+    }
+
+    void countNodes(std::size_t nodes)
+    {
+        m_nodes += nodes;
+        if (m_nodes > m_options.maxNodes)
+            throw Stopped{QueryResult::Status::tooLarge};
+    }
+
+    // Counts the nodes inside each selected value, stopping as soon as the budget is spent.
+    void countValues(const std::vector<Node> &nodes)
+    {
+        std::vector<const JsonValue *> pending;
+        for (const Node &node : nodes) {
+            pending.push_back(node.value);
+            while (!pending.empty()) {
+                const JsonValue *value = pending.back();
+                pending.pop_back();
+                tick();
+                if (value->isArray()) {
+                    countNodes(value->asArray().size());
+                    for (const JsonValue &element : value->asArray())
+                        if (element.isArray() || element.isObject())
+                            pending.push_back(&element);
+                } else if (value->isObject()) {
+                    countNodes(value->asObject().size());
+                    for (const JsonMember &member : value->asObject())
+                        if (member.value.isArray() || member.value.isObject())
+                            pending.push_back(&member.value);
+                }
+            }
+        }
+    }
+
+public:
+    void finish(const std::vector<Node> &nodes)
+    {
+        if (m_options.countValues)
+            countValues(nodes);
+    }
+
+private:
     void emit(std::vector<Node> &out, const JsonValue &value, std::uint32_t parent, const std::string *name,
               std::size_t index, bool paths)
     {
-        if (out.size() >= kMaxQueryNodes)
-            throw Stopped{QueryResult::Status::tooLarge};
+        // The children a descendant walk lists to visit them are not selections (each visit
+        // counts as a step there).
+        if (!m_walking)
+            countNodes(1);
         std::uint32_t step = 0;
         if (paths) {
-            if (m_result.steps.size() >= kMaxQueryNodes)
+            if (m_result.steps.size() >= std::numeric_limits<std::uint32_t>::max())
                 throw Stopped{QueryResult::Status::tooLarge};
             m_result.steps.push_back(Step{parent, name, index});
             step = static_cast<std::uint32_t>(m_result.steps.size() - 1);
@@ -149,7 +200,9 @@ private:
             }
             children.clear();
             Selector wildcard;
+            m_walking = true;
             applySelector(wildcard, visit, children, paths);
+            m_walking = false;
             pending.insert(pending.end(), children.rbegin(), children.rend());
         }
     }
@@ -355,8 +408,15 @@ private:
         }
         if (!program)
             return false;
-        return regexMatches(*program, text.get()->asString(),
-                            expr.function == FunctionId::match ? RegexMode::whole : RegexMode::substring);
+        // The steps come out of the query's budget: many small texts cost as much as one large.
+        const std::size_t left = m_options.maxSteps - std::min(m_steps, m_options.maxSteps);
+        const RegexRun run = runRegex(*program, text.get()->asString(),
+                                      expr.function == FunctionId::match ? RegexMode::whole : RegexMode::substring,
+                                      left);
+        if (run.overBudget)
+            throw Stopped{QueryResult::Status::tooMuchWork};
+        spend(run.steps);
+        return run.matched;
     }
 
     // Patterns taken from the document are compiled once per distinct text.
@@ -377,6 +437,9 @@ private:
     const QueryOptions &m_options;
     QueryResult &m_result;
     std::size_t m_ticks = 0;
+    std::size_t m_steps = 0;
+    std::size_t m_nodes = 0;
+    bool m_walking = false;
     std::unordered_map<std::string, std::unique_ptr<RegexProgram>> m_patterns;
     std::unordered_map<const Selector *, const std::string *> m_names; // the result's copies
 };
@@ -387,11 +450,33 @@ QueryResult evaluateJsonPath(const JsonPathQuery &query, const JsonValue &root, 
 {
     QueryResult result;
     try {
-        result.nodes = Evaluator(query, root, options, result).run();
+        Evaluator evaluator(query, root, options, result);
+        result.nodes = evaluator.run();
+        evaluator.finish(result.nodes);
     } catch (const Stopped &stopped) {
         result.status = stopped.status;
+        result.nodes.clear();
+        result.steps.resize(1);
     }
     return result;
+}
+
+std::string budgetMessage(QueryResult::Status status, const QueryOptions &options)
+{
+    const auto grouped = [](std::size_t n) {
+        std::string digits = std::to_string(n);
+        for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+            digits.insert(static_cast<std::size_t>(at), ",");
+        return digits;
+    };
+    switch (status) {
+    case QueryResult::Status::tooLarge:
+        return "the query selects more than " + grouped(options.maxNodes) + " nodes: narrow it";
+    case QueryResult::Status::tooMuchWork:
+        return "the query does more than " + grouped(options.maxSteps) + " steps: narrow it";
+    default:
+        return {};
+    }
 }
 
 QueryResult queryJson(std::string_view query, const JsonValue &root, const QueryOptions &options)

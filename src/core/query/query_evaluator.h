@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <stop_token>
+#include <string>
 #include <string_view>
 
 #include "core/json/json_value.h"
@@ -11,15 +12,29 @@
 
 namespace quorvel::query {
 
-// The most nodes one step of a query may produce (a node list may repeat nodes, so chained
-// descendant segments could otherwise multiply a document's size); beyond it the evaluation
-// stops with Status::tooLarge.
+// One budget covers a whole evaluation, so that no query's cost can outgrow its document by
+// much (a node list may repeat nodes, chained descendant segments multiply a document's size,
+// a filter may run a query for every node):
+//  - nodes: every node any step selects, in filters' queries too, and, for a caller that
+//    prints the values (countValues), every node inside each selected value; beyond it the
+//    evaluation stops with Status::tooLarge;
+//  - steps: every node visited, filter tested and regular-expression instruction run; beyond
+//    it the evaluation stops with Status::tooMuchWork.
 inline constexpr std::size_t kMaxQueryNodes = 20'000'000;
+inline constexpr std::size_t kMaxQuerySteps = 500'000'000;
 
 struct QueryOptions {
     bool recordPaths = true; // needed for normalizedPath / jsonPointer of the results
     std::stop_token stop;    // a stop request ends the evaluation with Status::cancelled
+    bool countValues = false; // the selected values' own nodes count towards the node budget
+    std::size_t maxNodes = kMaxQueryNodes;
+    std::size_t maxSteps = kMaxQuerySteps;
 };
+
+// What a query stopped at its budget tells the user: "the query selects more than N nodes:
+// narrow it" or "the query does more than N steps: narrow it" (N with thousands grouped by
+// commas); empty for any other status.
+[[nodiscard]] std::string budgetMessage(QueryResult::Status status, const QueryOptions &options = {});
 
 // The nodes `query` selects from `root`, in document order. Walks the document with its own
 // stacks; only filters nested in the query add call depth.

@@ -18,7 +18,8 @@ public:
     enum class Status {
         complete,
         cancelled, // stopped on request; the nodes are incomplete
-        tooLarge,  // stopped at kMaxQueryNodes; the nodes are incomplete
+        tooLarge,    // stopped at the node budget (QueryOptions::maxNodes); no nodes
+        tooMuchWork, // stopped at the step budget (QueryOptions::maxSteps); no nodes
     };
 
     // One step from a parent: `name` for a member, else `index`. Step 0 is the root.

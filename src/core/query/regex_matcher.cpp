@@ -1,5 +1,6 @@
 #include "core/query/regex_matcher.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -82,6 +83,15 @@ public:
         return matched && !m_overBudget;
     }
 
+    [[nodiscard]] std::size_t steps() const
+    {
+        return std::min(m_steps, m_maxSteps);
+    }
+    [[nodiscard]] bool overBudget() const
+    {
+        return m_overBudget;
+    }
+
 private:
     // Adds the thread at `pc` and everything it reaches without reading; true when that
     // includes the match instruction.
@@ -133,6 +143,13 @@ private:
 bool regexMatches(const RegexProgram &program, std::string_view text, RegexMode mode, std::size_t maxSteps)
 {
     return Machine(program, maxSteps).run(text, mode);
+}
+
+RegexRun runRegex(const RegexProgram &program, std::string_view text, RegexMode mode, std::size_t maxSteps)
+{
+    Machine machine(program, maxSteps);
+    const bool matched = machine.run(text, mode);
+    return RegexRun{matched, machine.steps(), machine.overBudget()};
 }
 
 } // namespace quorvel::query

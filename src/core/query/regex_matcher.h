@@ -21,4 +21,13 @@ inline constexpr std::size_t kMaxRegexSteps = 100'000'000;
 [[nodiscard]] bool regexMatches(const RegexProgram &program, std::string_view text, RegexMode mode,
                                 std::size_t maxSteps = kMaxRegexSteps);
 
+// One run of a program within a budget that the caller shares between runs (a query's).
+struct RegexRun {
+    bool matched = false;
+    std::size_t steps = 0;   // instruction steps taken, at most the budget
+    bool overBudget = false; // stopped at the budget: neither a match nor a mismatch
+};
+[[nodiscard]] RegexRun runRegex(const RegexProgram &program, std::string_view text, RegexMode mode,
+                                std::size_t maxSteps);
+
 } // namespace quorvel::query

@@ -1,11 +1,15 @@
 #pragma once
-// The editor panel, where entries are made and changed: pick the source format, paste, type,
+// The entry editor, where entries are made and changed: pick the source format, paste, type,
 // import or drop a document, validate and format it (JSON) or convert it to JSON (YAML, XML,
 // TOML, properties), preview it in any format and save it under a name.
 //
 // Two hosts: the right pane of the main window makes a new entry (no entry, no onClose: Cancel
 // shows the welcome panel); the viewer's edit dialog edits its entry in place (entry and onClose
 // given: Cancel and a successful save call onClose, which closes the dialog).
+//
+// The panel holds the state of an edit (the source format, the last run's outcome, what was
+// saved) and does the work; its pieces show it: the source format strip, the source column
+// (name, toolbar, code editor), the status area under it and the output column.
 //
 // Everyday texts are handled at once; large documents (kLargeText characters on) are validated,
 // converted and prepared for display on a worker thread while a busy indicator turns, so the
@@ -18,42 +22,28 @@
 
 #include "app_context.h"
 #include "app_state.h"
-#include "core/formats/format_converter.h"
-#include "core/json_utils.h"
+#include "core/format.h"
+#include "editor/entry_editor_jobs.h"
 #include "editor/error_position.h"
-#include "editor/new_json_panel_jobs.h"
-#include "textview/prepared_text.h"
 
-class Badge;
-class Chip;
 class CodeEditor;
-class CopyButton;
-class ErrorContextPanel;
+class EntryOutputColumn;
+class EntrySourceColumn;
+class EntryStatusArea;
 class JobRunner;
 class JsonOutputTree;
-class JsonSyntaxView;
-class LongLineBar;
-class PlainTextView;
 class OverlayDialog;
-class QHBoxLayout;
-class QTimer;
-class QLabel;
 class QLineEdit;
-class QMenu;
-class QPushButton;
-class QStackedWidget;
-class QVBoxLayout;
-class Spinner;
+class SourceFormatStrip;
 struct ImportFailure;
 struct ImportResult;
-struct ProcessOutcome;
 
-class NewJsonPanel : public QWidget {
+class EntryEditorPanel : public QWidget {
     Q_OBJECT
 public:
-    NewJsonPanel(const AppContext &app, EntryPtr entry = {}, std::function<void()> onClose = {},
-                 QWidget *parent = nullptr);
-    ~NewJsonPanel() override;
+    EntryEditorPanel(const AppContext &app, EntryPtr entry = {}, std::function<void()> onClose = {},
+                     QWidget *parent = nullptr);
+    ~EntryEditorPanel() override;
 
     // The entry being edited; null for a new entry.
     [[nodiscard]] const EntryPtr &entry() const
@@ -71,13 +61,10 @@ public:
     // The last preview (JSON source) or converted JSON (other sources).
     [[nodiscard]] const std::optional<QString> &output() const
     {
-        return m_output;
+        return m_outcome.output;
     }
     // The output's "Tree" / "Text" switch and tree view.
-    [[nodiscard]] JsonOutputTree *outputTree() const
-    {
-        return m_outputTree;
-    }
+    [[nodiscard]] JsonOutputTree *outputTree() const;
     // True while work runs on a worker thread or a large text goes into the editor.
     [[nodiscard]] bool isBusy() const;
     [[nodiscard]] CodeEditor *editor() const
@@ -111,52 +98,30 @@ signals:
     void busyChanged(bool busy);
 
 private:
-    struct Result {
-        std::optional<QString> output;
-        PreparedTextPtr preparedOutput;
-        bool outputIsJson = true;
-        std::optional<quorvel::JsonValidationResult> validation;
-        std::optional<QString> error;
-    };
-
-    // The panel's areas, top to bottom and left to right.
     void buildScreen();
     void addShortcuts();
     QWidget *buildHeader();
-    QWidget *buildSourceStrip();
-    QWidget *buildLeftColumn();
-    void addNameField(QVBoxLayout *column, QWidget *parent);
-    QWidget *buildToolbar(QWidget *parent);
-    QWidget *buildEditor(QWidget *parent);
-    void addStatus(QVBoxLayout *column, QWidget *parent);
-    QWidget *buildRightColumn();
-    QWidget *buildOutputFormatRow(QWidget *parent);
-    QWidget *buildOutputLabel(QWidget *parent);
-    QWidget *buildOutputBox(QWidget *parent);
-    QWidget *buildActions(QWidget *parent);
     void loadEntry();
 
     void render();
-    void renderErrorContext();
     // Puts the editor's caret on the last fault, when it has a place.
     void showErrorInEditor();
-    void setResult(Result result);
-    void applyOutcome(const ProcessOutcome &outcome);
+    // Takes the outcome of a run (a blank one keeps the output kind as it was) and shows it.
+    void setOutcome(RunOutcome outcome);
     void applyImport(const ImportResult &result);
     // Reads `path` in `encoding` (none: as importPath does).
     void importPathAs(const QString &path, const QString &encoding);
     // A snack bar with the reason, or for text in an unnamed encoding the question which to read it in.
     void reportImportFailure(const ImportFailure &failure);
-    void commitSave(const QString &name, const QString &content);
+    void commitSave(const QString &name, const QString &text, const QString &content);
     void showSnack(const QString &message, int kind);
     void updateBusy();
-    // "N repairs" beside the status after an auto-fix, and the list it opens; choosing a repair
-    // brings back the text as it was before the fix, with the caret at the repair's place.
+    // "N repairs" beside the status after an auto-fix; choosing a repair brings back the text as
+    // it was before the fix, with the caret at the repair's place.
     void showRepairs(const QString &preFixText, const QList<RepairPlace> &repairs);
     void clearRepairs();
     void goToRepair(int line, int column);
-    // "Format to edit" over the editor while the text has a very long line.
-    void updateLongLineBar();
+    // "Format to edit": pretty-prints the source in the editor itself.
     void formatToEdit();
 
     AppContext m_app;
@@ -175,43 +140,20 @@ private:
 
     quorvel::Format m_source = quorvel::Format::json;
     quorvel::Format m_outputFormat = quorvel::Format::json;
-    std::optional<QString> m_output;
-    PreparedTextPtr m_preparedOutput;
-    bool m_outputIsJson = true;
-    std::optional<quorvel::JsonValidationResult> m_validation;
-    std::optional<QString> m_error;
-    // Where the fault of the last result is in the editor's text, when it has a place.
+    // The last run's outcome, shown by the status area and the output column.
+    RunOutcome m_outcome;
+    // Where the fault of the last outcome is in the editor's text, when it has a place.
     std::optional<EditorPosition> m_errorPosition;
     // The text before the last auto-fix, while its repairs are offered.
     QString m_preFixText;
-    // Runs the work on the text; replacing the result drops late work for an older state.
+    // Runs the work on the text; replacing the outcome drops late work for an older state.
     JobRunner *m_jobs = nullptr;
     bool m_busy = false;
 
+    SourceFormatStrip *m_sourceStrip = nullptr;
+    EntrySourceColumn *m_sourceColumn = nullptr;
+    EntryStatusArea *m_status = nullptr;
+    EntryOutputColumn *m_outputColumn = nullptr;
     QLineEdit *m_nameField = nullptr;
     CodeEditor *m_editor = nullptr;
-    LongLineBar *m_longLineBar = nullptr;
-    QTimer *m_longLineCheck = nullptr;
-    QList<Chip *> m_sourceChips;
-    QList<Chip *> m_outputChips;
-    Badge *m_conversionPill = nullptr;
-    QLabel *m_toolbarCaption = nullptr;
-    QPushButton *m_autoFixButton = nullptr;
-    QPushButton *m_actionButton = nullptr;
-    ErrorContextPanel *m_errorContext = nullptr;
-    Badge *m_validBadge = nullptr;
-    Badge *m_errorBadge = nullptr;
-    Badge *m_convertedBadge = nullptr;
-    QPushButton *m_repairsButton = nullptr;
-    QMenu *m_repairsMenu = nullptr;
-    QWidget *m_outputFormatRow = nullptr;
-    QWidget *m_outputLabel = nullptr;
-    QStackedWidget *m_outputPages = nullptr;
-    JsonSyntaxView *m_jsonView = nullptr;
-    PlainTextView *m_plainView = nullptr;
-    JsonOutputTree *m_outputTree = nullptr;
-    Spinner *m_spinner = nullptr;
-    QWidget *m_outputBox = nullptr;
-    CopyButton *m_copyButton = nullptr;
-    QPushButton *m_saveButton = nullptr;
 };

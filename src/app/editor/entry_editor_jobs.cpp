@@ -1,8 +1,9 @@
-#include "editor/new_json_panel_jobs.h"
+#include "editor/entry_editor_jobs.h"
 
 #include <algorithm>
 
 #include "core/auto_fix.h"
+#include "core/format_error.h"
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
 
@@ -54,30 +55,19 @@ QString withoutExceptionPrefix(const QString &text)
     return result;
 }
 
-QString failureText(const std::exception &failure)
+RunOutcome convertSource(std::string_view trimmed, Format source)
 {
-    if (const auto *formatError = dynamic_cast<const quorvel::FormatError *>(&failure))
-        return QString::fromStdString(formatError->fullText());
-    return QString::fromUtf8(failure.what());
-}
-
-ProcessOutcome convertSource(std::string_view trimmed, Format source)
-{
-    ProcessOutcome outcome;
-    try {
-        const std::string json = quorvel::toJson(trimmed, source);
-        outcome.output = fromUtf8(json);
-        outcome.preparedOutput = prepareJsonText(json);
-        outcome.outputIsJson = true;
-    } catch (const std::exception &failure) {
-        outcome.error = withoutExceptionPrefix(failureText(failure));
-    }
+    RunOutcome outcome;
+    const std::string json = quorvel::toJson(trimmed, source);
+    outcome.output = fromUtf8(json);
+    outcome.preparedOutput = prepareJsonText(json);
+    outcome.outputIsJson = true;
     return outcome;
 }
 
-ProcessOutcome blankOutcome()
+RunOutcome blankOutcome()
 {
-    ProcessOutcome outcome;
+    RunOutcome outcome;
     outcome.blank = true;
     return outcome;
 }
@@ -90,7 +80,7 @@ QString trimmedText(const QString &text)
     return fromUtf8(trimmed.trimmed);
 }
 
-ProcessOutcome processText(const QString &text, Format source, Format outputFormat)
+RunOutcome processText(const QString &text, Format source, Format outputFormat)
 {
     const TrimmedUtf8 input = trimUtf8(text);
     if (input.trimmed.empty())
@@ -98,23 +88,29 @@ ProcessOutcome processText(const QString &text, Format source, Format outputForm
     if (source != Format::json)
         return convertSource(input.trimmed, source);
 
-    ProcessOutcome outcome;
-    quorvel::JsonValidationResult validation = quorvel::validateJson(input.trimmed);
-    if (!validation.isValid) {
+    // The text is read once: the conversion checks it on the way, and its syntax error is the
+    // validation's verdict.
+    RunOutcome outcome;
+    std::string out;
+    try {
+        out = quorvel::fromJson(input.trimmed, outputFormat);
+    } catch (const quorvel::JsonSyntaxError &error) {
+        quorvel::JsonValidationResult validation = quorvel::validationOf(error, input.trimmed);
         positionInEditorText(validation, input);
         outcome.validation = validation;
         return outcome;
     }
-    try {
-        const std::string out = quorvel::fromJson(input.trimmed, outputFormat);
-        outcome.validation = validation;
-        outcome.output = fromUtf8(out);
-        outcome.outputIsJson = outputFormat == Format::json;
-        outcome.preparedOutput =
-            outcome.outputIsJson ? prepareJsonText(out) : prepareText(*outcome.output, outputFormat);
-    } catch (const std::exception &failure) {
-        outcome.error = failureText(failure);
-    }
+    outcome.validation = quorvel::JsonValidationResult{true, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    outcome.output = fromUtf8(out);
+    outcome.outputIsJson = outputFormat == Format::json;
+    outcome.preparedOutput = outcome.outputIsJson ? prepareJsonText(out) : prepareText(*outcome.output, outputFormat);
+    return outcome;
+}
+
+RunOutcome failedOutcome(const JobError &error, Format source)
+{
+    RunOutcome outcome;
+    outcome.error = source == Format::json ? error.message : withoutExceptionPrefix(error.message);
     return outcome;
 }
 
@@ -127,21 +123,21 @@ SaveContent saveContentFor(const QString &text, Format source)
             result.refusal = QStringLiteral("Paste some JSON first.");
             return result;
         }
-        if (!quorvel::validateJson(input.trimmed).isValid) {
-            result.refusal = QStringLiteral("Invalid JSON — fix errors first.");
-            return result;
-        }
+        // One read: pretty printing checks the text as it goes.
         try {
             result.content = fromUtf8(quorvel::prettyPrintJson(input.trimmed));
-        } catch (const std::exception &failure) {
-            result.refusal = failureText(failure);
+        } catch (const quorvel::JsonSyntaxError &) {
+            result.refusal = QStringLiteral("Invalid JSON — fix errors first.");
         }
         return result;
     }
     // A blank text converts to nothing, as the action button would leave it: no result.
-    ProcessOutcome outcome = input.trimmed.empty() ? blankOutcome() : convertSource(input.trimmed, source);
-    if (outcome.blank)
+    if (input.trimmed.empty()) {
         result.refusal = QStringLiteral("Convert first.");
+        result.outcome = blankOutcome();
+        return result;
+    }
+    RunOutcome outcome = convertSource(input.trimmed, source);
     result.content = outcome.output;
     result.outcome = std::move(outcome);
     return result;

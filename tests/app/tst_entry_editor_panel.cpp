@@ -21,7 +21,7 @@
 #include "editor/code_editor.h"
 #include "editor/error_context_panel.h"
 #include "editor/long_line_bar.h"
-#include "editor/new_json_panel.h"
+#include "editor/entry_editor_panel.h"
 #include "fake_platform_services.h"
 #include "jobs/large_text.h"
 #include "textview/json_syntax_view.h"
@@ -53,7 +53,7 @@ struct Fixture {
         std::function<void()> onClose;
         if (inDialog)
             onClose = [this] { ++closeCalls; };
-        panel = new NewJsonPanel(AppContext{state, platform}, std::move(entry), onClose, &window);
+        panel = new EntryEditorPanel(AppContext{state, platform}, std::move(entry), onClose, &window);
         panel->resize(window.size());
         window.show();
     }
@@ -119,7 +119,7 @@ struct Fixture {
     FakePlatformServices platform;
     AppState state;
     QWidget window;
-    NewJsonPanel *panel = nullptr;
+    EntryEditorPanel *panel = nullptr;
     int closeCalls = 0;
 };
 
@@ -130,7 +130,7 @@ QString pretty(const char *json)
 
 } // namespace
 
-class TestNewJsonPanel : public QObject {
+class TestEntryEditorPanel : public QObject {
     Q_OBJECT
 
 private slots:
@@ -191,7 +191,7 @@ private slots:
         f.chip(QStringLiteral("outputChip:YAML"))->click();
         QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
         QVERIFY(f.panel->output()->startsWith(QStringLiteral("b: 1")));
-        QSignalSpy saved(f.panel, &NewJsonPanel::saved);
+        QSignalSpy saved(f.panel, &EntryEditorPanel::saved);
         f.click(QStringLiteral("Save as JSON"));
         QTRY_COMPARE(saved.size(), 1);
         QCOMPARE(f.state.entries().size(), std::size_t(1));
@@ -231,7 +231,7 @@ private slots:
 
         // Edited after converting: the save converts again and stores the edit.
         f.type(QStringLiteral("a: 2\n"));
-        QSignalSpy saved(f.panel, &NewJsonPanel::saved);
+        QSignalSpy saved(f.panel, &EntryEditorPanel::saved);
         f.click(QStringLiteral("Save as JSON"));
         QTRY_COMPARE(saved.size(), 1);
         QCOMPARE(QString::fromStdString(f.state.entries().front()->rawJson()), pretty("{\"a\": 2}"));
@@ -777,7 +777,7 @@ private slots:
         QTest::keyClick(f.panel->editor(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
         QCOMPARE(f.panel->editor()->text(), QStringLiteral("[true]")); // no line feed typed
-        QSignalSpy saved(f.panel, &NewJsonPanel::saved);
+        QSignalSpy saved(f.panel, &EntryEditorPanel::saved);
         QTest::keyClick(f.panel->editor(), Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(saved.size(), 1);
     }
@@ -894,5 +894,5 @@ private:
     quorvel::Instant m_now = testing_support::instantAt(2024, 5, 1);
 };
 
-QTEST_MAIN(TestNewJsonPanel)
-#include "tst_new_json_panel.moc"
+QTEST_MAIN(TestEntryEditorPanel)
+#include "tst_entry_editor_panel.moc"

@@ -1,5 +1,5 @@
 #pragma once
-// The editor panel's work on the source text: validating, converting, pretty printing and
+// The entry editor's work on the source text: validating, converting, pretty printing and
 // repairing it. Plain functions of their inputs, so that the panel can run them at once for
 // everyday texts and on a worker thread for documents of several megabytes.
 
@@ -9,10 +9,12 @@
 
 #include "core/formats/format_converter.h"
 #include "core/json_utils.h"
+#include "jobs/job_result.h"
 #include "textview/prepared_text.h"
 
-// The outcome of the action button, in one of the panel's result combinations.
-struct ProcessOutcome {
+// What one run of the action button (or a save's fresh conversion) found: the one record of a
+// result that the panel holds and its status area and output column show.
+struct RunOutcome {
     bool blank = false; // the trimmed text is empty: no result at all
     std::optional<quorvel::JsonValidationResult> validation;
     std::optional<QString> output;
@@ -23,21 +25,25 @@ struct ProcessOutcome {
 
 // "Format & Validate" for a JSON source, "Convert → JSON" for the others. The reported line
 // and column count from the start of `text`, not of its trimmed form, so that they point at the
-// line the editor shows.
-[[nodiscard]] ProcessOutcome processText(const QString &text, quorvel::Format source,
+// line the editor shows. Invalid JSON is a validation; a conversion that fails throws (the job
+// runner hands that on, and failedOutcome() shows it).
+[[nodiscard]] RunOutcome processText(const QString &text, quorvel::Format source,
                                          quorvel::Format outputFormat);
+
+// The outcome of a run whose work failed: the error as the badge shows it for `source`.
+[[nodiscard]] RunOutcome failedOutcome(const JobError &error, quorvel::Format source);
 
 // What a save stores, or why it refuses.
 struct SaveContent {
     std::optional<QString> content;
     QString refusal;                       // a snack-bar message, when nothing is stored
-    std::optional<ProcessOutcome> outcome; // a fresh conversion (non-JSON sources), to show
+    std::optional<RunOutcome> outcome; // a fresh conversion (non-JSON sources), to show
 };
 
 // For a JSON source: the pretty JSON of the text, or "Paste some JSON first." /
 // "Invalid JSON — fix errors first.". For other sources: the text converted now (so that edits
-// made since the last conversion are saved too), or the conversion's failure as an outcome;
-// a blank text refuses with "Convert first.".
+// made since the last conversion are saved too); a blank text refuses with "Convert first.".
+// A conversion that fails throws (see processText()).
 [[nodiscard]] SaveContent saveContentFor(const QString &text, quorvel::Format source);
 
 // One change auto-fix made, at its place in the text it was given (1-based, UTF-16 columns as

@@ -1,0 +1,501 @@
+#include "editor/entry_editor_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "editor/code_editor.h"
+#include "editor/discard_changes_dialog.h"
+#include "editor/encoding_choice_dialog.h"
+#include "editor/entry_editor_style.h"
+#include "editor/entry_output_column.h"
+#include "editor/entry_source_column.h"
+#include "editor/entry_status_area.h"
+#include "editor/source_format_strip.h"
+#include "file_io.h"
+#include "icons.h"
+#include "jobs/job_runner.h"
+#include "theme.h"
+#include "tree/json_output_tree.h"
+#include "widgets/buttons.h"
+#include "widgets/overlay_dialog.h"
+#include "widgets/snack_bar.h"
+
+namespace {
+
+using quorvel::Format;
+
+enum SnackColour {
+    snackError = int(SnackKind::error),
+    snackWarning = int(SnackKind::warning),
+    snackSuccess = int(SnackKind::success)
+};
+
+} // namespace
+
+EntryEditorPanel::EntryEditorPanel(const AppContext &app, EntryPtr entry, std::function<void()> onClose,
+                                   QWidget *parent)
+    : QWidget(parent), m_app(app), m_entry(std::move(entry)), m_onClose(std::move(onClose)), m_jobs(new JobRunner(this))
+{
+    setObjectName(QStringLiteral("EntryEditorPanel"));
+    connect(m_jobs, &JobRunner::runningChanged, this, &EntryEditorPanel::updateBusy);
+    buildScreen();
+    addShortcuts();
+    if (m_entry)
+        loadEntry();
+    else
+        render();
+}
+
+EntryEditorPanel::~EntryEditorPanel() = default;
+
+void EntryEditorPanel::setCopyConfirmationMs(int ms)
+{
+    m_outputColumn->copyButton()->setConfirmationMs(ms);
+}
+
+JsonOutputTree *EntryEditorPanel::outputTree() const
+{
+    return m_outputColumn->outputTree();
+}
+
+void EntryEditorPanel::loadEntry()
+{
+    m_nameField->setText(QString::fromStdString(m_entry->name()));
+    const QString rawJson = QString::fromStdString(m_entry->rawJson());
+    m_savedText = SavedText{m_nameField->text(), rawJson};
+    if (rawJson.size() >= kLargeText)
+        m_editor->replaceText(rawJson, CodeEditor::CaretPlace::start);
+    else
+        m_editor->setPlainText(rawJson); // nothing to undo back to
+    render();
+    // A saved entry holds pretty JSON: the editor opens with "Valid JSON" and its preview.
+    process();
+}
+
+// --- Screen ---------------------------------------------------------------------------------
+
+void EntryEditorPanel::buildScreen()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    m_sourceStrip = new SourceFormatStrip(this);
+    connect(m_sourceStrip, &SourceFormatStrip::sourceChosen, this, &EntryEditorPanel::switchSource);
+    column->addWidget(m_sourceStrip);
+
+    // The source column with the status under it, beside the output column.
+    auto *left = new QWidget(this);
+    auto *leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setSpacing(10);
+    m_sourceColumn = new EntrySourceColumn(left);
+    m_editor = m_sourceColumn->editor();
+    m_nameField = m_sourceColumn->nameField();
+    leftColumn->addWidget(m_sourceColumn, 1);
+    m_status = new EntryStatusArea(m_editor, left);
+    leftColumn->addWidget(m_status);
+    m_outputColumn = new EntryOutputColumn([this] { return m_outcome.output; }, this);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(20, 16, 20, 16);
+    body->setSpacing(20);
+    body->addWidget(left, 5);
+    body->addWidget(m_outputColumn, 6);
+    column->addLayout(body, 1);
+
+    connect(m_sourceColumn, &EntrySourceColumn::importClicked, this, &EntryEditorPanel::importFile);
+    connect(m_sourceColumn, &EntrySourceColumn::autoFixClicked, this, &EntryEditorPanel::autoFix);
+    connect(m_sourceColumn, &EntrySourceColumn::actionClicked, this, &EntryEditorPanel::process);
+    connect(m_sourceColumn, &EntrySourceColumn::formatToEditClicked, this, &EntryEditorPanel::formatToEdit);
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_status->showErrorContext(m_outcome.validation); });
+    // An edit ends the offer of the last auto-fix's repairs (a large text going in is not one).
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_editor->filling())
+            clearRepairs();
+    });
+    connect(m_editor, &CodeEditor::fileDropped, this, &EntryEditorPanel::importPath);
+    connect(m_editor, &CodeEditor::fillingChanged, this, &EntryEditorPanel::updateBusy);
+    connect(m_status, &EntryStatusArea::errorActivated, this, [this] {
+        showErrorInEditor();
+        m_editor->setFocus(Qt::MouseFocusReason);
+    });
+    connect(m_status, &EntryStatusArea::repairChosen, this, &EntryEditorPanel::goToRepair);
+    connect(m_outputColumn, &EntryOutputColumn::outputFormatChosen, this, &EntryEditorPanel::chooseOutputFormat);
+    connect(m_outputColumn, &EntryOutputColumn::saveClicked, this, &EntryEditorPanel::save);
+    connect(m_outputColumn->outputTree(), &JsonOutputTree::changed, this, &EntryEditorPanel::render);
+}
+
+void EntryEditorPanel::addShortcuts()
+{
+    auto *runAction = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this, this, &EntryEditorPanel::process);
+    runAction->setContext(Qt::WidgetWithChildrenShortcut);
+    auto *runActionKeypad =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this, this, &EntryEditorPanel::process);
+    runActionKeypad->setContext(Qt::WidgetWithChildrenShortcut);
+    auto *saveShortcut = new QShortcut(QKeySequence::Save, this, this, &EntryEditorPanel::save);
+    saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+}
+
+// The title ("New Entry" or "Edit Entry") and Cancel.
+QWidget *EntryEditorPanel::buildHeader()
+{
+    QWidget *header = entry_editor::band(this, QStringLiteral("editorHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 12, 16, 12);
+    row->setSpacing(10);
+    const QString iconName = m_entry ? QStringLiteral("edit") : QStringLiteral("add_circle_outline");
+    auto *icon = new QLabel(header);
+    icon->setPixmap(icons::pixmap(iconName, theme::color::primary, 22));
+    icon->setObjectName(QStringLiteral("headerIcon"));
+    icon->setProperty("iconName", iconName);
+    row->addWidget(icon);
+    auto *title = new QLabel(m_entry ? QStringLiteral("Edit Entry") : QStringLiteral("New Entry"), header);
+    title->setObjectName(QStringLiteral("headerTitle"));
+    title->setFont(theme::uiFont(17, QFont::Bold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::color::textStrong)));
+    row->addWidget(title);
+    row->addStretch(1);
+    QPushButton *cancel =
+        makeTextButton(QStringLiteral("Cancel"), theme::color::textMuted, header, QStringLiteral("close"));
+    connect(cancel, &QPushButton::clicked, this, &EntryEditorPanel::cancel);
+    row->addWidget(cancel);
+    return header;
+}
+
+void EntryEditorPanel::render()
+{
+    m_sourceStrip->setSource(m_source);
+    m_sourceColumn->setSource(m_source);
+    const bool invalid = m_outcome.validation && !m_outcome.validation->isValid;
+    m_editor->setHasError(invalid || m_outcome.error.has_value());
+    m_editor->setErrorLine(m_errorPosition ? std::optional<int>(m_errorPosition->line) : std::nullopt);
+    m_status->showOutcome(m_outcome, m_source, m_errorPosition.has_value());
+    m_outputColumn->showOutcome(m_outcome, m_source, m_outputFormat);
+    updateBusy();
+}
+
+void EntryEditorPanel::setOutcome(RunOutcome outcome)
+{
+    m_jobs->supersede();
+    if (outcome.blank) {
+        // No result; the output kind stays as it was.
+        const bool outputIsJson = m_outcome.outputIsJson;
+        outcome = RunOutcome{};
+        outcome.outputIsJson = outputIsJson;
+    }
+    if (!outcome.output)
+        outcome.preparedOutput.reset();
+    m_outcome = std::move(outcome);
+    m_errorPosition.reset();
+    const auto &validation = m_outcome.validation;
+    if (validation && !validation->isValid && validation->line)
+        m_errorPosition = EditorPosition{int(*validation->line), int(validation->column.value_or(1))};
+    else if (m_outcome.error && m_source != Format::json)
+        m_errorPosition = reportedErrorPosition(*m_outcome.error, m_editor->text());
+    render();
+    showErrorInEditor();
+}
+
+void EntryEditorPanel::showErrorInEditor()
+{
+    if (m_errorPosition && !m_editor->filling())
+        m_editor->showPosition(m_errorPosition->line, m_errorPosition->column);
+}
+
+bool EntryEditorPanel::isBusy() const
+{
+    return m_jobs->isRunning() || m_editor->filling();
+}
+
+void EntryEditorPanel::updateBusy()
+{
+    m_outputColumn->setBusy(isBusy());
+    if (m_busy != isBusy()) {
+        m_busy = isBusy();
+        emit busyChanged(m_busy);
+    }
+}
+
+void EntryEditorPanel::showRepairs(const QString &preFixText, const QList<RepairPlace> &repairs)
+{
+    clearRepairs();
+    if (repairs.isEmpty())
+        return;
+    m_preFixText = preFixText;
+    m_status->showRepairs(repairs);
+}
+
+void EntryEditorPanel::clearRepairs()
+{
+    m_status->clearRepairs();
+    m_preFixText.clear();
+}
+
+// The places are in the text as it was before the fix: the fix is undone (one step, so Redo
+// brings it back), or the old text put back when the editor cannot undo it (a large text).
+void EntryEditorPanel::goToRepair(int line, int column)
+{
+    const QString preFixText = m_preFixText;
+    clearRepairs();
+    setOutcome({}); // the status was about the fixed text
+    if (m_editor->canUndo())
+        m_editor->undo();
+    if (m_editor->text() != preFixText)
+        m_editor->replaceText(preFixText, CodeEditor::CaretPlace::start);
+    if (m_editor->filling()) {
+        connect(
+            m_editor, &CodeEditor::fillingChanged, this, [this, line, column] { m_editor->showPosition(line, column); },
+            Qt::SingleShotConnection);
+    } else {
+        m_editor->showPosition(line, column);
+    }
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryEditorPanel::showSnack(const QString &message, int kind)
+{
+    SnackBar::show(this, message, SnackKind(kind));
+}
+
+// --- Actions --------------------------------------------------------------------------------
+
+void EntryEditorPanel::switchSource(Format format)
+{
+    clearRepairs();
+    m_source = format;
+    if (format != Format::json)
+        m_outputFormat = Format::json;
+    setOutcome({});
+}
+
+void EntryEditorPanel::chooseOutputFormat(Format format)
+{
+    m_outputFormat = format;
+    render();
+    process();
+}
+
+void EntryEditorPanel::process()
+{
+    clearRepairs();
+    const QString text = m_editor->text();
+    const Format source = m_source;
+    const Format outputFormat = m_source == Format::json ? m_outputFormat : Format::json;
+    // A later action or a switch of the source replaces what this is for, and drops its result.
+    m_jobs->runLatest<RunOutcome>(
+        text.size(), [text, source, outputFormat] { return processText(text, source, outputFormat); },
+        [this, source](JobResult<RunOutcome> outcome) {
+            setOutcome(outcome ? *outcome : failedOutcome(outcome.error(), source));
+        });
+}
+
+void EntryEditorPanel::autoFix()
+{
+    if (m_source != Format::json)
+        return;
+    clearRepairs();
+    const QString text = m_editor->text();
+    m_jobs->run<std::optional<AutoFixOutcome>>(
+        text.size(), [text] { return autoFixText(text); },
+        [this, text](JobResult<std::optional<AutoFixOutcome>> result) {
+            if (!result) {
+                showSnack(result.error().message, snackError);
+                return;
+            }
+            const std::optional<AutoFixOutcome> &fixed = *result;
+            if (!fixed) {
+                showSnack(QStringLiteral("Could not auto-fix. Correct manually."), snackWarning);
+                return;
+            }
+            m_editor->replaceText(fixed->text);
+            process();
+            showRepairs(text, fixed->repairs);
+            showSnack(QStringLiteral("JSON auto-fixed!"), snackSuccess);
+        });
+}
+
+// Pretty-prints the source in the editor itself, one undoable step. Invalid JSON cannot be laid
+// out: the usual check shows why.
+void EntryEditorPanel::formatToEdit()
+{
+    const QString text = m_editor->text();
+    m_jobs->run<SaveContent>(
+        text.size(), [text] { return saveContentFor(text, Format::json); },
+        [this, text](JobResult<SaveContent> result) {
+            if (m_editor->text() != text)
+                return; // edited meanwhile
+            if (!result) {
+                showSnack(result.error().message, snackError);
+                return;
+            }
+            const SaveContent &formatted = *result;
+            if (!formatted.content) {
+                process();
+                return;
+            }
+            m_sourceColumn->hideLongLineBar();
+            m_editor->replaceText(*formatted.content, CodeEditor::CaretPlace::start);
+            m_editor->setFocus(Qt::OtherFocusReason);
+        });
+}
+
+void EntryEditorPanel::importFile()
+{
+    clearRepairs();
+    const auto result = ::importFile(m_app.platform, m_app.settings);
+    if (!result) {
+        reportImportFailure(result.error());
+        return;
+    }
+    if (*result)
+        applyImport(**result);
+}
+
+void EntryEditorPanel::importPath(const QString &path)
+{
+    importPathAs(path, {});
+}
+
+void EntryEditorPanel::importPathAs(const QString &path, const QString &encoding)
+{
+    const auto result = readImportFile(path, encoding);
+    if (!result) {
+        reportImportFailure(result.error());
+        return;
+    }
+    applyImport(*result);
+}
+
+void EntryEditorPanel::reportImportFailure(const ImportFailure &failure)
+{
+    if (failure.encodings.isEmpty()) {
+        showSnack(failure.message, snackError);
+        return;
+    }
+    QPointer<EntryEditorPanel> self(this);
+    askForEncoding(this, failure, [self, path = failure.path](const QString &encoding) {
+        if (self)
+            self->importPathAs(path, encoding);
+    });
+}
+
+void EntryEditorPanel::applyImport(const ImportResult &result)
+{
+    m_source = result.format;
+    if (m_source != Format::json)
+        m_outputFormat = Format::json;
+    setOutcome({});
+    m_editor->replaceText(result.content, CodeEditor::CaretPlace::start);
+    if (trimmedText(m_nameField->text()).isEmpty())
+        m_nameField->setText(result.name);
+    process();
+    showSnack(QStringLiteral("Imported ") + result.name, snackSuccess);
+}
+
+void EntryEditorPanel::save()
+{
+    clearRepairs();
+    const QString name = trimmedText(m_nameField->text());
+    if (name.isEmpty()) {
+        showSnack(QStringLiteral("Enter a name first."), snackError);
+        return;
+    }
+    const QString text = m_editor->text();
+    const Format source = m_source;
+    // A blank JSON text is refused by the check below too; large texts leave it to the worker.
+    if (source == Format::json) {
+        if (text.size() < kLargeText && trimmedText(text).isEmpty()) {
+            showSnack(QStringLiteral("Paste some JSON first."), snackError);
+            return;
+        }
+    } else if (!m_outcome.output) {
+        showSnack(QStringLiteral("Convert first."), snackError);
+        return;
+    }
+    m_jobs->run<SaveContent>(
+        text.size(), [text, source] { return saveContentFor(text, source); },
+        [this, name, text, source](JobResult<SaveContent> result) {
+            if (!result) {
+                // A conversion's failure shows as the action button would show it.
+                if (source != Format::json && source == m_source)
+                    setOutcome(failedOutcome(result.error(), source));
+                else if (source == Format::json)
+                    showSnack(result.error().message, snackError);
+                return;
+            }
+            const SaveContent &content = *result;
+            // A fresh conversion of a non-JSON source shows as the action button would show it,
+            // its failure included; then only a success is saved.
+            if (content.outcome && source == m_source)
+                setOutcome(*content.outcome);
+            if (!content.content) {
+                if (!content.refusal.isEmpty())
+                    showSnack(content.refusal, snackError);
+                return;
+            }
+            commitSave(name, text, *content.content);
+        });
+}
+
+// `text` is the editor's text at Save: what counts as saved, whatever was typed meanwhile.
+void EntryEditorPanel::commitSave(const QString &name, const QString &text, const QString &content)
+{
+    EntryPtr entry = m_entry ? m_entry : m_madeEntry;
+    if (entry) {
+        entry->setName(name.toStdString());
+        entry->setRawJson(content.toStdString());
+    } else {
+        entry = m_app.state.createEntry(name, content);
+        m_madeEntry = entry;
+    }
+    m_app.state.saveEntry(entry, this, [this, entry, name, text](const QString &error) {
+        // On failure the window tells why and offers to try again; the editor stays open with
+        // the text, and the entry is marked as not saved.
+        if (!error.isEmpty())
+            return;
+        m_savedText = SavedText{name, text};
+        emit saved(entry);
+        if (m_onClose)
+            m_onClose();
+    });
+}
+
+void EntryEditorPanel::cancel()
+{
+    confirmDiscard([this] {
+        if (m_onClose)
+            m_onClose();
+        else
+            m_app.state.showWelcome();
+    });
+}
+
+bool EntryEditorPanel::hasUnsavedChanges() const
+{
+    const QString name = trimmedText(m_nameField->text());
+    const QString text = m_editor->text();
+    if (!m_savedText)
+        return !name.isEmpty() || !trimmedText(text).isEmpty();
+    return name != m_savedText->name || text != m_savedText->text;
+}
+
+void EntryEditorPanel::confirmDiscard(std::function<void()> proceed)
+{
+    if (!hasUnsavedChanges()) {
+        proceed();
+        return;
+    }
+    if (m_discardQuestion && m_discardQuestion->isVisible())
+        return; // already asked (a closed question is hidden until it is deleted)
+    // The answer may come after the panel has gone (its host replaced it meanwhile).
+    m_discardQuestion = askToDiscardChanges(this, [self = QPointer<EntryEditorPanel>(this), proceed = std::move(proceed)] {
+        if (self)
+            proceed();
+    });
+}

@@ -1,0 +1,175 @@
+#include "editor/entry_output_column.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "editor/entry_editor_jobs.h"
+#include "editor/entry_editor_style.h"
+#include "icons.h"
+#include "textview/json_syntax_view.h"
+#include "textview/plain_text_view.h"
+#include "theme.h"
+#include "tree/json_output_tree.h"
+#include "tree/json_tree_view.h"
+#include "tree/tree_text_switch.h"
+#include "widgets/badge.h"
+#include "widgets/buttons.h"
+#include "widgets/chip.h"
+#include "widgets/flow_layout.h"
+#include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
+#include "widgets/two_part_row.h"
+
+using namespace entry_editor;
+using quorvel::Format;
+
+namespace {
+
+// What the output box shows before there is any output.
+QWidget *outputPlaceholder(QWidget *parent)
+{
+    auto *placeholder = new QWidget(parent);
+    auto *column = new QVBoxLayout(placeholder);
+    column->addStretch(1);
+    auto *icon = new QLabel(placeholder);
+    icon->setPixmap(icons::pixmap(QStringLiteral("preview"), theme::color::borderStrong, 40));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto *text = new QLabel(QStringLiteral("Press the button above to convert"), placeholder);
+    text->setObjectName(QStringLiteral("outputPlaceholder"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::color::textFaint)));
+    column->addWidget(text);
+    column->addStretch(1);
+    return placeholder;
+}
+
+} // namespace
+
+EntryOutputColumn::EntryOutputColumn(CopyButton::TextSource copyText, QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(buildOutputFormatRow());
+    column->addWidget(buildOutputLabel());
+    column->addWidget(buildOutputBox(), 1);
+    column->addWidget(buildActions(std::move(copyText)));
+}
+
+// "Output format:" and a chip per format, for a JSON source.
+QWidget *EntryOutputColumn::buildOutputFormatRow()
+{
+    auto *chips = new QWidget(this);
+    auto *chipRow = new FlowLayout(chips, 6);
+    chipRow->setRowAlignment(Qt::AlignLeft);
+    for (const FormatRow &format : formatRows()) {
+        auto *chip = new Chip(format.icon, format.label, theme::color::primary, chips);
+        chip->setObjectName(QStringLiteral("outputChip:") + format.label);
+        connect(chip, &Chip::clicked, this, [this, f = format.format] { emit outputFormatChosen(f); });
+        m_outputChips.append(chip);
+        chipRow->addWidget(chip);
+    }
+    m_outputFormatRow = new TwoPartRow(caption(QStringLiteral("Output format:"), this), chips, Qt::AlignLeft, this);
+    return m_outputFormatRow;
+}
+
+// "JSON output", for the other sources, as high as the format row it stands for.
+QWidget *EntryOutputColumn::buildOutputLabel()
+{
+    m_outputLabel = new QWidget(this);
+    auto *label = new Badge(QStringLiteral("data_object"), QStringLiteral("JSON output"), blueStyle(), m_outputLabel);
+    label->setProperty("editorRole", QStringLiteral("outputLabel"));
+    auto *labelRow = new QHBoxLayout(m_outputLabel);
+    labelRow->setContentsMargins(0, 0, 0, 0);
+    labelRow->addWidget(label);
+    labelRow->addStretch(1);
+    m_outputLabel->setFixedHeight(m_outputFormatRow->sizeHint().height());
+    return m_outputLabel;
+}
+
+// The placeholder, the JSON view, the plain view or the tree, with the busy indicator over them.
+QWidget *EntryOutputColumn::buildOutputBox()
+{
+    m_outputBox = new QWidget(this);
+    m_outputBox->setObjectName(QStringLiteral("outputBox"));
+    // Messages go over the output's foot, clear of the buttons.
+    SnackBar::setArea(m_outputBox);
+    m_outputBox->setAttribute(Qt::WA_StyledBackground);
+    m_outputBox->setStyleSheet(
+        QStringLiteral("#outputBox { background: %1; border: 1px solid %2; border-radius: %3px; }")
+            .arg(theme::css(theme::color::surfaceMuted), theme::css(theme::color::border))
+            .arg(theme::radius::medium));
+    auto *grid = new QGridLayout(m_outputBox);
+    grid->setContentsMargins(1, 1, 1, 1);
+    m_outputPages = new QStackedWidget(m_outputBox);
+    m_outputPages->addWidget(outputPlaceholder(m_outputPages));
+    m_jsonView = new JsonSyntaxView(m_outputPages);
+    m_jsonView->setPadding(14, 12);
+    m_outputPages->addWidget(m_jsonView);
+    m_plainView = new PlainTextView(m_outputPages);
+    m_plainView->setPadding(14, 12);
+    m_outputPages->addWidget(m_plainView);
+    // A JSON output can also be shown as a tree; its switch sits beside Copy.
+    m_outputTree = new JsonOutputTree(this, m_outputPages);
+    m_outputPages->addWidget(m_outputTree->treeView());
+    grid->addWidget(m_outputPages, 0, 0);
+
+    m_spinner = new Spinner(m_outputBox);
+    m_spinner->hide();
+    grid->addWidget(m_spinner, 0, 0, Qt::AlignCenter);
+    return m_outputBox;
+}
+
+// Copy on the left and Save on the right; in a narrow column Save goes under Copy.
+QWidget *EntryOutputColumn::buildActions(CopyButton::TextSource copyText)
+{
+    m_copyButton = new CopyButton(QStringLiteral("Copy to Clipboard"), {}, std::move(copyText), this);
+    m_copyButton->setObjectName(QStringLiteral("copyButton"));
+    // Copy and the Tree / Text switch stay together on the left; Save keeps the right.
+    auto *lead = new QWidget(this);
+    auto *leadRow = new QHBoxLayout(lead);
+    leadRow->setContentsMargins(0, 0, 0, 0);
+    leadRow->setSpacing(8);
+    leadRow->addWidget(m_copyButton);
+    leadRow->addWidget(m_outputTree->treeSwitch());
+    m_saveButton =
+        makeFilledButton(QStringLiteral("save"), QStringLiteral("Save as JSON"), theme::color::primary, this);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    m_saveButton->setToolTip(QStringLiteral("Ctrl+S"));
+    m_saveButton->setStyleSheet(theme::filledButtonStyle(theme::color::primary) +
+                                QStringLiteral("QPushButton { font-weight: 700; }"));
+    connect(m_saveButton, &QPushButton::clicked, this, &EntryOutputColumn::saveClicked);
+    return new TwoPartRow(lead, m_saveButton, Qt::AlignRight, this);
+}
+
+void EntryOutputColumn::showOutcome(const RunOutcome &outcome, Format source, Format outputFormat)
+{
+    const bool jsonSource = source == Format::json;
+    m_outputFormatRow->setVisible(jsonSource);
+    m_outputLabel->setVisible(!jsonSource);
+    for (qsizetype i = 0; i < m_outputChips.size(); ++i)
+        m_outputChips[i]->setChecked(formatRows()[std::size_t(i)].format == outputFormat);
+
+    m_outputTree->setOutput(outcome.output && outcome.outputIsJson ? outcome.preparedOutput : nullptr);
+    if (!outcome.output) {
+        m_outputPages->setCurrentIndex(0);
+    } else if (m_outputTree->showsTree()) {
+        m_outputPages->setCurrentWidget(m_outputTree->treeView());
+    } else {
+        ReadOnlyTextView *view = outcome.outputIsJson ? static_cast<ReadOnlyTextView *>(m_jsonView) : m_plainView;
+        if (view->preparedText() != outcome.preparedOutput)
+            view->setPreparedText(outcome.preparedOutput);
+        m_outputPages->setCurrentWidget(view);
+    }
+    m_copyButton->setEnabled(outcome.output.has_value());
+}
+
+void EntryOutputColumn::setBusy(bool busy)
+{
+    m_spinner->setVisible(busy);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The entry editor's source side: the name field, the toolbar ("Paste JSON" or the source
+// format, with Import file, Auto-fix and the action button), the offer to format a text with a
+// very long line, and the code editor. It shows the source format it is given and says which
+// button was pressed; the panel does the work.
+
+#include <QWidget>
+
+#include "core/format.h"
+
+class CodeEditor;
+class LongLineBar;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+class EntrySourceColumn : public QWidget {
+    Q_OBJECT
+public:
+    explicit EntrySourceColumn(QWidget *parent = nullptr);
+
+    [[nodiscard]] CodeEditor *editor() const
+    {
+        return m_editor;
+    }
+    [[nodiscard]] QLineEdit *nameField() const
+    {
+        return m_nameField;
+    }
+
+    // The caption, Auto-fix (JSON only) and the action button's label for `format`.
+    void setSource(quorvel::Format format);
+    // Hides "Format to edit" until the next check (the text was just formatted).
+    void hideLongLineBar();
+
+signals:
+    void importClicked();
+    void autoFixClicked();
+    void actionClicked();
+    // "Format to edit" was pressed.
+    void formatToEditClicked();
+
+private:
+    void addNameField(class QVBoxLayout *column);
+    QWidget *buildToolbar();
+    void updateLongLineBar();
+
+    quorvel::Format m_source = quorvel::Format::json;
+    QLineEdit *m_nameField = nullptr;
+    QLabel *m_toolbarCaption = nullptr;
+    QPushButton *m_autoFixButton = nullptr;
+    QPushButton *m_actionButton = nullptr;
+    LongLineBar *m_longLineBar = nullptr;
+    QTimer *m_longLineCheck = nullptr;
+    CodeEditor *m_editor = nullptr;
+};

@@ -1,0 +1,114 @@
+#include "editor/entry_status_area.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "editor/code_editor.h"
+#include "editor/entry_editor_jobs.h"
+#include "editor/entry_editor_style.h"
+#include "editor/error_context_panel.h"
+#include "theme.h"
+#include "widgets/badge.h"
+#include "widgets/buttons.h"
+
+using namespace entry_editor;
+
+EntryStatusArea::EntryStatusArea(CodeEditor *editor, QWidget *parent) : QWidget(parent), m_editor(editor)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    m_errorContext = new ErrorContextPanel(this);
+    connect(m_errorContext, &ErrorContextPanel::activated, this, &EntryStatusArea::errorActivated);
+    column->addWidget(m_errorContext);
+
+    m_validBadge = new Badge(QStringLiteral("check_circle"), QStringLiteral("Valid JSON"), okStyle(), this, true);
+    m_validBadge->setProperty("editorRole", QStringLiteral("validBadge"));
+    auto *validRow = new QHBoxLayout;
+    validRow->setSpacing(8);
+    validRow->addWidget(m_validBadge, 1);
+    m_repairsButton = makeTextButton(QString(), theme::color::primary, this, QStringLiteral("auto_fix_high"));
+    m_repairsButton->setObjectName(QStringLiteral("repairsButton"));
+    m_repairsButton->setToolTip(
+        QStringLiteral("What Auto-fix changed: choose one to see its place in the text as it was (Redo brings the "
+                       "fix back)"));
+    m_repairsButton->hide();
+    m_repairsMenu = new QMenu(m_repairsButton);
+    m_repairsMenu->setObjectName(QStringLiteral("repairsMenu"));
+    connect(m_repairsButton, &QPushButton::clicked, this,
+            [this] { m_repairsMenu->popup(m_repairsButton->mapToGlobal(QPoint(0, m_repairsButton->height()))); });
+    validRow->addWidget(m_repairsButton, 0, Qt::AlignTop);
+    column->addLayout(validRow);
+
+    m_errorBadge = new Badge(QStringLiteral("error_outline"), QString(), errorStyle(), this, true);
+    m_errorBadge->setProperty("editorRole", QStringLiteral("errorBadge"));
+    // A conversion's fault with a place: a click shows it in the editor again.
+    connect(m_errorBadge, &Badge::clicked, this, [this] {
+        if (m_errorHasPlace)
+            emit errorActivated();
+    });
+    column->addWidget(m_errorBadge);
+    m_convertedBadge =
+        new Badge(QStringLiteral("check_circle"), QStringLiteral("Converted to JSON"), okStyle(), this, true);
+    m_convertedBadge->setProperty("editorRole", QStringLiteral("convertedBadge"));
+    column->addWidget(m_convertedBadge);
+}
+
+void EntryStatusArea::showOutcome(const RunOutcome &outcome, quorvel::Format source, bool errorHasPlace)
+{
+    m_errorHasPlace = errorHasPlace;
+    const bool invalid = outcome.validation && !outcome.validation->isValid;
+    m_errorContext->setVisible(invalid);
+    showErrorContext(outcome.validation);
+    m_validBadge->setVisible(outcome.validation && outcome.validation->isValid);
+    m_errorBadge->setVisible(outcome.error.has_value());
+    if (outcome.error)
+        m_errorBadge->setText(*outcome.error);
+    m_errorBadge->setCursor(errorHasPlace ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_errorBadge->setToolTip(errorHasPlace ? QStringLiteral("Show in the editor") : QString());
+    m_convertedBadge->setVisible(source != quorvel::Format::json && outcome.output && !outcome.error);
+}
+
+void EntryStatusArea::showErrorContext(const std::optional<quorvel::JsonValidationResult> &validation)
+{
+    if (!validation || validation->isValid)
+        return;
+    std::optional<QString> lineText;
+    std::optional<int> line;
+    if (validation->line) {
+        line = int(*validation->line);
+        const QTextBlock block = m_editor->document()->findBlockByNumber(*line - 1);
+        if (*line >= 1 && block.isValid())
+            lineText = block.text();
+    }
+    const std::optional<int> column = validation->column ? std::optional<int>(int(*validation->column)) : std::nullopt;
+    m_errorContext->setError(validation->error ? QString::fromStdString(*validation->error) : QString(), lineText,
+                             line, column);
+}
+
+void EntryStatusArea::showRepairs(const QList<RepairPlace> &repairs)
+{
+    clearRepairs();
+    if (repairs.isEmpty())
+        return;
+    const QString label =
+        repairs.size() == 1 ? QStringLiteral("1 repair") : QStringLiteral("%1 repairs").arg(repairs.size());
+    m_repairsButton->setText(label);
+    m_repairsButton->setAccessibleName(label + QStringLiteral(" made by Auto-fix"));
+    for (const RepairPlace &repair : repairs) {
+        m_repairsMenu->addAction(
+            QStringLiteral("Line %1, column %2: %3").arg(repair.line).arg(repair.column).arg(repair.what), this,
+            [this, line = repair.line, column = repair.column] { emit repairChosen(line, column); });
+    }
+    m_repairsButton->show();
+}
+
+void EntryStatusArea::clearRepairs()
+{
+    m_repairsMenu->hide();
+    m_repairsMenu->clear();
+    m_repairsButton->hide();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The user's preferences: read from the program's settings once, when made; changed only through
+// this object, which writes the change through and says what changed. Screens read the typed
+// accessors and follow changed() instead of opening QSettings themselves.
+
+#include <QObject>
+#include <QString>
+
+class Settings : public QObject {
+    Q_OBJECT
+public:
+    // The preferences, by name, as changed() tells them.
+    enum class Key { lastFileFolder, indentation, theme, zoomSteps, wordWrap };
+    Q_ENUM(Key)
+
+    // How the pretty JSON of the editor and viewer is indented.
+    enum class Indentation { twoSpaces, fourSpaces, tab };
+    Q_ENUM(Indentation)
+    // The colours: the desktop's choice, or always light or dark.
+    enum class Theme { system, light, dark };
+    Q_ENUM(Theme)
+
+    // Zoom is kept as steps from 100 % (each step is kZoomStepPercent), within the bounds.
+    static constexpr int kZoomStepPercent = 10;
+    static constexpr int kMinZoomSteps = -5;
+    static constexpr int kMaxZoomSteps = 10;
+
+    explicit Settings(QObject *parent = nullptr);
+
+    // Reads the stored preferences again (a test's fresh home folder); says nothing.
+    void reload();
+
+    // Where the import and export dialogs open: where the user last chose a file, or empty.
+    [[nodiscard]] QString lastFileFolder() const
+    {
+        return m_lastFileFolder;
+    }
+    // Remembers the folder of the chosen file `path`.
+    void rememberFolderOf(const QString &path);
+    void setLastFileFolder(const QString &folder);
+
+    [[nodiscard]] Indentation indentation() const
+    {
+        return m_indentation;
+    }
+    void setIndentation(Indentation indentation);
+
+    [[nodiscard]] Theme theme() const
+    {
+        return m_theme;
+    }
+    void setTheme(Theme theme);
+
+    // 0 is 100 %.
+    [[nodiscard]] int zoomSteps() const
+    {
+        return m_zoomSteps;
+    }
+    [[nodiscard]] int zoomPercent() const
+    {
+        return 100 + m_zoomSteps * kZoomStepPercent;
+    }
+    // Kept within kMinZoomSteps..kMaxZoomSteps.
+    void setZoomSteps(int steps);
+
+    [[nodiscard]] bool wordWrap() const
+    {
+        return m_wordWrap;
+    }
+    void setWordWrap(bool wrap);
+
+signals:
+    void changed(Settings::Key key);
+
+private:
+    void store(Key key, const QVariant &value);
+
+    QString m_lastFileFolder;
+    Indentation m_indentation = Indentation::twoSpaces;
+    Theme m_theme = Theme::system;
+    int m_zoomSteps = 0;
+    bool m_wordWrap = true;
+};
+
+// The program's one Settings object, made on first use (after the QApplication).
+[[nodiscard]] Settings &appSettings();
