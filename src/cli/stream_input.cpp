@@ -1,12 +1,14 @@
 #include "cli/stream_input.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "cli/json_command.h"
 #include "cli/json_error_report.h"
@@ -55,7 +57,7 @@ std::optional<StreamInput> openStreamInput(const ParsedArguments &args)
             auto input = readCommandInput(args);
             if (!input)
                 return std::nullopt;
-            return StreamInput{input->name, std::move(input), nullptr};
+            return StreamInput{input->name, std::move(input), nullptr, nullptr};
         }
         file->fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
         file->owned = file->fd >= 0;
@@ -66,8 +68,25 @@ std::optional<StreamInput> openStreamInput(const ParsedArguments &args)
     }
     const std::string name = fromStdin ? "-" : std::string(path);
     std::shared_ptr<StreamedText> text;
+    std::shared_ptr<const void> mapping;
+    // A large regular file is mapped rather than copied: it reaches the reader a piece at a
+    // time all the same, and the pages behind it go back.
+    struct stat info {};
+    if (::fstat(file->fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        ::lseek(file->fd, 0, SEEK_CUR) == 0) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void *address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file->fd, 0);
+        if (address != MAP_FAILED) {
+            watchMapping(static_cast<const char *>(address), size, name);
+            mapping = std::shared_ptr<const void>(address, [size](const void *at) {
+                ::munmap(const_cast<void *>(at), size);
+            });
+            text = std::make_shared<StreamedText>(std::string_view(static_cast<const char *>(address), size));
+        }
+    }
     try {
-        text = std::make_shared<StreamedText>([file, name](char *buffer, std::size_t capacity) -> std::size_t {
+        if (!text)
+            text = std::make_shared<StreamedText>([file, name](char *buffer, std::size_t capacity) -> std::size_t {
             for (;;) {
                 const ssize_t count = ::read(file->fd, buffer, capacity);
                 if (count >= 0)
@@ -98,7 +117,8 @@ std::optional<StreamInput> openStreamInput(const ParsedArguments &args)
             std::cerr << error.what() << '\n';
             return std::nullopt;
         }
-        InputView view{name, {text->begin(), static_cast<std::size_t>(text->end() - text->begin())}, text};
+        InputView view{name, {text->begin(), static_cast<std::size_t>(text->end() - text->begin())},
+                       std::make_shared<std::pair<std::shared_ptr<StreamedText>, std::shared_ptr<const void>>>(text, mapping)};
         try {
             if (auto decoded = decodeDocument(view.text, false)) {
                 auto storage = std::make_shared<std::string>(std::move(*decoded));
@@ -109,11 +129,11 @@ std::optional<StreamInput> openStreamInput(const ParsedArguments &args)
             std::cerr << "quorvel-cli: " << name << ": " << error.message() << '\n';
             return std::nullopt;
         }
-        return StreamInput{name, std::move(view), nullptr};
+        return StreamInput{name, std::move(view), nullptr, nullptr};
     }
     if (startsWith(*text, "\xEF\xBB\xBF"))
         text->skip(3);
-    return StreamInput{name, std::nullopt, std::move(text)};
+    return StreamInput{name, std::nullopt, std::move(text), std::move(mapping)};
 }
 
 int runOnStreamedJson(const StreamInput &input, const std::function<int(StreamedText &text)> &job)

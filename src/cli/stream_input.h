@@ -21,6 +21,7 @@ struct StreamInput {
     std::string name;                  // as InputView::name
     std::optional<InputView> whole;    // the input, when it is small (decoded as readInputView does)
     std::shared_ptr<StreamedText> text; // otherwise the input as it arrives (a UTF-8 mark skipped)
+    std::shared_ptr<const void> mapping; // a large file's mapping, which `text` reads
 };
 
 // Opens the input named by the parsed arguments and sends the output to the file of `--output`

@@ -9,6 +9,7 @@
 
 #include "core/format_error.h"
 #include "core/json/simd_scan.h"
+#include "core/text/text_utils.h"
 
 namespace quorvel {
 
@@ -38,9 +39,15 @@ StreamedText::StreamedText(ReadInput read) : m_read(std::move(read))
     throw FormatError("Not enough address space to read the input");
 }
 
+StreamedText::StreamedText(std::string_view mapped)
+    : m_base(const_cast<char *>(mapped.data())), m_capacity(mapped.size()), m_mapped(true)
+{
+    ::madvise(m_base, m_capacity, MADV_SEQUENTIAL);
+}
+
 StreamedText::~StreamedText()
 {
-    if (m_base)
+    if (m_base && !m_mapped)
         ::munmap(m_base, m_capacity);
 }
 
@@ -51,6 +58,12 @@ const char *StreamedText::more(const char *keepFrom)
         release(keep - kKeepBehind);
     if (m_ended)
         return end();
+    if (m_mapped) {
+        const std::size_t count = std::min(kReadSize, m_capacity - m_size);
+        m_ended = count == 0;
+        m_size += count;
+        return end();
+    }
     if (m_size == m_capacity)
         throw FormatError("Input too large: more than " + std::to_string(m_capacity >> 30) + " GB");
     const std::size_t count = m_read(m_base + m_size, std::min(kReadSize, m_capacity - m_size));
@@ -78,7 +91,8 @@ void StreamedText::release(std::size_t offset)
             --lastLineFeed;
         m_releasedColumn = detail::countUtf16Units(lastLineFeed + 1, to);
     }
-    // The range starts at a page: m_released only ever holds page multiples.
+    // The range starts at a page: m_released only ever holds page multiples (a mapped file
+    // starts at one too).
     ::madvise(m_base + m_released, offset - m_released, MADV_DONTNEED);
     m_released = offset;
 }
@@ -99,6 +113,8 @@ TextPosition StreamedText::positionOf(std::size_t offset) const
 
 std::size_t StreamedText::byteOfErrorOffset(std::size_t utf16Offset) const
 {
+    if (m_mapped) // given-back pages of a file read back as they were
+        return byteOffsetOfUtf16({m_base, m_size}, utf16Offset);
     if (utf16Offset <= m_released)
         return utf16Offset;
     std::size_t units = m_released;

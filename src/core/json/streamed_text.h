@@ -22,6 +22,10 @@ public:
 
     // Throws FormatError when no room for the text can be reserved.
     explicit StreamedText(ReadInput read);
+    // A file the caller has mapped whole (read-only, private), which must outlive this object:
+    // it is handed to the reader a piece at a time as if it arrived, without a copy, and its
+    // pages behind the reader are given back as above (they read back from the file).
+    explicit StreamedText(std::string_view mapped);
     ~StreamedText();
     StreamedText(const StreamedText &) = delete;
     StreamedText &operator=(const StreamedText &) = delete;
@@ -90,6 +94,7 @@ private:
     std::size_t m_releasedLines = 0;   // line feeds before m_released
     std::size_t m_releasedColumn = 0;  // UTF-16 units between the last of them and m_released
     bool m_ended = false;
+    bool m_mapped = false;
 };
 
 } // namespace quorvel
