@@ -50,7 +50,7 @@ void reportJsonError(std::string_view name, std::string_view fileText, std::stri
         return;
     }
     const auto readStart = static_cast<std::size_t>(readText.data() - fileText.data());
-    const std::size_t at = readStart + byteOffsetOfUtf16(readText, *offset);
+    const std::size_t at = readStart + std::min(*offset, readText.size());
     reportJsonErrorAt(name, fileText, at, textPositionOfByte(fileText, at), message);
 }
 

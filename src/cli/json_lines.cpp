@@ -1,6 +1,7 @@
 #include "cli/json_lines.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -42,7 +43,8 @@ int runOnJsonLines(StreamInput &input, const std::function<bool(std::string_view
             return job(text);
         } catch (const JsonSyntaxError &error) {
             faulty = true;
-            report(input.name, lineNumber, error.offset().value_or(0) + 1, error.message());
+            report(input.name, lineNumber, utf16OffsetOfByte(text, std::min(error.offset().value_or(0), text.size())) + 1,
+                   error.message());
         } catch (const FormatError &error) {
             faulty = true;
             report(input.name, lineNumber, 1, error.message());

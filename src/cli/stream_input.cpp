@@ -147,7 +147,7 @@ int runOnStreamedJson(const StreamInput &input, const std::function<int(Streamed
     try {
         return job(text);
     } catch (const JsonSyntaxError &error) {
-        report(text.byteOfErrorOffset(error.offset().value_or(0)), error.message());
+        report(error.offset().value_or(text.size()), error.message());
     } catch (const RepeatedKeyInStream &error) {
         report(error.byteOffset(), error.message());
     } catch (const ReadFailure &error) {

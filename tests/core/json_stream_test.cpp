@@ -71,7 +71,7 @@ TEST(JsonStream, FaultsAreFoundWhereTheWholeTextHasThem)
                 checkJsonSyntax(streamed);
                 ADD_FAILURE() << text;
             } catch (const JsonSyntaxError &error) {
-                EXPECT_EQ(streamed.byteOfErrorOffset(*error.offset()), byteOffsetOfUtf16(text, *expected)) << text;
+                EXPECT_EQ(error.offset(), expected) << text;
             }
         }
     }
@@ -91,7 +91,7 @@ TEST(JsonStream, PositionsAfterReleasedPages)
         FAIL();
     } catch (const JsonSyntaxError &error) {
         EXPECT_GT(streamed.released(), std::size_t{4} << 20);
-        const std::size_t byte = streamed.byteOfErrorOffset(*error.offset());
+        const std::size_t byte = *error.offset();
         EXPECT_EQ(byte, text.size() - 2);
         EXPECT_EQ(streamed.positionOf(byte), textPositionOfByte(text, byte));
     }

@@ -100,7 +100,7 @@ private:
 } // namespace detail
 
 // The events of the streamed JSON text, as they are read. Throws JsonSyntaxError (its offset
-// counted over text.all(), see StreamedText::byteOfErrorOffset) and RepeatedKeyInStream; the
+// a byte offset into the input) and RepeatedKeyInStream; the
 // events before the fault have been given by then.
 template <class Emitter>
 void emitStreamedJson(StreamedText &text, Emitter &emitter)

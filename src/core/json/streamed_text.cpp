@@ -9,7 +9,6 @@
 
 #include "core/format_error.h"
 #include "core/json/simd_scan.h"
-#include "core/text/text_utils.h"
 
 namespace quorvel {
 
@@ -109,24 +108,6 @@ TextPosition StreamedText::positionOf(std::size_t offset) const
     while (lineStart[-1] != '\n')
         --lineStart;
     return {m_releasedLines + lines + 1, detail::countUtf16Units(lineStart, at) + 1};
-}
-
-std::size_t StreamedText::byteOfErrorOffset(std::size_t utf16Offset) const
-{
-    if (m_mapped) // given-back pages of a file read back as they were
-        return byteOffsetOfUtf16({m_base, m_size}, utf16Offset);
-    if (utf16Offset <= m_released)
-        return utf16Offset;
-    std::size_t units = m_released;
-    const char *p = m_base + m_released;
-    const char *const end = this->end();
-    while (p < end && units < utf16Offset) {
-        const auto c = static_cast<unsigned char>(*p);
-        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        units += length == 4 ? 2 : 1;
-        p += std::min<std::size_t>(length, static_cast<std::size_t>(end - p));
-    }
-    return static_cast<std::size_t>(p - m_base);
 }
 
 } // namespace quorvel

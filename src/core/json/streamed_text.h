@@ -78,10 +78,6 @@ public:
     // Line and column (UTF-16 units) of byte `offset`, which must not lie before released().
     [[nodiscard]] TextPosition positionOf(std::size_t offset) const;
 
-    // The byte offset of a JSON syntax error's UTF-16 offset, which the reader counted over all():
-    // every byte given back counted one unit there, as a zero does.
-    [[nodiscard]] std::size_t byteOfErrorOffset(std::size_t utf16Offset) const;
-
 private:
     void release(std::size_t offset);
 
