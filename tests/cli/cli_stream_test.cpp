@@ -37,7 +37,7 @@ TEST(CliLines, EveryFaultyLineIsReportedAndTheRestFormatted)
 {
     const std::string input = "{\"a\":1}\n\n[1,\r\n  \"é\" x\n{\"b\":[1.50],\"b\":2}\r\n{\"c\" 1}\n42";
     const std::string faults = "-:3:4: Unexpected end of input\n-:4:7: Unexpected character\n"
-                               "-:6:6: Unexpected character\n";
+                               "-:6:6: Expected : after the member name\n";
     const CliResult checked = runCli({"validate", "--lines"}, input);
     EXPECT_EQ(checked.status, 1);
     EXPECT_EQ(checked.out, "");
