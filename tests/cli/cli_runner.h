@@ -3,6 +3,7 @@
 // captures its standard output, standard error and exit status; plus a scratch folder for
 // input files. Shared by the command-line tests.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -59,6 +60,9 @@ inline CliResult runProgram(const std::string &program, const std::vector<std::s
     CliResult result;
     std::size_t written = 0;
     int inFd = in[1];
+    // Never block on the input: a program that writes as it reads may wait for its output to
+    // be read first.
+    fcntl(inFd, F_SETFL, fcntl(inFd, F_GETFL) | O_NONBLOCK);
     if (input.empty()) {
         close(inFd);
         inFd = -1;
@@ -87,7 +91,7 @@ inline CliResult runProgram(const std::string &program, const std::vector<std::s
             const ssize_t count = write(fds[2].fd, input.data() + written, input.size() - written);
             if (count > 0)
                 written += static_cast<std::size_t>(count);
-            if (count <= 0 || written == input.size()) {
+            if ((count < 0 && errno != EAGAIN) || count == 0 || written == input.size()) {
                 close(fds[2].fd);
                 fds[2].fd = -1;
             }
