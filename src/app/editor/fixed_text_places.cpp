@@ -59,9 +59,13 @@ std::vector<std::size_t> lineUp(const std::vector<Token> &a, const std::vector<T
     };
     std::size_t i = 0;
     std::size_t j = 0;
+    // Searches in a row that found nothing: texts out of step for long (an unescaped document)
+    // are searched only now and then, so lining them up stays linear.
+    std::size_t misses = 0;
     while (i < a.size() && j < b.size()) {
         if (same(i, j)) {
             match[i++] = j++;
+            misses = 0;
             continue;
         }
         // One token written anew ('x' as "x", k as "k", None as null) when the next agree.
@@ -71,7 +75,8 @@ std::vector<std::size_t> lineUp(const std::vector<Token> &a, const std::vector<T
             continue;
         }
         bool found = false;
-        for (std::size_t distance = 1; distance <= 2 * kLookAhead && !found; ++distance) {
+        const bool search = misses < kLookAhead || misses % kLookAhead == 0;
+        for (std::size_t distance = 1; search && distance <= 2 * kLookAhead && !found; ++distance) {
             for (std::size_t skipA = 0; skipA <= distance; ++skipA) {
                 const std::size_t skipB = distance - skipA;
                 if (i + skipA < a.size() && j + skipB < b.size() && inStep(i + skipA, j + skipB)) {
@@ -83,6 +88,7 @@ std::vector<std::size_t> lineUp(const std::vector<Token> &a, const std::vector<T
             }
         }
         if (!found) {
+            ++misses;
             ++i;
             ++j;
         }
