@@ -134,7 +134,7 @@ CompareChooser *CompareChooser::openDialog(QWidget *anchor, const AppContext &ap
 
 QString CompareChooser::message() const
 {
-    return m_message->isVisible() ? m_message->text() : QString();
+    return m_message->isHidden() ? QString() : m_message->text();
 }
 
 void CompareChooser::chooseEntry(int row)
