@@ -53,7 +53,8 @@ std::size_t writeShape(const std::string &path, std::string_view open, const std
 
 // Shapes of 8 MB that once took 20 to 240 times their size, or were refused as alias bombs
 // without an alias, and random runs of the characters that make flow collections (fixed
-// seeds): whether read or refused, reading stays under ten times the size of the text.
+// seeds): whether read or refused, reading stays under ten times the size of the text. The
+// program's own footprint (its libraries, read off a tiny document) is not the text's cost.
 TEST(CliYamlMemory, StaysUnderTenTimesTheTextForEveryShape)
 {
     const auto repeat = [](std::string piece) { return [piece] { return piece; }; };
@@ -82,11 +83,14 @@ TEST(CliYamlMemory, StaysUnderTenTimesTheTextForEveryShape)
     }
     ScratchDir dir;
     const std::string path = dir.path("shape.yaml");
+    std::ofstream(path, std::ios::trunc) << "[1]";
+    const long footprint = peakBytesOfConverting(path);
+    ASSERT_GT(footprint, 0);
     for (const Shape &shape : shapes) {
         const std::size_t size = writeShape(path, shape.open, shape.next, shape.close);
         const long peak = peakBytesOfConverting(path);
         ASSERT_GT(peak, 0) << shape.name;
-        EXPECT_LT(static_cast<double>(peak), 10.0 * static_cast<double>(size))
+        EXPECT_LT(static_cast<double>(peak - footprint), 10.0 * static_cast<double>(size))
             << shape.name << ": " << peak / (1 << 20) << " MB for " << size / (1 << 20) << " MB";
     }
 }
