@@ -44,6 +44,8 @@ signals:
     void repairChosen(qsizetype start, qsizetype length);
     // A conversion warning was chosen: its place in the editor's text (UTF-16 units).
     void warningChosen(qsizetype start, qsizetype length);
+    // "Show changes": the text before Auto-fix beside the text after it.
+    void showChangesClicked();
 
 private:
     CodeEditor *m_editor;
@@ -54,5 +56,6 @@ private:
     QPushButton *m_repairsButton = nullptr;
     QMenu *m_repairsMenu = nullptr;
     ConversionWarningsButton *m_warnings = nullptr;
+    QPushButton *m_showChanges = nullptr;
     bool m_errorHasPlace = false;
 };
