@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "resources.h"
+#include "theme.h"
 
 namespace icons {
 
@@ -78,7 +79,8 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
-        QColor color = m_color;
+        // Kept from when the icon was made; the scheme may have changed since.
+        QColor color = theme::adapt(m_color);
         if (mode == QIcon::Disabled)
             color.setAlphaF(color.alphaF() * 0.38);
         icons::paint(*painter, rect, m_name, color);
@@ -166,7 +168,7 @@ void paint(QPainter &painter, const QRectF &rect, const QString &name, const QCo
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const int size = qRound(qMin(rect.width(), rect.height()));
-    const QPixmap pm = pixmap(name, color, size, ratio);
+    const QPixmap pm = pixmap(name, theme::adapt(color), size, ratio);
     if (pm.isNull())
         return;
     const QRectF target(rect.center().x() - size / 2.0, rect.center().y() - size / 2.0, size, size);

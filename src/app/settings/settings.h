@@ -10,11 +10,12 @@ class Settings : public QObject {
     Q_OBJECT
 public:
     // The preferences, by name, as changed() tells them.
-    enum class Key { lastFileFolder, indentation, theme, zoomSteps, wordWrap };
+    enum class Key { lastFileFolder, indentation, theme, zoomSteps, wordWrap, sortKeys };
     Q_ENUM(Key)
 
-    // How the pretty JSON of the editor and viewer is indented.
-    enum class Indentation { twoSpaces, fourSpaces, tab };
+    // How the JSON output of the editor and viewer (and what Copy and Export take) is indented;
+    // compact has no white space at all.
+    enum class Indentation { twoSpaces, fourSpaces, tab, compact };
     Q_ENUM(Indentation)
     // The colours: the desktop's choice, or always light or dark.
     enum class Theme { system, light, dark };
@@ -69,6 +70,13 @@ public:
     }
     void setWordWrap(bool wrap);
 
+    // Members of JSON output objects sorted by name.
+    [[nodiscard]] bool sortKeys() const
+    {
+        return m_sortKeys;
+    }
+    void setSortKeys(bool sort);
+
 signals:
     void changed(Settings::Key key);
 
@@ -80,6 +88,7 @@ private:
     Theme m_theme = Theme::system;
     int m_zoomSteps = 0;
     bool m_wordWrap = true;
+    bool m_sortKeys = false;
 };
 
 // The program's one Settings object, made on first use (after the QApplication).
