@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QFont>
 #include <QString>
+#include <vector>
 
 class QApplication;
 class QWidget;
@@ -185,6 +186,14 @@ signals:
 [[nodiscard]] QColor adapt(const QColor &c, bool background = false);
 // The same for every colour in a style sheet made with css(): the property decides the meaning.
 [[nodiscard]] QString adaptStyleSheet(const QString &sheet);
+
+// Every theme colour's light and dark value, in the header's order (for checks of the table).
+struct SchemePair {
+    QColor light;
+    QColor dark;
+    bool paintedOnly; // the header's gradient: never handed out in a style sheet
+};
+[[nodiscard]] std::vector<SchemePair> schemePairs();
 
 // The two colours' contrast ratio as the Web Content Accessibility Guidelines compute it (1..21);
 // a translucent foreground is first blended over the background.

@@ -241,6 +241,14 @@ private:
 
 } // namespace
 
+std::vector<SchemePair> schemePairs()
+{
+    std::vector<SchemePair> pairs;
+    for (const SchemeColor &entry : schemeColors())
+        pairs.push_back({entry.light, entry.dark, entry.target == &color::headerStart || entry.target == &color::headerEnd});
+    return pairs;
+}
+
 Scheme scheme()
 {
     return currentScheme();
