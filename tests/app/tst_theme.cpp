@@ -53,7 +53,7 @@ private slots:
     }
 
     // Every token colour against the backgrounds code is shown on, in both schemes. The light
-X
+    // scheme's grey for null and comments is kept as it always was (3.8:1 to 4:1).
     void tokenColoursAreReadable_data()
     {
         QTest::addColumn<theme::Scheme>("scheme");
