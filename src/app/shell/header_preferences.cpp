@@ -1,5 +1,7 @@
 #include "shell/header_preferences.h"
 
+#include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QMenu>
@@ -10,6 +12,56 @@
 #include "theme.h"
 
 namespace {
+
+// The toolkit names a combo box on Linux by its current text and leaves its purpose to a label;
+// without a label in the header, this one says it is the "Theme" (its value is the choice) and
+// still offers its items to assistive technology.
+class ThemeBoxAccessible final : public QAccessibleWidget {
+public:
+    explicit ThemeBoxAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override
+    {
+        return 1;
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override
+    {
+        return {showMenuAction(), pressAction()};
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            box()->showPopup();
+    }
+
+private:
+    QComboBox *box() const
+    {
+        return static_cast<QComboBox *>(widget());
+    }
+};
+
+QAccessibleInterface *themeBoxAccessible(const QString &, QObject *object)
+{
+    auto *box = qobject_cast<QComboBox *>(object);
+    if (box && box->property("themeChoice").toBool())
+        return new ThemeBoxAccessible(box);
+    return nullptr;
+}
 
 struct IndentationChoice {
     Settings::Indentation value;
@@ -58,7 +110,13 @@ QAction *addAction(QMenu *menu, QWidget *window, const QString &label, const QSt
 
 QComboBox *makeThemeChoice(Settings &settings, QWidget *parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(themeBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     auto *box = new QComboBox(parent);
+    box->setProperty("themeChoice", true);
     box->setObjectName(QStringLiteral("Theme"));
     box->setAccessibleName(QStringLiteral("Theme"));
     box->setToolTip(QStringLiteral("Theme: as the desktop prefers (System), light or dark"));
