@@ -85,7 +85,6 @@ QString onGradientStyle()
     return QStringLiteral("QComboBox { color: %1; background: %2; border: none; border-radius: %3px;"
                           " padding: 6px 10px; font-weight: 500; }"
                           "QComboBox:hover { background: %4; }"
-                          "QComboBox::drop-down { border: none; width: 16px; }"
                           "QComboBox QAbstractItemView { color: %5; background: %6; border: 1px solid %7;"
                           " selection-background-color: %8; selection-color: %9; outline: none; }")
         .arg(theme::css(theme::color::onBrand), theme::css(fill))
