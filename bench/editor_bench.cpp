@@ -25,7 +25,7 @@
 #include "core/formats/format_converter.h"
 #include "core/json_utils.h"
 #include "editor/code_editor.h"
-#include "editor/new_json_panel.h"
+#include "editor/entry_editor_panel.h"
 #include "platform/platform_services.h"
 #include "textview/json_syntax_view.h"
 #include "theme.h"
@@ -135,7 +135,7 @@ std::string prettyDocument(std::size_t targetBytes)
     return pretty;
 }
 
-bool previewShown(const NewJsonPanel &panel)
+bool previewShown(const EntryEditorPanel &panel)
 {
     const auto *view = panel.findChild<JsonSyntaxView *>();
     return !panel.isBusy() && panel.output() && view->isVisible() && view->laidOutLineCount() > 0 &&
@@ -206,7 +206,7 @@ void singleLineFigures(const AppContext &app, int runs)
 {
     const std::string minified = quorvel::bench::BenchDataGenerator().generate(2 * 1000 * 1000);
     std::printf("Single line: %.1f MB of minified JSON on one line\n", double(minified.size()) / 1e6);
-    NewJsonPanel panel(app);
+    EntryEditorPanel panel(app);
     panel.resize(1100, 700);
     panel.show();
     panel.activateWindow();
@@ -301,7 +301,7 @@ int main(int argc, char *argv[])
             *std::min_element(convert.begin(), convert.end()), *std::min_element(prepare.begin(), prepare.end()));
     }
 
-    NewJsonPanel panel(AppContext{state, platform});
+    EntryEditorPanel panel(AppContext{state, platform});
     panel.resize(1100, 700);
     panel.show();
     QCoreApplication::processEvents();

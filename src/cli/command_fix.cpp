@@ -49,24 +49,21 @@ int runFix(std::span<const std::string_view> args)
     if (!input)
         return 2;
     const bool explain = parsed.arguments->has("--explain");
-    std::optional<std::string> repaired;
-    if (explain) {
-        if (auto result = autoFixJsonExplained(input->text)) {
-            printRepairs(input->text, result->repairs);
-            repaired = std::move(result->json);
-        }
-    } else {
-        repaired = tryAutoFixJson(input->text);
-    }
-    if (!repaired) {
+    auto result = autoFixJsonOrReason(input->text, explain);
+    if (!result) {
         // A valid text always repairs (to itself): failing on one means memory ran out, which
         // main reports as such.
         if (validateJson(input->text).isValid)
             throw std::bad_alloc();
-        std::cerr << input->name << ": could not repair\n";
+        std::cerr << input->name << ": could not repair";
+        if (!result.error().empty())
+            std::cerr << ": " << result.error();
+        std::cerr << '\n';
         return 1;
     }
-    return finishOutput(writeOutput(*repaired) && writeOutput("\n"));
+    if (explain)
+        printRepairs(input->text, result->repairs);
+    return finishOutput(writeOutput(result->json) && writeOutput("\n"));
 }
 
 } // namespace quorvel::cli

@@ -167,7 +167,9 @@ std::optional<InputView> readInputView(std::string_view path, const InputDecodin
             input->storage = std::move(text);
         }
     } catch (const FormatError &error) {
-        std::cerr << "quorvel-cli: " << name << ": " << error.message() << '\n';
+        const bool notUtf8 = !decoding.encoding && error.message().starts_with("The text is not valid UTF-8");
+        std::cerr << "quorvel-cli: " << name << ": " << error.message() << (notUtf8 ? decoding.notUtf8Hint : "")
+                  << '\n';
         return std::nullopt;
     }
     return input;

@@ -27,6 +27,7 @@ struct InputView {
 struct InputDecoding {
     std::optional<std::string_view> encoding;
     bool xml = false;
+    std::string_view notUtf8Hint = {}; // added to the message when the text is not UTF-8 and no encoding was given
 };
 
 // Reads the whole input as text (see InputDecoding). On failure prints a message naming the

@@ -8,7 +8,7 @@
 namespace quorvel::cli {
 
 // Prints "NAME:LINE:COLUMN: MESSAGE", then the faulty line and a caret under the column.
-// `offset` counts UTF-16 code units from the start of `readText`, a view into `fileText`; the
+// `offset` counts bytes from the start of `readText`, a view into `fileText`; the
 // report gives the line and column in the file as given (columns in UTF-16 code units too).
 // Without an offset only "NAME: MESSAGE" is printed.
 void reportJsonError(std::string_view name, std::string_view fileText, std::string_view readText,

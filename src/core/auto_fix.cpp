@@ -26,4 +26,16 @@ std::optional<AutoFixResult> autoFixJsonExplained(std::string_view text)
     return std::nullopt;
 }
 
+std::expected<AutoFixResult, std::string> autoFixJsonOrReason(std::string_view text, bool explain)
+{
+    std::string refusal;
+    try {
+        if (auto repair = autofix::repairJson(text, explain, &refusal))
+            return AutoFixResult{std::move(repair->json), std::move(repair->repairs)};
+    } catch (...) {
+        // As above.
+    }
+    return std::unexpected(std::move(refusal));
+}
+
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 // Repairs text that almost is JSON.
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +22,11 @@ struct AutoFixResult {
 // tryAutoFixJson, together with the list of what it changed and where. A text that is JSON
 // already has no repairs. Never throws.
 [[nodiscard]] std::optional<AutoFixResult> autoFixJsonExplained(std::string_view text);
+
+// The repair (with its list of repairs when `explain`), or why the text was refused: a short
+// reason in lower case ("a } is missing inside the document, ..."), empty when the text simply
+// is no document. Never throws.
+[[nodiscard]] std::expected<AutoFixResult, std::string> autoFixJsonOrReason(std::string_view text,
+                                                                            bool explain = false);
 
 } // namespace quorvel

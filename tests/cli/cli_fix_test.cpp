@@ -37,6 +37,10 @@ TEST(CliFix, ExplainListsEachRepairOnStandardError)
     EXPECT_EQ(result.out, "[\n  1,\n  2,\n  \"é\"\n]\n");
     EXPECT_EQ(result.err, "1:4: Added missing comma\n2:2: Replaced single quotes\n2:5: Removed trailing comma\n");
 
+    const CliResult lineBreak = runCli({"fix", "--explain"}, "{\"a\": \"x\ny\"}");
+    EXPECT_EQ(lineBreak.out, "{\n  \"a\": \"x\\ny\"\n}\n");
+    EXPECT_EQ(lineBreak.err, "1:9: Escaped line break in string\n");
+
     ScratchDir dir;
     const std::string file = dir.write("valid.json", "{\"a\": 1}");
     const CliResult valid = runCli({"fix", file, "--explain"});
@@ -54,6 +58,12 @@ TEST(CliFix, UnrepairableAndUnreadableInput)
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "-: could not repair\n");
     }
+
+    // Where the likely readings differ, the refusal says why.
+    const CliResult ambiguous = runCli({"fix"}, "{\"a\": {\"b\": 1, \"c\": 2}");
+    EXPECT_EQ(ambiguous.status, 1);
+    EXPECT_EQ(ambiguous.err, "-: could not repair: a } is missing inside the document, and the places it could go "
+                             "give different documents\n");
 
     ScratchDir dir;
     const CliResult missing = runCli({"fix", dir.path("missing.json")});

@@ -301,5 +301,101 @@ TEST(AutoFixProperty, OneFaultIsRepairedExactlyOrRefused)
         EXPECT_GT(repaired[fault], 0) << kFaultNames[fault];
 }
 
+std::string escapedAsString(std::string_view json)
+{
+    std::string out;
+    for (const char c : json) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// The same for the shapes whose reading is the likely one rather than the only one: a document
+// cut off after some of its closers, escaped as a string, wrapped in prose, a log prefix, a
+// JSONP call with comments or a fence in stray brackets, with raw line breaks in its strings, or
+// given one per line. Each is repaired to the document (or, one per line, the array of them),
+// or refused; never into another document.
+TEST(AutoFixProperty, LikelyReadingsGiveTheDocumentOrNothing)
+{
+    enum Shape { cutOff, stringified, inProse, logPrefix, jsonp, fenceInBrackets, rawLineBreaks, jsonLines, shapeCount };
+    constexpr std::array<std::string_view, shapeCount> kShapeNames{
+        "cut off", "stringified", "in prose", "log prefix", "jsonp", "fence in brackets", "raw line breaks", "json lines"};
+    std::array<int, shapeCount> repaired{};
+    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+        const std::string plain = Writer({}, seed).write(Generator(seed).node(0));
+        const bool container = plain.front() == '{' || plain.front() == '[';
+        std::mt19937 rng(seed);
+        for (int shape = 0; shape < shapeCount; ++shape) {
+            std::string damaged;
+            std::string expected = prettyPrintJson(plain);
+            switch (shape) {
+            case cutOff: {
+                std::size_t end = plain.size();
+                for (std::size_t drop = 1 + rng() % 3; drop > 0 && end > 1 && (plain[end - 1] == '}' || plain[end - 1] == ']');
+                     --drop)
+                    --end;
+                if (end == plain.size())
+                    continue;
+                damaged = plain.substr(0, end);
+                break;
+            }
+            case stringified:
+                damaged = escapedAsString(plain);
+                break;
+            case inProse:
+                if (!container)
+                    continue;
+                damaged = "Here is the data: " + plain + " Let me know.";
+                break;
+            case logPrefix:
+                if (!container)
+                    continue;
+                damaged = "2024-01-01 12:00:00 INFO payload=" + plain;
+                break;
+            case jsonp:
+                damaged = "/* generated */ callback_1(" + plain + "); // done";
+                break;
+            case fenceInBrackets:
+                damaged = "[```json\n" + plain + "\n```]";
+                break;
+            case rawLineBreaks: {
+                // Writer escapes line feeds as \n; the raw ones stand in their place.
+                std::size_t at = 0;
+                damaged = plain;
+                bool changed = false;
+                while ((at = damaged.find("\\n", at)) != std::string::npos) {
+                    if (at > 0 && damaged[at - 1] == '\\') { // an escaped backslash before n
+                        at += 2;
+                        continue;
+                    }
+                    damaged.replace(at, 2, "\n");
+                    changed = true;
+                }
+                if (!changed)
+                    continue;
+                break;
+            }
+            case jsonLines: {
+                const std::string other = Writer({}, seed + 7919).write(Generator(seed + 7919).node(0));
+                damaged = plain + "\n" + other;
+                expected = prettyPrintJson("[" + plain + "," + other + "]");
+                break;
+            }
+            default:
+                break;
+            }
+            SCOPED_TRACE(std::string(kShapeNames[shape]) + ": " + damaged);
+            if (const auto fixed = tryAutoFixJson(damaged)) {
+                EXPECT_EQ(*fixed, expected);
+                repaired[shape] += *fixed == expected;
+            }
+        }
+    }
+    for (int shape = 0; shape < shapeCount; ++shape)
+        EXPECT_GT(repaired[shape], 0) << kShapeNames[shape];
+}
+
 } // namespace
 } // namespace quorvel

@@ -46,10 +46,10 @@ TEST(AutoFixRepairs, TextualStepsReportPlacesInTheTextAsGiven)
 
 TEST(AutoFixRepairs, TheLenientStageReportsItsOwnRepairs)
 {
-    EXPECT_EQ(repairsOf("\n[1 2"), (std::vector<AutoFixRepair>{{4, "Added missing comma"}, {5, "Added missing ]"}}));
+    EXPECT_EQ(repairsOf("\n[1 2"), (std::vector<AutoFixRepair>{{4, "Added missing comma"}, {5, "Closed ] at the end (the text looked cut off)"}}));
     EXPECT_EQ(
         repairsOf("{\"a\": 1, // note\n \"b\": [1,,2]"),
-        (std::vector<AutoFixRepair>{{9, "Removed comment"}, {25, "Removed extra comma"}, {29, "Added missing }"}}));
+        (std::vector<AutoFixRepair>{{9, "Removed comment"}, {25, "Removed extra comma"}, {29, "Closed } at the end (the text looked cut off)"}}));
     EXPECT_EQ(repairsOf("{\"a\": \"x, \"b\": None}"),
               (std::vector<AutoFixRepair>{{8, "Closed string"}, {15, "Replaced None with null"}}));
     EXPECT_EQ(repairsOf("[(1, 2), new Date(0)]"),

@@ -89,10 +89,12 @@ TEST(AutoFixShapes, DocumentsCutOffAnywhere)
         {R"({"a")", R"({"a":null})"},
         {R"({"a":)", R"({"a":null})"},
         {R"([{"a": [1, {"b": "c)", R"([{"a":[1,{"b":"c"}]}])"},
-        // A missing closer is found by its kind; between containers of one kind it is a guess.
+        // A missing closer is found by its kind; between containers of one kind it is a guess
+        // where the inner one could end at two places.
         {R"({"a": [1, 2])", R"({"a":[1,2]})"},
         {R"([{"a": 1})", R"([{"a":1}])"},
-        {R"([[1, 2], [3])", std::nullopt},
+        {R"([[1, 2], [3])", "[[1,2],[3]]"},
+        {R"([[1, 2], [3, 4])", std::nullopt},
         {R"({"a": {"b": 1}, "c": 2)", R"({"a":{"b":1},"c":2})"},
         {R"({"a": {"b": 1, "c": 2})", std::nullopt},
         // A closer of the wrong kind where none of its kind is open is dropped.

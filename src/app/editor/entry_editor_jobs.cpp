@@ -37,7 +37,7 @@ void positionInEditorText(quorvel::JsonValidationResult &result, const TrimmedUt
 {
     if (!result.line || !result.offset)
         return;
-    const std::size_t byte = input.leading.size() + quorvel::byteOffsetOfUtf16(input.trimmed, *result.offset);
+    const std::size_t byte = input.leading.size() + *result.offset;
     const quorvel::TextPosition position =
         quorvel::textPositionOfByte(std::string_view(input.utf8.constData(), std::size_t(input.utf8.size())), byte);
     result.line = position.line;

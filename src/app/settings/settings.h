@@ -5,12 +5,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class Settings : public QObject {
     Q_OBJECT
 public:
     // The preferences, by name, as changed() tells them.
-    enum class Key { lastFileFolder, indentation, theme, zoomSteps, wordWrap, sortKeys };
+    enum class Key { lastFileFolder, indentation, theme, zoomSteps, wordWrap, editorShare, recentFiles, sortKeys };
     Q_ENUM(Key)
 
     // How the JSON output of the editor and viewer (and what Copy and Export take) is indented;
@@ -77,6 +78,23 @@ public:
     }
     void setSortKeys(bool sort);
 
+    // The entry editor's source column's share of the width beside the output, in thousandths
+    // (the divider as the user left it); half at first. Kept within 200..800.
+    [[nodiscard]] int editorShare() const
+    {
+        return m_editorShare;
+    }
+    void setEditorShare(int thousandths);
+
+    // The files last opened or imported into the editor, newest first, at most kRecentFiles.
+    static constexpr qsizetype kRecentFiles = 10;
+    [[nodiscard]] QStringList recentFiles() const
+    {
+        return m_recentFiles;
+    }
+    // Puts `path` (made absolute) first, dropping an earlier mention and the oldest past ten.
+    void addRecentFile(const QString &path);
+
 signals:
     void changed(Settings::Key key);
 
@@ -89,6 +107,8 @@ private:
     int m_zoomSteps = 0;
     bool m_wordWrap = true;
     bool m_sortKeys = false;
+    int m_editorShare = 500;
+    QStringList m_recentFiles;
 };
 
 // The program's one Settings object, made on first use (after the QApplication).

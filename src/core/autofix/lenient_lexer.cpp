@@ -307,7 +307,11 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     bool holdsDoubleQuote = false;
     std::size_t end = kNone;
     // Double-quoted strings, by far the most common, skip in bulk to the bytes that matter.
-    static constexpr ByteSet kDoubleQuotedStops("\\\",\n\r}]");
+    static constexpr ByteSet kDoubleQuotedStops("\\\",\n\r}]([)");
+    // Brackets and parentheses opened inside the string so far: a quote right before the
+    // closer of one ("six feet (72") tall") stands inside the string when it goes on after.
+    std::size_t innerParens = 0;
+    std::size_t innerBrackets = 0;
     const bool doubleQuoted = closeA == "\"";
     std::size_t pos = m_pos + openLength;
     while (pos < size) {
@@ -324,6 +328,16 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
         }
         if (const std::size_t quote = closeLength(pos)) {
             const std::size_t after = pos + quote;
+            const bool closesInner = after < size && ((m_text[after] == ')' && innerParens > 0) ||
+                                                      (m_text[after] == ']' && innerBrackets > 0));
+            if (closesInner && isInnerQuote(after + 1, closeA, true)) {
+                note(pos, "Escaped quote");
+                m_guessedStringEnd = true;
+                firstInner = std::min(firstInner, pos);
+                lastInner = pos;
+                pos = after;
+                continue;
+            }
             const bool sure = closesForSure(m_text, after);
             if (pos == commaQuote && !sure) {
                 // The quote opens the next string: this one ended before the comma, or before a
@@ -354,6 +368,16 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
             pos = after;
             continue;
         }
+        if (c == '(' || c == '[') {
+            ++(c == '(' ? innerParens : innerBrackets);
+            ++pos;
+            continue;
+        }
+        if ((c == ')' && innerParens > 0) || (c == ']' && innerBrackets > 0)) {
+            --(c == ')' ? innerParens : innerBrackets);
+            ++pos;
+            continue;
+        }
         if (c == ',' && commaCut == kNone) {
             std::size_t next = pos + 1;
             while (next < size &&
@@ -362,7 +386,9 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
             if (next < size && closeLength(next)) {
                 commaCut = pos;
                 commaQuote = next;
-            } else if (valueCut == kNone && next < size &&
+            } else if (valueCut == kNone && next < size && innerParens == 0 && innerBrackets == 0 &&
+                       // a,2 with nothing around the comma is a value that holds it, not two
+                       !(next == pos + 1 && pos > m_pos + openLength && m_text[pos - 1] != ' ') &&
                        (isDigit(m_text[next]) || m_text[next] == '-' || m_text[next] == '{' || m_text[next] == '[' ||
                         startsWith(m_text, next, "true") || startsWith(m_text, next, "false") ||
                         startsWith(m_text, next, "null"))) {
@@ -430,12 +456,12 @@ void LenientLexer::scanString(LenientToken &token, std::size_t openLength, std::
     token.end = end;
 }
 
-bool LenientLexer::isInnerQuote(std::size_t after, std::string_view close) const
+bool LenientLexer::isInnerQuote(std::size_t after, std::string_view close, bool afterCloser) const
 {
     if (after >= m_text.size())
         return false;
     const char c = m_text[after];
-    if (!separatorLength(m_text, after)) {
+    if (!afterCloser && !separatorLength(m_text, after)) {
         if (startsWith(m_text, after, close)) // say "hi"": the inner quote ends the text
             return closesForSure(m_text, after + close.size());
         return !startsQuote(m_text, after) && c != '{' && c != '[';
@@ -477,6 +503,9 @@ void LenientLexer::scanBare(LenientToken &token)
             continue;
         }
         if (c == '\\' && pos + 1 < m_text.size() && (m_text[pos + 1] == '"' || m_text[pos + 1] == '\\')) {
+            // An escaped quote outside any string: the text is escaped JSON that did not
+            // unescape cleanly, and reading it as words would garble it.
+            m_doubtful = m_doubtful || m_text[pos + 1] == '"';
             pos += 2;
             continue;
         }
@@ -485,7 +514,10 @@ void LenientLexer::scanBare(LenientToken &token)
             break;
         }
         if (c < 0x80) {
-            if (kEndsBare[c] || (c == '/' && startsComment(m_text, pos)))
+            // A URL's path may hold "//": https://example.com//a is one word.
+            if (kEndsBare[c] || (c == '/' && startsComment(m_text, pos) &&
+                                 (m_text[pos + 1] == '*' ||
+                                  m_text.substr(token.begin, pos - token.begin).find("://") == std::string_view::npos)))
                 break;
         } else if (lineBreakLength(m_text, pos) || separatorLength(m_text, pos)) {
             break;
@@ -546,8 +578,13 @@ bool LenientLexer::continuesBare(std::size_t colon) const
     return isDigit(before[0]) && before.find_first_of("-T:") != std::string_view::npos;
 }
 
-void appendStringContents(std::string &out, std::string_view text, const LenientToken &token)
+void appendStringContents(std::string &out, std::string_view text, const LenientToken &token, LenientLexer *noteTo)
 {
+    const bool noting = noteTo != nullptr && noteTo->noting();
+    const auto note = [&](std::size_t at, std::string_view what) {
+        if (noting)
+            noteTo->note(at, what);
+    };
     const std::size_t begin = token.begin + token.openQuoteLength;
     const std::size_t end = token.end - token.closeQuoteLength;
     // A string cut off by the end of the text may end in half an escape: "\u26 or "\.
@@ -587,11 +624,13 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
                 break;
             case '\'':
             case '`':
+                note(i, "Replaced escape");
                 out += e;
                 i += 2;
                 continue;
             case 'x':
                 if (hexDigitsAt(text.substr(0, end), i + 2, 2)) {
+                    note(i, "Replaced escape");
                     out += "\\u00";
                     out.append(text.substr(i + 2, 2));
                     i += 4;
@@ -599,20 +638,24 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
                 }
                 break;
             case 'v':
+                note(i, "Replaced escape");
                 out += "\\u000b";
                 i += 2;
                 continue;
             case '0':
                 if (i + 2 >= end || !isDigit(text[i + 2])) {
+                    note(i, "Replaced escape");
                     out += "\\u0000";
                     i += 2;
                     continue;
                 }
                 break;
             case '\n':
+                note(i, "Removed line continuation");
                 i += 2;
                 continue;
             case '\r':
+                note(i, "Removed line continuation");
                 i += (i + 2 < end && text[i + 2] == '\n') ? 3 : 2;
                 continue;
             default:
@@ -620,11 +663,17 @@ void appendStringContents(std::string &out, std::string_view text, const Lenient
             }
             // A backslash that escapes nothing known (a Windows path, a regular expression)
             // stands for itself.
+            note(i, "Escaped backslash");
             out += "\\\\";
             ++i;
             continue;
         }
         if (c == '"' || c < 0x20) {
+            // A quote here was noted where the lexer took it to stand inside the string.
+            if (c == '\n' || c == '\r')
+                note(i, "Escaped line break in string");
+            else if (c != '"')
+                note(i, "Escaped control character in string");
             appendJsonEscape(out, c);
             ++i;
         } else {

@@ -108,7 +108,9 @@ private:
     bool skipSeparators(); // returns whether a line break was passed
     void scanString(LenientToken &token, std::size_t openLength, std::string_view closeA, std::string_view closeB);
     // Whether a quote that ends at `after` and does not close for sure stands inside the string.
-    [[nodiscard]] bool isInnerQuote(std::size_t after, std::string_view close) const;
+    // With `afterCloser`, the quote came right before a closer that stands inside the string,
+    // and the text must go on to a quote that closes for sure.
+    [[nodiscard]] bool isInnerQuote(std::size_t after, std::string_view close, bool afterCloser = false) const;
     void scanBare(LenientToken &token);
     // Whether the "(" at m_pos opens a tuple rather than starting a word such as (555).
     [[nodiscard]] bool opensTuple() const;
@@ -134,7 +136,8 @@ private:
 // Appends the contents of a string token as the inside of a JSON string literal (no quotes):
 // valid JSON escapes are kept, \' \` \xHH \v \0 and line continuations are translated, a
 // backslash that escapes nothing stands for itself, and control characters and bare double
-// quotes are escaped.
-void appendStringContents(std::string &out, std::string_view text, const LenientToken &token);
+// quotes are escaped. With `noteTo` (a lexer over the same text), each change is noted there.
+void appendStringContents(std::string &out, std::string_view text, const LenientToken &token,
+                          LenientLexer *noteTo = nullptr);
 
 } // namespace quorvel::autofix

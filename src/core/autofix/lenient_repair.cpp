@@ -33,6 +33,10 @@ struct Frame {
     // A comma or closer was dropped here: it may have stood in a string that lost its opening
     // quote.
     bool dropped = false;
+    // A closer could be missing inside this container's last element (a container of the same
+    // kind that has a place to split, or holds one): [[1, 2], [3, 4] may be [[1, 2], [3], 4].
+    bool lastChildSplittable = false;
+    bool leadingComma = false; // [, 1] may be [], 1 with the closer missing
     bool tuple = false;    // an array written as a tuple, (1, 2)
     bool sawComma = false; // for tuples: ("a") is no tuple, ("a",) is one
 };
@@ -128,6 +132,12 @@ std::string_view literalSpelling(std::string_view s)
     return {};
 }
 
+std::string missingCloserReason(Container container)
+{
+    return std::string("a ") + (container == Container::object ? "}" : "]") +
+           " is missing inside the document, and the places it could go give different documents";
+}
+
 class RepairingParser {
 public:
     RepairingParser(std::string_view text, std::vector<AutoFixRepair> *notes) : m_lexer(text, notes)
@@ -136,6 +146,12 @@ public:
     }
 
     std::optional<std::string> run();
+
+    // Why the text was refused, when there is more to say than that it is not a document.
+    [[nodiscard]] const std::string &refusal() const
+    {
+        return m_refusal;
+    }
 
 private:
     bool onTop(const LenientToken &token);
@@ -183,6 +199,8 @@ private:
     bool m_doubtful = false;
     bool m_afterMissingComma = false; // the value or key being written lacked a comma before it
     bool m_droppedStray = false;      // a closer that matched nothing open was dropped
+    std::string m_refusal;
+    bool m_valuesOnLines = true; // each top-level value after the first begins a line (JSON Lines)
 };
 
 std::optional<std::string> RepairingParser::run()
@@ -212,23 +230,31 @@ std::optional<std::string> RepairingParser::run()
         if (!ok)
             return std::nullopt;
     }
-    // A document cut off half-way: close what is open. When it ends with a closer, though, one
-    // went missing somewhere, and where is a guess unless the kinds tell.
-    if (m_stack.size() > 1 && m_lastClosed && m_stack.back().container == m_lastClosedKind)
+    // A document cut off half-way: close what is open. When one container is left open and the
+    // text ends with a closer, though, a closer may as well have gone missing inside the
+    // document, and where is a guess when two places give different documents. (With more
+    // left open, a single cut at the end is the likelier story.)
+    if (m_stack.size() == 2 && m_lastClosed && m_stack.back().lastChildSplittable) {
+        m_refusal = missingCloserReason(m_stack.back().container);
         return std::nullopt;
+    }
     if ((m_stack.size() > 1 && m_lexer.commentRanToEnd()) || m_openTuples > 0 || m_lexer.doubtful() || m_doubtful ||
         (m_droppedStray && m_lexer.guessedStringEnd()))
         return std::nullopt;
     while (m_stack.size() > 1) {
-        note(m_lexer.text().size(),
-             m_stack.back().container == Container::object ? "Added missing }" : "Added missing ]");
+        const Frame &open = m_stack.back();
+        if (open.container == Container::object && open.want != Want::key && open.want != Want::next)
+            note(m_lexer.text().size(), "Added null for a missing value");
+        note(m_lexer.text().size(), open.container == Container::object
+                                        ? "Closed } at the end (the text looked cut off)"
+                                        : "Closed ] at the end (the text looked cut off)");
         closeInnermost();
     }
     const std::size_t values = m_stack.front().count;
     if (values == 0)
         return std::nullopt;
     if (values > 1) {
-        note(0, "Wrapped the values in an array");
+        note(0, m_valuesOnLines ? "Read the documents, one per line, as an array" : "Wrapped the values in an array");
         m_out += ']';
     }
     return std::move(m_out);
@@ -236,6 +262,7 @@ std::optional<std::string> RepairingParser::run()
 
 void RepairingParser::separate(Frame &frame)
 {
+    frame.lastChildSplittable = false;
     if (frame.count > 0) {
         if (frame.container == Container::top && frame.count == 1)
             m_out.insert(m_out.begin(), '['); // several top-level values become an array
@@ -268,6 +295,8 @@ bool RepairingParser::onTop(const LenientToken &token)
         note(token.begin, "Removed ;");
         return true;
     }
+    if (frame.count > 0 && !token.afterLineBreak)
+        m_valuesOnLines = false;
     separate(frame);
     return writeValue(token, Place::top);
 }
@@ -284,6 +313,7 @@ bool RepairingParser::onObject(const LenientToken &token)
             return onCloser(Container::array);
         case Kind::comma:
             note(token.begin, frame.count == 0 ? "Removed leading comma" : "Removed extra comma");
+            frame.leadingComma = frame.leadingComma || frame.count == 0;
             frame.dropped = true;
             m_lexer.next();
             return true;
@@ -385,8 +415,10 @@ bool RepairingParser::onArray(const LenientToken &token)
         const Kind next = m_lexer.peek().kind;
         if (frame.count == 0 || next == Kind::comma)
             frame.dropped = true;
-        if (frame.count == 0)
+        if (frame.count == 0) {
             note(token.begin, "Removed leading comma");
+            frame.leadingComma = true;
+        }
         else if (next == Kind::closeBracket || next == Kind::closeBrace)
             note(token.begin, "Removed trailing comma");
         else if (next == Kind::comma)
@@ -492,7 +524,7 @@ void RepairingParser::writeUnquoted(std::size_t begin, std::size_t end, const ch
         contents.begin = begin;
         contents.end = end - 1;
         m_out += '"';
-        appendStringContents(m_out, m_lexer.text(), contents);
+        appendStringContents(m_out, m_lexer.text(), contents, &m_lexer);
         m_out += '"';
         return;
     }
@@ -504,12 +536,12 @@ void RepairingParser::writeUnquoted(std::size_t begin, std::size_t end, const ch
 void RepairingParser::writeString(const LenientToken &token)
 {
     m_out += '"';
-    appendStringContents(m_out, m_lexer.text(), token);
+    appendStringContents(m_out, m_lexer.text(), token, &m_lexer);
     // "a" + "b" joins into one string.
     while (m_lexer.peek().kind == Kind::plus && m_lexer.peek(1).kind == Kind::string) {
         note(m_lexer.peek().begin, "Joined strings");
         m_lexer.next();
-        appendStringContents(m_out, m_lexer.text(), m_lexer.next());
+        appendStringContents(m_out, m_lexer.text(), m_lexer.next(), &m_lexer);
     }
     m_out += '"';
 }
@@ -617,7 +649,10 @@ void RepairingParser::closeInnermost()
 {
     const Frame frame = m_stack.back();
     m_stack.pop_back();
-    m_stack.back().hadBare = m_stack.back().hadBare || frame.hadBare;
+    Frame &parent = m_stack.back();
+    parent.hadBare = parent.hadBare || frame.hadBare;
+    parent.lastChildSplittable =
+        !frame.tuple && parent.container == frame.container && (frame.count >= 2 || (frame.count == 1 && frame.leadingComma) || frame.lastChildSplittable);
     if (frame.container == Container::object) {
         if (frame.want == Want::colon)
             m_out += ":null";
@@ -662,9 +697,12 @@ bool RepairingParser::onCloser(Container container)
         return true;
     }
     // As at the end of the text: when the closer before this one closed a container of the kind
-    // that is left open, which closer went missing is a guess.
-    if (m_stack.back().container != container && m_prevClosed && m_stack.back().container == m_lastClosedKind)
+    // that is left open, which closer went missing is a guess where that container could have
+    // ended at another place.
+    if (m_stack.back().container != container && m_prevClosed && m_stack.back().lastChildSplittable) {
+        m_refusal = missingCloserReason(m_stack.back().container);
         return false;
+    }
     // Where a string ended was a guess; a closer that then does not match compounds it.
     if (m_stack.back().container != container && m_lexer.guessedStringEnd())
         return false;
@@ -683,9 +721,14 @@ bool RepairingParser::onCloser(Container container)
 
 } // namespace
 
-std::optional<std::string> lenientRepair(std::string_view text, std::vector<AutoFixRepair> *notes)
+std::optional<std::string> lenientRepair(std::string_view text, std::vector<AutoFixRepair> *notes,
+                                         std::string *refusal)
 {
-    return RepairingParser(text, notes).run();
+    RepairingParser parser(text, notes);
+    std::optional<std::string> repaired = parser.run();
+    if (!repaired && refusal)
+        *refusal = parser.refusal();
+    return repaired;
 }
 
 } // namespace quorvel::autofix

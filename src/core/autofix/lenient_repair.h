@@ -12,9 +12,10 @@
 // "+" on numbers and keeps invalid numbers (leading zeros, 1.2.3) as text; joins "a" + "b"; and
 // turns several top-level values into an array.
 //
-// Where two readings are plausible and it cannot tell which was meant (a closer missing
-// between containers of one kind, a string cut at a guessed place that other guesses follow),
-// it refuses rather than give back a different document.
+// A text cut off at its end is closed there. Where two readings are plausible and it cannot
+// tell which was meant (a closer missing inside the document where two places for it give
+// different documents, a string cut at a guessed place that other guesses follow), it refuses
+// rather than give back a different document.
 
 #include <optional>
 #include <string>
@@ -29,8 +30,10 @@ namespace quorvel::autofix {
 // cannot be read as a document: nothing but white space and comments, a bare word at the top
 // level, a stray colon or "+", a container where a key is expected, or nesting deeper than
 // kMaxNestingDepth.
-// With `notes`, each repair is noted there, at its offset into `text`.
+// With `notes`, each repair is noted there, at its offset into `text`; with `refusal`, a refused
+// text that was not plainly hopeless gets the reason there (empty otherwise).
 [[nodiscard]] std::optional<std::string> lenientRepair(std::string_view text,
-                                                       std::vector<AutoFixRepair> *notes = nullptr);
+                                                       std::vector<AutoFixRepair> *notes = nullptr,
+                                                       std::string *refusal = nullptr);
 
 } // namespace quorvel::autofix

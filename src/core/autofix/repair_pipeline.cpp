@@ -42,7 +42,8 @@ std::optional<std::string> attempt(std::string_view text)
 
 // The lenient stage, after taking off what people wrap documents in. Notes go to `notes` (when
 // given) at offsets into `start`.
-std::optional<std::string> attemptLenient(std::string_view start, std::vector<AutoFixRepair> *notes)
+std::optional<std::string> attemptLenient(std::string_view start, std::vector<AutoFixRepair> *notes,
+                                          std::string *refusal)
 {
     std::string_view text = start;
     const auto offsetOf = [&](std::string_view part) { return std::size_t(part.data() - start.data()); };
@@ -54,14 +55,27 @@ std::optional<std::string> attemptLenient(std::string_view start, std::vector<Au
         text = trimmed(*inside);
     };
     unwrap(unwrapCodeFence(text), text.find("```"), "Removed code fence");
+    if (const std::string_view inside = withoutOuterComments(text);
+        inside.size() < text.size() && !inside.empty() && (unwrapAssignment(inside) || unwrapJsonp(inside))) {
+        // The comments around a wrapper go with it; comments around a bare document are the
+        // lexer's to report.
+        unwrap(inside, inside.data() > text.data() ? 0 : inside.size(), "Removed comment");
+    }
     unwrap(unwrapAssignment(text), 0, "Removed assignment");
     unwrap(unwrapJsonp(text), 0, "Removed function call");
     const std::size_t base = offsetOf(text);
-    const std::optional<std::string> unescaped = unescapeDocument(text);
+    std::optional<std::string> unescaped = unescapeDocument(text);
+    // A document escaped twice over is unescaped as often as it was escaped.
+    for (int again = 0; unescaped && again < 3; ++again) {
+        std::optional<std::string> inner = unescapeDocument(*unescaped);
+        if (!inner)
+            break;
+        unescaped = std::move(inner);
+    }
     if (unescaped)
         text = *unescaped;
     std::vector<AutoFixRepair> inner;
-    const std::optional<std::string> strict = lenientRepair(text, notes ? &inner : nullptr);
+    const std::optional<std::string> strict = lenientRepair(text, notes ? &inner : nullptr, refusal);
     std::optional<std::string> pretty = strict ? attempt(*strict) : std::nullopt;
     if (pretty && notes) {
         // Places in an unescaped copy have no place of their own in the input.
@@ -95,9 +109,67 @@ bool unwrapStringifiedDocument(std::string &pretty)
     return false;
 }
 
+// "the text", cut short for a note.
+std::string quotedExcerpt(std::string_view text)
+{
+    constexpr std::size_t kMaxExcerpt = 40;
+    std::string out = "\"";
+    if (text.size() <= kMaxExcerpt) {
+        out += text;
+    } else {
+        std::size_t cut = kMaxExcerpt;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut; // never half a character
+        out.append(text.substr(0, cut)).append("\u2026");
+    }
+    return out += '"';
+}
+
+// A document inside prose or after a log line's prefix: the first place where one begins that
+// reads as JSON as it stands, or else the first object that the lenient stage repairs. The
+// prose around it is dropped and listed. Notes at offsets into `text`.
+std::optional<std::string> attemptInProse(std::string_view text, std::vector<AutoFixRepair> *notes)
+{
+    const std::vector<std::size_t> starts = documentStartsInProse(text);
+    const auto take = [&](std::size_t begin, std::size_t end) {
+        if (!notes)
+            return;
+        notes->push_back({0, "Removed text before the document: " + quotedExcerpt(trimmed(text.substr(0, begin)))});
+        if (const std::string_view after = trimmed(text.substr(end)); !after.empty())
+            notes->push_back({end, "Removed text after the document: " + quotedExcerpt(after)});
+    };
+    // Prose after the document holds no other document: which one was meant would be a guess.
+    const auto proseAfter = [&](std::size_t end) {
+        return text.find_first_of("{\"", end) == std::string_view::npos;
+    };
+    for (const std::size_t begin : starts) {
+        const std::size_t end = containerEnd(text, begin);
+        if (!proseAfter(end))
+            continue;
+        if (auto pretty = attempt(text.substr(begin, end - begin))) {
+            take(begin, end);
+            return pretty;
+        }
+    }
+    for (const std::size_t begin : starts) {
+        const std::size_t end = containerEnd(text, begin);
+        const std::string_view span = text.substr(begin, end - begin);
+        if (text[begin] != '{' || !proseAfter(end))
+            continue;
+        std::vector<AutoFixRepair> inner;
+        if (auto pretty = attemptLenient(span, notes ? &inner : nullptr, nullptr)) {
+            take(begin, end);
+            for (AutoFixRepair &note : inner)
+                notes->push_back({begin + note.offset, std::move(note.what)});
+            return pretty;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::optional<JsonRepair> repairJson(std::string_view text, bool explain)
+std::optional<JsonRepair> repairJson(std::string_view text, bool explain, std::string *refusal)
 {
     const std::string_view start = trimmed(text);
     if (start.empty())
@@ -140,8 +212,17 @@ std::optional<JsonRepair> repairJson(std::string_view text, bool explain)
             return done(std::move(*pretty), step.step);
         }
     }
-    if (auto pretty = attemptLenient(start, explain ? &notes : nullptr))
+    if (auto pretty = attemptLenient(start, explain ? &notes : nullptr, refusal))
         return done(std::move(*pretty), RepairStep::lenientRepair);
+    // A log line's tag in brackets may come first ("[12:00] INFO {...}"); a brace may not.
+    if (start.front() != '{') {
+        notes.clear();
+        if (auto pretty = attemptInProse(start, explain ? &notes : nullptr)) {
+            if (refusal)
+                refusal->clear();
+            return done(std::move(*pretty), RepairStep::lenientRepair);
+        }
+    }
     return std::nullopt;
 }
 

@@ -30,7 +30,9 @@ struct JsonRepair {
 };
 
 // The repaired text and the step that repaired it, or none; with `explain`, also what each
-// stage changed and where. Throws only std::bad_alloc.
-[[nodiscard]] std::optional<JsonRepair> repairJson(std::string_view text, bool explain = false);
+// stage changed and where. With `refusal`, a refusal that has a reason to give puts it there.
+// Throws only std::bad_alloc.
+[[nodiscard]] std::optional<JsonRepair> repairJson(std::string_view text, bool explain = false,
+                                                   std::string *refusal = nullptr);
 
 } // namespace quorvel::autofix

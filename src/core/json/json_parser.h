@@ -36,10 +36,19 @@ inline constexpr std::string_view controlCharacter = "Control character in strin
 inline constexpr std::string_view invalidUtf8 = "Invalid UTF-8";
 inline constexpr std::string_view unpairedSurrogate = "Unpaired surrogate in string";
 inline constexpr std::string_view nestingTooDeep = "Nesting too deep";
+inline constexpr std::string_view commentNotAllowed = "Comments are not allowed in JSON (Auto-fix removes them)";
+inline constexpr std::string_view singleQuotes =
+    "Single quotes are not allowed in JSON: texts and member names take double quotes";
+inline constexpr std::string_view expectedMemberName = "Expected a member name in double quotes";
+inline constexpr std::string_view expectedColon = "Expected : after the member name";
+inline constexpr std::string_view expectedValue = "Expected a value";
+inline constexpr std::string_view trailingComma = "Trailing commas are not allowed in JSON (Auto-fix removes them)";
+inline constexpr std::string_view expectedAfterMember = "Expected , or } after the member";
+inline constexpr std::string_view expectedAfterElement = "Expected , or ] after the element";
 } // namespace jsonMessage
 
-// Throws JsonSyntaxError with `message` at byte `byteOffset` of `text`, converted to UTF-16 units.
-[[noreturn]] void throwJsonSyntaxError(std::string_view text, std::size_t byteOffset, std::string_view message);
+// Throws JsonSyntaxError with `message` at byte `byteOffset` of the text being read.
+[[noreturn]] void throwJsonSyntaxError(std::size_t byteOffset, std::string_view message);
 
 template <class Handler>
 class JsonParser {
@@ -100,20 +109,21 @@ public:
                 scanNumber();
                 goto afterValue;
             }
-            fail(m_p, jsonMessage::unexpectedCharacter);
+            fail(m_p,
+                 unexpectedMessage(isStructural(*m_p) ? jsonMessage::expectedValue : jsonMessage::unexpectedCharacter));
         }
 
     key:
         if (m_p == m_end)
             fail(m_p, jsonMessage::unexpectedEnd);
         if (*m_p != '"')
-            fail(m_p, jsonMessage::unexpectedCharacter);
+            fail(m_p, unexpectedMessage(jsonMessage::expectedMemberName));
         m_handler.onKey(scanString<true>());
         skipWhitespace();
         if (m_p == m_end)
             fail(m_p, jsonMessage::unexpectedEnd);
         if (*m_p != ':')
-            fail(m_p, jsonMessage::unexpectedCharacter);
+            fail(m_p, unexpectedMessage(jsonMessage::expectedColon));
         ++m_p;
         skipWhitespace();
         goto value;
@@ -122,7 +132,7 @@ public:
         skipWhitespace();
         if (m_stack.empty()) {
             if (m_p != m_end)
-                fail(m_p, jsonMessage::unexpectedCharacter);
+                fail(m_p, unexpectedMessage(jsonMessage::unexpectedCharacter));
             return;
         }
         if (m_p == m_end)
@@ -144,7 +154,8 @@ public:
                 m_handler.onEndArray();
             goto afterValue;
         }
-        fail(m_p, jsonMessage::unexpectedCharacter);
+        fail(m_p, unexpectedMessage(m_stack.back() == kObject ? jsonMessage::expectedAfterMember
+                                                              : jsonMessage::expectedAfterElement));
     }
 
 private:
@@ -153,7 +164,31 @@ private:
 
     [[noreturn]] void fail(const char *at, std::string_view message) const
     {
-        throwJsonSyntaxError(m_text, static_cast<std::size_t>(at - m_text.data()), message);
+        throwJsonSyntaxError(static_cast<std::size_t>(at - m_text.data()), message);
+    }
+
+    // What to say about the character at m_p where `expected` was due: comments and single
+    // quotes, the usual slips of hand-written JSON, get a message of their own.
+    [[nodiscard]] std::string_view unexpectedMessage(std::string_view expected) const
+    {
+        if (*m_p == '/' && m_p + 1 < m_end && (m_p[1] == '/' || m_p[1] == '*'))
+            return jsonMessage::commentNotAllowed;
+        if (*m_p == '\'')
+            return jsonMessage::singleQuotes;
+        if (*m_p == ']' || *m_p == '}') {
+            const char *before = m_p;
+            while (before > m_text.data() &&
+                   (before[-1] == ' ' || before[-1] == '\n' || before[-1] == '\r' || before[-1] == '\t'))
+                --before;
+            if (before > m_text.data() && before[-1] == ',')
+                return jsonMessage::trailingComma;
+        }
+        return expected;
+    }
+
+    static bool isStructural(char c)
+    {
+        return c == ',' || c == ':' || c == ']' || c == '}';
     }
 
     void open(unsigned char container)
