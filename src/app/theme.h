@@ -2,7 +2,7 @@
 // The program's look in one place: colours named by meaning, fonts, radii and style sheets.
 // No other file holds a colour literal; screens ask for the colour of what they draw.
 // The colours below are the light scheme's; they hold the current scheme's values, so what is
-// read at paint time is always right. The dark values are in theme.cpp (setScheme).
+// read at paint time is always right. The dark values are in theme_scheme.cpp (setScheme).
 
 #include <QColor>
 #include <QObject>
@@ -104,6 +104,17 @@ inline QColor tokenReference = argb(0xFF1C00CF); // as tokenNumber: &amp; &#233;
 // Marks in the code editor and the read-only views.
 inline QColor searchMatch = argb(0xFFFDE68A);  // every find match on screen
 inline QColor bracketMatch = argb(0xFFBFDBFE); // the bracket at the caret and its partner
+
+// A comparison's lines: a pale background by what happened to the value on them, and the strong
+// colour for the bar where a value is missing on one side and for the kind in the list.
+inline QColor diffAdded = argb(0xFFDCFCE7);
+inline QColor diffRemoved = argb(0xFFFEE2E2);
+inline QColor diffChanged = argb(0xFFFEF3C7);
+inline QColor diffMoved = argb(0xFFEDE9FE);
+inline QColor diffAddedStrong = argb(0xFF16A34A);
+inline QColor diffRemovedStrong = argb(0xFFDC2626);
+inline QColor diffChangedStrong = argb(0xFFB45309);
+inline QColor diffMovedStrong = argb(0xFF7C3AED);
 
 // JSON values in the token tables.
 inline QColor valueString = argb(0xFFB45309);

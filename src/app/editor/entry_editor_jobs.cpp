@@ -6,6 +6,7 @@
 #include "core/format_error.h"
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
+#include "settings/json_output_shape.h"
 
 namespace {
 
@@ -55,10 +56,12 @@ QString withoutExceptionPrefix(const QString &text)
     return result;
 }
 
-RunOutcome convertSource(std::string_view trimmed, Format source)
+RunOutcome convertSource(std::string_view trimmed, Format source, const quorvel::JsonWriteOptions &shape)
 {
     RunOutcome outcome;
-    const std::string json = quorvel::toJson(trimmed, source);
+    std::string json = quorvel::toJson(trimmed, source);
+    if (shape != quorvel::JsonWriteOptions{})
+        json = shapedJson(json, shape);
     outcome.output = fromUtf8(json);
     outcome.preparedOutput = prepareJsonText(json);
     outcome.outputIsJson = true;
@@ -80,20 +83,21 @@ QString trimmedText(const QString &text)
     return fromUtf8(trimmed.trimmed);
 }
 
-RunOutcome processText(const QString &text, Format source, Format outputFormat)
+RunOutcome processText(const QString &text, Format source, Format outputFormat, const quorvel::JsonWriteOptions &shape)
 {
     const TrimmedUtf8 input = trimUtf8(text);
     if (input.trimmed.empty())
         return blankOutcome();
     if (source != Format::json)
-        return convertSource(input.trimmed, source);
+        return convertSource(input.trimmed, source, shape);
 
     // The text is read once: the conversion checks it on the way, and its syntax error is the
     // validation's verdict.
     RunOutcome outcome;
     std::string out;
     try {
-        out = quorvel::fromJson(input.trimmed, outputFormat);
+        out = outputFormat == Format::json ? shapedJson(input.trimmed, shape)
+                                           : quorvel::fromJson(input.trimmed, outputFormat);
     } catch (const quorvel::JsonSyntaxError &error) {
         quorvel::JsonValidationResult validation = quorvel::validationOf(error, input.trimmed);
         positionInEditorText(validation, input);
@@ -137,7 +141,8 @@ SaveContent saveContentFor(const QString &text, Format source)
         result.outcome = blankOutcome();
         return result;
     }
-    RunOutcome outcome = convertSource(input.trimmed, source);
+    // Stored in the program's one layout, whatever shape the output is shown in.
+    RunOutcome outcome = convertSource(input.trimmed, source, {});
     result.content = outcome.output;
     result.outcome = std::move(outcome);
     return result;

@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "compare/compare_view.h"
 #include "editor/code_editor.h"
 #include "editor/discard_changes_dialog.h"
 #include "editor/encoding_choice_dialog.h"
@@ -20,6 +21,7 @@
 #include "file_io.h"
 #include "icons.h"
 #include "jobs/job_runner.h"
+#include "settings/json_output_shape.h"
 #include "theme.h"
 #include "tree/json_output_tree.h"
 #include "widgets/buttons.h"
@@ -130,6 +132,9 @@ void EntryEditorPanel::buildScreen()
     connect(&m_app.settings, &Settings::changed, this, [this](Settings::Key key) {
         if (key == Settings::Key::recentFiles)
             m_sourceColumn->setRecentFiles(m_app.settings.recentFiles());
+        // A JSON output on show takes the new shape.
+        else if ((key == Settings::Key::indentation || key == Settings::Key::sortKeys) && m_outcome.outputIsJson)
+            process();
     });
     connect(m_sourceColumn, &EntrySourceColumn::autoFixClicked, this, &EntryEditorPanel::autoFix);
     connect(m_sourceColumn, &EntrySourceColumn::actionClicked, this, &EntryEditorPanel::process);
@@ -147,6 +152,12 @@ void EntryEditorPanel::buildScreen()
         m_editor->setFocus(Qt::MouseFocusReason);
     });
     connect(m_status, &EntryStatusArea::repairChosen, this, &EntryEditorPanel::goToRepair);
+    connect(m_status, &EntryStatusArea::showChangesClicked, this, [this] {
+        const auto utf8 = [](const QString &text) { return std::make_shared<const std::string>(text.toStdString()); };
+        CompareView::openDialog(this, m_app, {QStringLiteral("Before Auto-fix"), utf8(m_preFixText), quorvel::Format::json},
+                                {QStringLiteral("After Auto-fix"), utf8(m_editor->text()), quorvel::Format::json},
+                                CompareMode::text);
+    });
     connect(m_outputColumn, &EntryOutputColumn::outputFormatChosen, this, &EntryEditorPanel::chooseOutputFormat);
     connect(m_outputColumn, &EntryOutputColumn::saveClicked, this, &EntryEditorPanel::save);
     connect(m_outputColumn->outputTree(), &JsonOutputTree::changed, this, &EntryEditorPanel::render);
@@ -326,9 +337,10 @@ void EntryEditorPanel::process()
     const QString text = m_editor->text();
     const Format source = m_source;
     const Format outputFormat = m_source == Format::json ? m_outputFormat : Format::json;
+    const quorvel::JsonWriteOptions shape = jsonOutputShape(m_app.settings);
     // A later action or a switch of the source replaces what this is for, and drops its result.
     m_jobs->runLatest<RunOutcome>(
-        text.size(), [text, source, outputFormat] { return processText(text, source, outputFormat); },
+        text.size(), [text, source, outputFormat, shape] { return processText(text, source, outputFormat, shape); },
         [this, source](JobResult<RunOutcome> outcome) {
             setOutcome(outcome ? *outcome : failedOutcome(outcome.error(), source));
         });

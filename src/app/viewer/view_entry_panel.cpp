@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "compare/compare_chooser.h"
+#include "compare/compare_view.h"
 #include "core/format_error.h"
 #include "core/text/text_utils.h"
 #include "editor/entry_editor_panel.h"
@@ -16,6 +18,7 @@
 #include "jobs/job_runner.h"
 #include "query/query_bar.h"
 #include "query/query_result_model.h"
+#include "settings/json_output_shape.h"
 #include "textview/json_syntax_view.h"
 #include "theme.h"
 #include "tree/json_tree_view.h"
@@ -50,6 +53,7 @@ ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *p
     column->setSpacing(0);
 
     m_header = new ViewEntryHeader(this);
+    connect(m_header->compareButton(), &QPushButton::clicked, this, &ViewEntryPanel::openCompare);
     connect(m_header->editButton(), &QPushButton::clicked, this, &ViewEntryPanel::openEditor);
     connect(m_header->deleteButton(), &QPushButton::clicked, this, &ViewEntryPanel::confirmDelete);
     column->addWidget(m_header);
@@ -78,6 +82,11 @@ ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *p
 
     m_header->setEntry(QString::fromStdString(m_entry->name()), m_entry->updatedAt(), m_options.clock());
     convert();
+    // JSON on show (and what Copy and Export take) follows the output shape chosen.
+    connect(&m_app.settings, &Settings::changed, this, [this](Settings::Key key) {
+        if ((key == Settings::Key::indentation || key == Settings::Key::sortKeys) && m_format == quorvel::Format::json)
+            convert();
+    });
 }
 
 ViewEntryPanel::~ViewEntryPanel()
@@ -154,8 +163,9 @@ void ViewEntryPanel::convert()
     // The worker holds only the immutable JSON text.
     const std::shared_ptr<const std::string> json = m_convertedJson;
     const quorvel::Format format = m_format;
+    const quorvel::JsonWriteOptions shape = jsonOutputShape(m_app.settings);
     const bool later = m_jobs->runLatest<ViewConversion>(
-        qsizetype(json->size()), [json, format] { return convertForView(json, format); },
+        qsizetype(json->size()), [json, format, shape] { return convertForView(json, format, shape); },
         [this](JobResult<ViewConversion> result) {
             if (result) {
                 apply(std::move(*result));
@@ -366,4 +376,14 @@ void ViewEntryPanel::openEditor()
 void ViewEntryPanel::confirmDelete()
 {
     openDeleteEntryDialog(this, m_app.state, m_entry);
+}
+
+void ViewEntryPanel::openCompare()
+{
+    const QPointer<ViewEntryPanel> self(this);
+    CompareSide left{QString::fromStdString(m_entry->name()), m_entry->sharedRawJson(), quorvel::Format::json};
+    CompareChooser::openDialog(this, m_app, m_entry, [self, left](CompareSide right) {
+        if (self)
+            CompareView::openDialog(self, self->m_app, left, std::move(right), CompareMode::data);
+    });
 }
