@@ -1,6 +1,8 @@
 #include "icons.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
@@ -121,6 +123,37 @@ private:
     QColor m_color;
 };
 
+// What each pixmap handed out was drawn from, so that labels showing one get it again in the
+// other scheme's colour.
+struct Drawn {
+    QString name;
+    QColor color;
+    int size;
+    qreal ratio;
+};
+
+QHash<qint64, Drawn> &drawnPixmaps()
+{
+    static QHash<qint64, Drawn> drawn;
+    return drawn;
+}
+
+void redrawLabelPixmaps()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (!label)
+            continue;
+        const QPixmap shown = label->pixmap();
+        const auto found = drawnPixmaps().constFind(shown.cacheKey());
+        if (shown.isNull() || found == drawnPixmaps().constEnd())
+            continue;
+        const Drawn drawn = *found;
+        label->setPixmap(icons::pixmap(drawn.name, theme::adapt(drawn.color), drawn.size, drawn.ratio));
+    }
+}
+
 } // namespace
 
 QString setName(const QString &name)
@@ -152,6 +185,12 @@ QPixmap pixmap(const QString &name, const QColor &color, int size, qreal deviceP
     if (!image.isNull()) {
         result = QPixmap::fromImage(image);
         result.setDevicePixelRatio(devicePixelRatio);
+        static const bool following = [] {
+            QObject::connect(&theme::schemeSignals(), &theme::SchemeSignals::schemeChanged, &redrawLabelPixmaps);
+            return true;
+        }();
+        Q_UNUSED(following);
+        drawnPixmaps().insert(result.cacheKey(), {name, color, size, devicePixelRatio});
     }
     cache.insert(key, result);
     return result;

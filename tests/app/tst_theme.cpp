@@ -11,6 +11,7 @@
 #include "app_context.h"
 #include "app_test_support.h"
 #include "editor/code_editor.h"
+#include "icons.h"
 #include "platform/desktop_color_scheme.h"
 #include "settings/theme_choice.h"
 #include "shell/main_screen.h"
@@ -142,6 +143,8 @@ private slots:
         QVERIFY2(light > 0.7, qPrintable(QString::number(light)));
 
         const QColor kept = theme::color::textStrong;
+        auto *iconLabel = new QLabel(&window);
+        iconLabel->setPixmap(icons::pixmap(QStringLiteral("search"), kept, 16));
         ThemeChoice choice(appSettings(), nullptr);
         auto *themeBox = window.findChild<QComboBox *>(QStringLiteral("Theme"));
         QVERIFY(themeBox);
@@ -153,6 +156,8 @@ private slots:
         QCOMPARE(theme::scheme(), theme::Scheme::dark);
         const double dark = meanLuminance(window);
         QVERIFY2(dark < 0.3, qPrintable(QString::number(dark)));
+        QCOMPARE(iconLabel->pixmap().cacheKey(),
+                 icons::pixmap(QStringLiteral("search"), theme::color::textStrong, 16).cacheKey());
 
         auto *late = new QLabel(QStringLiteral("late"), &window);
         late->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }")
