@@ -132,6 +132,9 @@ private:
     void finishFill();
     void resyncText();
     void updateGutterWidth();
+    // Wrap, zoom and the colour scheme follow the user's preferences.
+    void followPreferences();
+    void applyZoom();
     void placeGutter();
     // The marks drawn under the text: the find matches on screen and the bracket pair.
     void refreshMatchMarks();

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/formats/format_converter.h"
+#include "core/json/json_write_options.h"
 #include "core/json_utils.h"
 #include "jobs/job_result.h"
 #include "textview/prepared_text.h"
@@ -46,9 +47,9 @@ struct SourceReading {
 // "Format & Validate" for a JSON source, "Convert → JSON" for the others. The reported line
 // and column count from the start of `text`, not of its trimmed form, so that they point at the
 // line the editor shows. Invalid JSON is a validation; a conversion that fails throws (the job
-// runner hands that on, and failedOutcome() shows it).
+// runner hands that on, and failedOutcome() shows it). JSON output takes the `shape` chosen.
 [[nodiscard]] RunOutcome processText(const QString &text, quorvel::Format source, quorvel::Format outputFormat,
-                                     SourceReading reading = {});
+                                     SourceReading reading = {}, const quorvel::JsonWriteOptions &shape = {});
 
 // The outcome of a run whose work failed: the error as the badge shows it for `source`.
 [[nodiscard]] RunOutcome failedOutcome(const JobError &error, quorvel::Format source);

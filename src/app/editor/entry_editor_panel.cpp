@@ -22,6 +22,7 @@
 #include "file_io.h"
 #include "icons.h"
 #include "jobs/job_runner.h"
+#include "settings/json_output_shape.h"
 #include "theme.h"
 #include "tree/json_output_tree.h"
 #include "widgets/buttons.h"
@@ -132,6 +133,9 @@ void EntryEditorPanel::buildScreen()
     connect(&m_app.settings, &Settings::changed, this, [this](Settings::Key key) {
         if (key == Settings::Key::recentFiles)
             m_sourceColumn->setRecentFiles(m_app.settings.recentFiles());
+        // A JSON output on show takes the new shape.
+        else if ((key == Settings::Key::indentation || key == Settings::Key::sortKeys) && m_outcome.outputIsJson)
+            process();
     });
     connect(m_sourceColumn, &EntrySourceColumn::autoFixClicked, this, &EntryEditorPanel::autoFix);
     connect(m_sourceColumn, &EntrySourceColumn::actionClicked, this, &EntryEditorPanel::process);
@@ -352,9 +356,11 @@ void EntryEditorPanel::process()
     const Format source = m_source;
     const Format outputFormat = m_source == Format::json ? m_outputFormat : Format::json;
     const SourceReading reading = m_reading;
+    const quorvel::JsonWriteOptions shape = jsonOutputShape(m_app.settings);
     // A later action or a switch of the source replaces what this is for, and drops its result.
     m_jobs->runLatest<RunOutcome>(
-        text.size(), [text, source, outputFormat, reading] { return processText(text, source, outputFormat, reading); },
+        text.size(),
+        [text, source, outputFormat, reading, shape] { return processText(text, source, outputFormat, reading, shape); },
         [this, source](JobResult<RunOutcome> outcome) {
             RunOutcome shown = outcome ? *outcome : failedOutcome(outcome.error(), source);
             setOutcome(shown);

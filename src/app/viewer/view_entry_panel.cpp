@@ -18,6 +18,7 @@
 #include "jobs/job_runner.h"
 #include "query/query_bar.h"
 #include "query/query_result_model.h"
+#include "settings/json_output_shape.h"
 #include "textview/json_syntax_view.h"
 #include "theme.h"
 #include "tree/json_tree_view.h"
@@ -81,6 +82,11 @@ ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *p
 
     m_header->setEntry(QString::fromStdString(m_entry->name()), m_entry->updatedAt(), m_options.clock());
     convert();
+    // JSON on show (and what Copy and Export take) follows the output shape chosen.
+    connect(&m_app.settings, &Settings::changed, this, [this](Settings::Key key) {
+        if ((key == Settings::Key::indentation || key == Settings::Key::sortKeys) && m_format == quorvel::Format::json)
+            convert();
+    });
 }
 
 ViewEntryPanel::~ViewEntryPanel()
@@ -157,8 +163,9 @@ void ViewEntryPanel::convert()
     // The worker holds only the immutable JSON text.
     const std::shared_ptr<const std::string> json = m_convertedJson;
     const quorvel::Format format = m_format;
+    const quorvel::JsonWriteOptions shape = jsonOutputShape(m_app.settings);
     const bool later = m_jobs->runLatest<ViewConversion>(
-        qsizetype(json->size()), [json, format] { return convertForView(json, format); },
+        qsizetype(json->size()), [json, format, shape] { return convertForView(json, format, shape); },
         [this](JobResult<ViewConversion> result) {
             if (result) {
                 apply(std::move(*result));
