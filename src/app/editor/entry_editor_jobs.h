@@ -5,12 +5,15 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "core/formats/format_converter.h"
 #include "core/json_utils.h"
 #include "jobs/job_result.h"
 #include "textview/prepared_text.h"
+
+struct SchemaVerdict;
 
 // What one run of the action button (or a save's fresh conversion) found: the one record of a
 // result that the panel holds and its status area and output column show.
@@ -21,6 +24,8 @@ struct RunOutcome {
     PreparedTextPtr preparedOutput; // `output` ready to show
     bool outputIsJson = true;
     std::optional<QString> error;
+    // The check against the document's schema (schema/), when one applies.
+    std::shared_ptr<const SchemaVerdict> schema;
 };
 
 // "Format & Validate" for a JSON source, "Convert → JSON" for the others. The reported line

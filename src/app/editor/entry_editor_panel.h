@@ -34,6 +34,8 @@ class JobRunner;
 class JsonOutputTree;
 class OverlayDialog;
 class QLineEdit;
+class SchemaChooser;
+class SchemaVerdictView;
 class SourceFormatStrip;
 struct ImportFailure;
 struct ImportResult;
@@ -70,6 +72,14 @@ public:
     [[nodiscard]] CodeEditor *editor() const
     {
         return m_editor;
+    }
+    [[nodiscard]] SchemaChooser *schemaChooser() const
+    {
+        return m_schemaChooser;
+    }
+    [[nodiscard]] SchemaVerdictView *schemaVerdict() const
+    {
+        return m_schemaVerdict;
     }
 
     // The name or text differs from what was last saved (for a new entry: either is not blank).
@@ -123,6 +133,9 @@ private:
     void goToRepair(int line, int column);
     // "Format to edit": pretty-prints the source in the editor itself.
     void formatToEdit();
+    // The schema chooser above the status and the verdict under it.
+    void addSchemaPieces(class QVBoxLayout *leftColumn);
+    void showSchemaError(int index, bool focus);
 
     AppContext m_app;
     EntryPtr m_entry;
@@ -156,4 +169,6 @@ private:
     EntryOutputColumn *m_outputColumn = nullptr;
     QLineEdit *m_nameField = nullptr;
     CodeEditor *m_editor = nullptr;
+    SchemaChooser *m_schemaChooser = nullptr;
+    SchemaVerdictView *m_schemaVerdict = nullptr;
 };
