@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/entry_editor_style.h"
 #include "theme.h"
@@ -19,10 +20,11 @@ QString rowText(const SchemaErrorPlace &error)
     return at + QStringLiteral(": ") + error.message;
 }
 
+// The whole message (a long row is cut at the list's edge) and where it is in both documents.
 QString rowTip(const SchemaErrorPlace &error)
 {
     const QString at = error.instanceLocation.isEmpty() ? QStringLiteral("the root") : error.instanceLocation;
-    return QStringLiteral("At %1, schema %2").arg(at, error.keywordLocation);
+    return error.message + QStringLiteral("\nAt %1, schema %2").arg(at, error.keywordLocation);
 }
 
 } // namespace
@@ -66,14 +68,14 @@ SchemaVerdictView::SchemaVerdictView(QWidget *parent) : QWidget(parent)
     m_list->setToolTip(QStringLiteral("Where the document fails its schema: Enter or a double click shows the place"));
     m_list->setFont(theme::monoFont(12));
     m_list->setUniformItemSizes(true);
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFocusPolicy(Qt::StrongFocus);
     m_list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid %1; border-radius: %2px; background: %3; "
-                                         "color: %4; }")
+                                         "color: %4; padding: 4px; } QListWidget::item { padding: 1px 4px; }")
                               .arg(theme::css(theme::color::errorBorder))
                               .arg(theme::radius::small)
                               .arg(theme::css(theme::color::errorTint), theme::css(theme::color::errorText)));
-    const int row = QFontMetrics(m_list->font()).height() + 4;
-    m_list->setFixedHeight(row * kListRows + 6);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int index) {
         if (index >= 0)
             emit errorChosen(index, false);
@@ -120,6 +122,10 @@ void SchemaVerdictView::showVerdict(const SchemaVerdictPtr &verdict, const QStri
         auto *item = new QListWidgetItem(rowText(error), m_list);
         item->setToolTip(rowTip(error));
     }
+    // As tall as its rows, up to a few; more scroll.
+    const int row = m_list->sizeHintForRow(0) > 0 ? m_list->sizeHintForRow(0) : QFontMetrics(m_list->font()).height() + 2;
+    const int rows = int(std::min<qsizetype>(verdict->errors.size(), kListRows));
+    m_list->setFixedHeight(row * rows + 2 * m_list->frameWidth() + 10);
 }
 
 bool SchemaVerdictView::speaksForDocument() const
