@@ -15,6 +15,7 @@
 #include "editor/discard_changes_dialog.h"
 #include "editor/entry_editor_panel.h"
 #include "entries/left_pane.h"
+#include "file_io.h"
 #include "shell/app_header.h"
 #include "shell/right_pane.h"
 #include "shell/unreadable_file_notice.h"
@@ -62,6 +63,8 @@ MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent)
     m_rightPane = new RightPane(app, this);
     row->addWidget(m_rightPane, 1);
     column->addLayout(row, 1);
+    // After a save the focus goes to the saved entry in the list.
+    connect(m_rightPane, &RightPane::entrySaved, m_leftPane, &LeftPane::focusList);
 
     // Keyboard: Ctrl+N opens the editor for a new entry, Ctrl+Shift+F goes to the search field,
     // and so does Ctrl+F unless the editor or a text view has the focus (it finds in them then).
@@ -133,12 +136,24 @@ void MainScreen::openFiles(const QStringList &paths)
 {
     if (paths.isEmpty() || OverlayDialog::topmost(this))
         return;
-    // The first file replaces the editor's text: unsaved work there is asked about first.
-    m_app.state.leaveEditorThen([this, first = paths.first()] {
-        m_app.state.showNew();
-        if (EntryEditorPanel *editor = m_rightPane->editor())
-            editor->importPath(first);
-    });
+    // The first file replaces the editor's text: unsaved work there is asked about first, but
+    // only once the file has been read; a file that cannot be read leaves the editor as it was.
+    const QString first = paths.first();
+    std::expected<ImportResult, ImportFailure> read = readImportFile(first);
+    if (!read && read.error().encodings.isEmpty()) {
+        SnackBar::show(this, read.error().message, SnackKind::error, kLongMessageMs);
+    } else {
+        m_app.state.leaveEditorThen([this, first, read = std::move(read)] {
+            m_app.state.showNew();
+            EntryEditorPanel *editor = m_rightPane->editor();
+            if (!editor)
+                return;
+            if (read)
+                editor->openImport(*read);
+            else
+                editor->importPath(first); // text in an unnamed encoding: the editor asks which
+        });
+    }
     if (paths.size() > 1) {
         QStringList others;
         for (qsizetype i = 1; i < paths.size(); ++i)
