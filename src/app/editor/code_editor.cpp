@@ -393,6 +393,22 @@ void CodeEditor::setErrorLine(std::optional<int> line)
     m_gutter->update();
 }
 
+void CodeEditor::setMarkedLines(std::vector<int> lines)
+{
+    std::ranges::sort(lines);
+    const auto [end, last] = std::ranges::unique(lines);
+    lines.erase(end, last);
+    if (lines == m_markedLines)
+        return;
+    m_markedLines = std::move(lines);
+    m_gutter->update();
+}
+
+bool CodeEditor::isMarkedLine(int line) const
+{
+    return std::ranges::binary_search(m_markedLines, line);
+}
+
 void CodeEditor::updateGutterWidth()
 {
     if (!m_gutter->fitLines(lineCount()))

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <expected>
+#include <memory>
 #include <optional>
 
 #include "core/formats/format_converter.h"
@@ -23,6 +24,7 @@ struct WarningPlace {
     qsizetype length = 0;
     QString what;
 };
+struct SchemaVerdict;
 
 // What one run of the action button (or a save's fresh conversion) found: the one record of a
 // result that the panel holds and its status area and output column show.
@@ -36,6 +38,8 @@ struct RunOutcome {
     QList<WarningPlace> warnings;
     // A YAML source that failed as one document and holds several: how many (0 otherwise).
     std::size_t yamlDocuments = 0;
+    // The check against the document's schema (schema/), when one applies.
+    std::shared_ptr<const SchemaVerdict> schema;
 };
 
 // How a run reads its source.
