@@ -307,6 +307,33 @@ private slots:
         QVERIFY(f.panel->findChild<JsonSyntaxView *>()->isVisibleTo(f.panel));
     }
 
+    // Export saves the output as shown, in its format, through the viewer's export dialog; a file
+    // that cannot be written is told and nothing else changes.
+    void exportSavesTheOutputToAFile()
+    {
+        Fixture f(entriesFile());
+        f.panel->setCopyConfirmationMs(50);
+        QPushButton *exportButton = f.panel->findChild<QPushButton *>(QStringLiteral("exportButton"));
+        QVERIFY(!exportButton->isEnabled()); // nothing to save yet
+        f.name()->setText(QStringLiteral("Order 7"));
+        f.type(QStringLiteral("{\"a\": [1, 2]}"));
+        f.chip(QStringLiteral("outputChip:YAML"))->click();
+        QVERIFY(exportButton->isEnabled());
+        const QString path = m_home.filePath(QStringLiteral("order.yaml"));
+        f.platform.fileToSave = path;
+        exportButton->click();
+        QCOMPARE(f.platform.lastSuggestedName, QStringLiteral("Order 7.yaml"));
+        QCOMPARE(QString::fromUtf8(testing_support::readFile(path)), *f.panel->output());
+        QCOMPARE(exportButton->text(), QStringLiteral("Saved!"));
+        QTRY_COMPARE(exportButton->text(), QStringLiteral("Export"));
+        QVERIFY(f.state.entries().empty()); // a file, not an entry
+
+        f.platform.fileToSave = m_home.filePath(QStringLiteral("no-such-folder/order.yaml"));
+        exportButton->click();
+        QVERIFY2(f.snack().contains(QStringLiteral("order.yaml")), qPrintable(f.snack()));
+        QCOMPARE(exportButton->text(), QStringLiteral("Export"));
+    }
+
     void switchingSourceClearsTheResultAndKeepsTheText()
     {
         Fixture f(entriesFile());

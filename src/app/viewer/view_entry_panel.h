@@ -117,8 +117,6 @@ signals:
 private:
     void convert();
     void apply(ViewConversion result);
-    // Writes an export and confirms it with "Saved!", or tells why it failed.
-    void writeExport(const QString &path, const QString &text);
     void buildTree();
     [[nodiscard]] bool showsTree() const
     {
@@ -127,6 +125,7 @@ private:
     void showState();
     // Selects the query match of `row` in the tree or the text on screen.
     void showMatch(int row);
+    void showChosenMatch();
     // Selects the value at `path` in the text view.
     void selectInText(std::span<const quorvel::query::PathElement> path);
     void selectNodeInText(quorvel::tree::JsonTree::NodeId node);
