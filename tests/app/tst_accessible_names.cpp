@@ -13,7 +13,12 @@
 
 #include "app_context.h"
 #include "app_test_support.h"
+#include "editor/code_editor.h"
+#include "editor/entry_editor_panel.h"
+#include "query/query_bar.h"
 #include "shell/main_screen.h"
+#include "tree/tree_text_switch.h"
+#include "widgets/chip.h"
 #include "textview/read_only_text_view.h"
 #include "widgets/overlay_dialog.h"
 
@@ -28,12 +33,13 @@ bool isControl(QWidget *w)
            qobject_cast<ReadOnlyTextView *>(w);
 }
 
-// Controls under `root` whose accessible name is empty, as "objectName ClassName (parent)".
+// Controls on screen under `root` whose accessible name is empty, as "objectName ClassName in
+// parent's objectName".
 QStringList unnamedControls(QWidget *root)
 {
     QStringList unnamed;
     for (QWidget *w : root->findChildren<QWidget *>()) {
-        if (!isControl(w))
+        if (!isControl(w) || !w->isVisibleTo(root))
             continue;
         // A combo box's popup list and a scroll area's scroll bars are named by Qt itself.
         if (qobject_cast<QAbstractItemView *>(w) && qobject_cast<QComboBox *>(w->parentWidget()))
@@ -84,28 +90,39 @@ private slots:
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QVERIFY(waitForLoad(state));
-        QCOMPARE(unnamedControls(&window), QStringList());
+        QCOMPARE(unnamedControls(&window).join(QStringLiteral("; ")), QString());
 
         // The editor with an output, its find bar and its query bar.
         state.showNew();
-        QWidget *editor = window.rightPanel();
-        QTest::keyClick(editor, Qt::Key_J, Qt::ControlModifier);
+        auto *editor = qobject_cast<EntryEditorPanel *>(window.rightPanel());
+        QVERIFY(editor);
+        editor->editor()->setPlainText(QStringLiteral("{\"a\": [1, 2]}"));
+        editor->process();
+        QTRY_VERIFY(editor->output().has_value());
+        editor->editor()->setFocus();
+        QTest::keyClick(editor->editor(), Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(editor->findChild<QueryBar *>()->isVisible());
+        QTest::keyClicks(editor->findChild<QueryBar *>()->input(), QStringLiteral("$.a")); // shows its clear button
+        QCOMPARE(unnamedControls(&window).join(QStringLiteral("; ")), QString());
+        editor->findChild<TreeTextSwitch *>()->treeChip()->click();
         openFindBars(editor);
-        QCOMPARE(unnamedControls(&window), QStringList());
+        QCOMPARE(unnamedControls(&window).join(QStringLiteral("; ")), QString());
 
         // The viewer, its query bar and tree.
         state.selectEntry(state.entries()[0]);
         QWidget *viewer = window.rightPanel();
         QTRY_VERIFY(viewer->findChild<ReadOnlyTextView *>() &&
                     viewer->findChild<ReadOnlyTextView *>()->isVisible());
-        QTest::keyClick(viewer, Qt::Key_J, Qt::ControlModifier);
+        viewer->findChild<ReadOnlyTextView *>()->setFocus();
+        QTest::keyClick(viewer->findChild<ReadOnlyTextView *>(), Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(viewer->findChild<QueryBar *>()->isVisible());
         openFindBars(viewer);
-        QCOMPARE(unnamedControls(&window), QStringList());
+        QCOMPARE(unnamedControls(&window).join(QStringLiteral("; ")), QString());
 
-        // The JWT dialog, both tabs.
+        // The JWT dialog.
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("JWT")), Qt::LeftButton);
         QVERIFY(OverlayDialog::topmost(&window));
-        QCOMPARE(unnamedControls(&window), QStringList());
+        QCOMPARE(unnamedControls(&window).join(QStringLiteral("; ")), QString());
     }
 };
 

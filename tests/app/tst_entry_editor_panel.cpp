@@ -867,15 +867,15 @@ private slots:
             QSplitterHandle *handle = split->handle(1);
             const QPoint middle = handle->rect().center();
             QTest::mousePress(handle, Qt::LeftButton, {}, middle);
-            QTest::mouseMove(handle, middle - QPoint(120, 0));
-            QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(120, 0));
+            QTest::mouseMove(handle, middle - QPoint(240, 0));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(240, 0));
             QTRY_VERIFY(split->sizes()[0] < split->sizes()[1] - 100);
             dragged = split->sizes()[0];
         }
         Fixture again(entriesFile());
         auto *split = again.panel->findChild<QSplitter *>(QStringLiteral("editorSplit"));
         QTRY_VERIFY(std::abs(split->sizes()[0] - dragged) <= 2);
-        appSettings().setEditorShare(500); // the other tests start from the first split
+        appSettings().setEditorShare(Settings::kDefaultEditorShare); // the other tests start from the first split
     }
 
     // Save stores the text the editor held at Save: typing while a large text is written is not

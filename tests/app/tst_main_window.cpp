@@ -505,7 +505,9 @@ private slots:
         const QRect captionRect(caption->mapTo(panel, QPoint()), caption->size());
         const QRect actionRect(action->mapTo(panel, QPoint()), action->size());
         QVERIFY2(captionRect.center().y() > actionRect.top() && captionRect.center().y() < actionRect.bottom(),
-                 "the toolbar wraps");
+                 qPrintable(QStringLiteral("the toolbar wraps: %1 wide, needs %2")
+                                .arg(action->parentWidget()->parentWidget()->width())
+                                .arg(action->parentWidget()->parentWidget()->sizeHint().width())));
         for (QPushButton *button : action->parentWidget()->findChildren<QPushButton *>())
             QVERIFY(qAbs(button->mapTo(panel, QPoint()).y() + button->height() / 2 - actionRect.center().y()) <= 2);
     }
