@@ -62,6 +62,12 @@ _quorvel_cli()
                 return
             fi
             ;;
+        validate)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--lines --help" -- "$cur"))
+                return
+            fi
+            ;;
         jwt)
             if [[ ${words[2]} == sign ]]; then
                 COMPREPLY=($(compgen -W "--alg --key --secret --secret-encoding --payload --header --help" -- "$cur"))
@@ -73,8 +79,12 @@ _quorvel_cli()
             return
             ;;
         format)
+            if [[ $prev == --indent ]]; then
+                COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8" -- "$cur"))
+                return
+            fi
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--output --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--indent --tab --compact --sort-keys --ascii --lines --output --help" -- "$cur"))
                 return
             fi
             ;;

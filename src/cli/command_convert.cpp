@@ -7,6 +7,8 @@
 #include "cli/input.h"
 #include "cli/json_command.h"
 #include "cli/output.h"
+#include "cli/stream_input.h"
+#include "core/json/streamed_text.h"
 #include "core/format_error.h"
 #include "core/formats/format_converter.h"
 #include "core/formats/properties_format.h"
@@ -173,8 +175,29 @@ int runConvert(std::span<const std::string_view> args)
         return 2;
     const bool fromStdin = parsed.arguments->path().empty() || parsed.arguments->path() == "-";
     const Format from = given.value_or(fromStdin ? Format::json : formatOfPath(parsed.arguments->path()));
-    const auto input = readCommandInput(*parsed.arguments, {parsed.arguments->value("--encoding"), from == Format::xml,
-                                                            from == Format::properties ? kPropertiesEncodingHint : ""});
+    std::optional<InputView> input;
+    if (from == Format::json && *to == Format::yaml && !parsed.arguments->has("--encoding")) {
+        // Written as it is read, so a document of any size costs little memory.
+        auto stream = openStreamInput(*parsed.arguments);
+        if (!stream)
+            return 2;
+        if (!stream->whole) {
+            return runOnStreamedJson(*stream, [](StreamedText &text) {
+                bool written = true;
+                bool anyPiece = false;
+                const TextSink toOutput = outputSink(written);
+                jsonToYaml(text, [&](std::string_view piece) {
+                    anyPiece = anyPiece || !piece.empty();
+                    toOutput(piece);
+                });
+                return finishOutput(written && (!anyPiece || writeOutput("\n")));
+            });
+        }
+        input = std::move(stream->whole);
+    } else {
+        input = readCommandInput(*parsed.arguments, {parsed.arguments->value("--encoding"), from == Format::xml,
+                                                     from == Format::properties ? kPropertiesEncodingHint : ""});
+    }
     if (!input)
         return 2;
 

@@ -35,4 +35,8 @@ struct InputDecoding {
 [[nodiscard]] std::optional<Input> readInput(std::string_view path);
 [[nodiscard]] std::optional<InputView> readInputView(std::string_view path, const InputDecoding &decoding = {});
 
+// Turns a SIGBUS in the mapped file [address, address + size) (another program truncated it)
+// into the message "the file changed while being read" and status 2.
+void watchMapping(const char *address, std::size_t size, const std::string &name);
+
 } // namespace quorvel::cli

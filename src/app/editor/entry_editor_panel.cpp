@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "compare/compare_view.h"
 #include "editor/code_editor.h"
 #include "editor/discard_changes_dialog.h"
 #include "editor/encoding_choice_dialog.h"
@@ -150,6 +151,12 @@ void EntryEditorPanel::buildScreen()
         m_editor->setFocus(Qt::MouseFocusReason);
     });
     connect(m_status, &EntryStatusArea::repairChosen, this, &EntryEditorPanel::goToRepair);
+    connect(m_status, &EntryStatusArea::showChangesClicked, this, [this] {
+        const auto utf8 = [](const QString &text) { return std::make_shared<const std::string>(text.toStdString()); };
+        CompareView::openDialog(this, m_app, {QStringLiteral("Before Auto-fix"), utf8(m_preFixText), quorvel::Format::json},
+                                {QStringLiteral("After Auto-fix"), utf8(m_editor->text()), quorvel::Format::json},
+                                CompareMode::text);
+    });
     connect(m_outputColumn, &EntryOutputColumn::outputFormatChosen, this, &EntryEditorPanel::chooseOutputFormat);
     connect(m_outputColumn, &EntryOutputColumn::saveClicked, this, &EntryEditorPanel::save);
     connect(m_outputColumn, &EntryOutputColumn::exportClicked, this, &EntryEditorPanel::exportOutput);

@@ -10,10 +10,14 @@
 
 namespace quorvel {
 
+class StreamedText;
+
 // JSON text -> YAML text (no final line break). Throws JsonSyntaxError for bad JSON.
 [[nodiscard]] std::string jsonToYaml(std::string_view jsonText);
 // The same text, handed to `sink` in pieces; nothing reaches it when the JSON is bad.
 void jsonToYaml(std::string_view jsonText, const TextSink &sink);
+// The same for a text that arrives in pieces, written as it is read (see core/json/json_stream.h).
+void jsonToYaml(StreamedText &jsonText, const TextSink &sink);
 // The YAML text of a value. Every text that a YAML 1.2 or 1.1 reader would take for anything
 // but that text is double-quoted.
 [[nodiscard]] std::string writeYaml(const JsonValue &value);
