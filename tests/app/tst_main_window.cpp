@@ -457,7 +457,7 @@ private slots:
     void mergeWithAnotherProgramIsTold()
     {
         WindowFixture f(m_file, twoEntries());
-        quorvel::StorageService other{std::filesystem::path(m_file.toStdString())};
+        quorvel::StorageService other{std::filesystem::path(m_file.toStdString()), quorvel::systemNow};
         auto entries = other.loadAll().entries;
         entries.insert(entries.begin(), makeEntry("C", "{}", instantAt(2024, 3, 3)));
         (void)other.saveAll(entries);
