@@ -156,7 +156,7 @@ std::optional<JwtKeySet> keyOf(const CommandSpec &command, const ParsedArguments
         usageError(command, "--secret-encoding is text, base64 or base64url");
         return std::nullopt;
     }
-    JwtResult<JwtKeySet> keys;
+    MessageResult<JwtKeySet> keys;
     if (const auto secret = arguments.value("--secret")) {
         keys = jwtSecret(*secret, encoding);
     } else {

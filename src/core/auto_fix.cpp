@@ -26,7 +26,7 @@ std::optional<AutoFixResult> autoFixJsonExplained(std::string_view text)
     return std::nullopt;
 }
 
-std::expected<AutoFixResult, std::string> autoFixJsonOrReason(std::string_view text, bool explain)
+MessageResult<AutoFixResult> autoFixJsonOrReason(std::string_view text, bool explain)
 {
     std::string refusal;
     try {
@@ -35,7 +35,7 @@ std::expected<AutoFixResult, std::string> autoFixJsonOrReason(std::string_view t
     } catch (...) {
         // As above.
     }
-    return std::unexpected(std::move(refusal));
+    return MessageFailure(std::move(refusal));
 }
 
 } // namespace quorvel

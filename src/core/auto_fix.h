@@ -1,7 +1,7 @@
 #pragma once
 // Repairs text that almost is JSON.
 
-#include <expected>
+#include "core/message_result.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +26,7 @@ struct AutoFixResult {
 // The repair (with its list of repairs when `explain`), or why the text was refused: a short
 // reason in lower case ("a } is missing inside the document, ..."), empty when the text simply
 // is no document. Never throws.
-[[nodiscard]] std::expected<AutoFixResult, std::string> autoFixJsonOrReason(std::string_view text,
+[[nodiscard]] MessageResult<AutoFixResult> autoFixJsonOrReason(std::string_view text,
                                                                             bool explain = false);
 
 } // namespace quorvel

@@ -206,7 +206,7 @@ TEST(JwtKeys, ReadsSecretsAndRefusesWhatIsNoKey)
     EXPECT_EQ(jwtSecret("+/8=", JwtSecretEncoding::base64)->front().secret, "\xfb\xff");
     EXPECT_EQ(readJwtKeyFile("line\n\n")->front().secret, "line\n");
     const struct {
-        JwtResult<JwtKeySet> keys;
+        MessageResult<JwtKeySet> keys;
         std::string message;
     } cases[] = {
         {jwtSecret("", JwtSecretEncoding::text), "the secret is empty"},

@@ -294,7 +294,7 @@ std::expected<AutoFixOutcome, QString> autoFixText(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     const std::string_view input(utf8.constData(), std::size_t(utf8.size()));
-    std::expected<quorvel::AutoFixResult, std::string> fixed = quorvel::autoFixJsonOrReason(input, true);
+    auto fixed = quorvel::autoFixJsonOrReason(input, true);
     if (!fixed)
         return std::unexpected(QString::fromStdString(fixed.error()));
     AutoFixOutcome outcome{fromUtf8(fixed->json), {}};

@@ -89,7 +89,7 @@ JwtKeyArea::JwtKeyArea(const QString &purpose, QWidget *parent) : QWidget(parent
     });
 }
 
-std::optional<quorvel::JwtResult<quorvel::JwtKeySet>> JwtKeyArea::keys() const
+std::optional<quorvel::MessageResult<quorvel::JwtKeySet>> JwtKeyArea::keys() const
 {
     const QString text = m_field->toPlainText();
     if (text.trimmed().isEmpty())

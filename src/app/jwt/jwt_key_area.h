@@ -26,7 +26,7 @@ public:
     JwtKeyArea(const QString &purpose, QWidget *parent = nullptr);
 
     // The keys given, or why they cannot be used; none while the field is empty.
-    [[nodiscard]] std::optional<quorvel::JwtResult<quorvel::JwtKeySet>> keys() const;
+    [[nodiscard]] std::optional<quorvel::MessageResult<quorvel::JwtKeySet>> keys() const;
 
     void setKeyText(const QString &text);
     void setSecretEncoding(quorvel::JwtSecretEncoding encoding);

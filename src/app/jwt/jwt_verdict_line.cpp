@@ -43,7 +43,7 @@ QString findingText(const quorvel::JwtTimeFinding &finding, quorvel::Instant now
 } // namespace
 
 std::optional<VerdictLine> verdictLine(std::string_view token,
-                                       const std::optional<quorvel::JwtResult<quorvel::JwtKeySet>> &keys,
+                                       const std::optional<quorvel::MessageResult<quorvel::JwtKeySet>> &keys,
                                        quorvel::Instant now, std::chrono::seconds leeway)
 {
     if (!keys || quorvel::trimmed(token).empty() || !quorvel::decodeJwt(token))

@@ -24,7 +24,7 @@ struct VerdictLine {
 // The line for `token` checked with `keys` at `now`, allowing `leeway` for clock skew; none
 // without a key (nothing to say) or without a token. A key that cannot be read says why.
 [[nodiscard]] std::optional<VerdictLine>
-verdictLine(std::string_view token, const std::optional<quorvel::JwtResult<quorvel::JwtKeySet>> &keys,
+verdictLine(std::string_view token, const std::optional<quorvel::MessageResult<quorvel::JwtKeySet>> &keys,
             quorvel::Instant now, std::chrono::seconds leeway = std::chrono::seconds{0});
 
 } // namespace jwt_view

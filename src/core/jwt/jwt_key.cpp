@@ -22,7 +22,7 @@ namespace quorvel {
 
 namespace {
 
-using Result = JwtResult<JwtKeySet>;
+using Result = MessageResult<JwtKeySet>;
 
 struct PkeyFree {
     void operator()(EVP_PKEY *key) const
@@ -49,7 +49,7 @@ constexpr std::array<Curve, 3> kCurves = {{
 }};
 
 // Type, size and curve of a key OpenSSL has read; a message for the kinds tokens do not use.
-JwtResult<JwtKey> describe(std::shared_ptr<evp_pkey_st> pkey, bool hasPrivate)
+MessageResult<JwtKey> describe(std::shared_ptr<evp_pkey_st> pkey, bool hasPrivate)
 {
     JwtKey key;
     key.hasPrivate = hasPrivate;
@@ -62,18 +62,18 @@ JwtResult<JwtKey> describe(std::shared_ptr<evp_pkey_st> pkey, bool hasPrivate)
         std::array<char, 64> group{};
         std::size_t length = 0;
         if (EVP_PKEY_get_utf8_string_param(raw, OSSL_PKEY_PARAM_GROUP_NAME, group.data(), group.size(), &length) != 1)
-            return JwtFailure("the EC key names no curve");
+            return MessageFailure("the EC key names no curve");
         for (const Curve &curve : kCurves) {
             if (curve.openssl == std::string_view(group.data(), length))
                 key.curve = std::string(curve.jwk);
         }
         if (key.curve.empty())
-            return JwtFailure("the EC key's curve " + std::string(group.data(), length) +
+            return MessageFailure("the EC key's curve " + std::string(group.data(), length) +
                                    " is not one tokens use (P-256, P-384, P-521)");
     } else if (EVP_PKEY_is_a(raw, "ED25519")) {
         key.type = JwtKeyType::ed25519;
     } else {
-        return JwtFailure("the key is of a type tokens do not use (RSA, EC, Ed25519)");
+        return MessageFailure("the key is of a type tokens do not use (RSA, EC, Ed25519)");
     }
     key.pkey = std::move(pkey);
     return key;
@@ -89,10 +89,10 @@ Result readPem(std::string_view text)
     const std::size_t begin = text.find("-----BEGIN ");
     const std::size_t labelEnd = text.find("-----", begin + 11);
     if (begin == std::string_view::npos || labelEnd == std::string_view::npos)
-        return JwtFailure("the PEM text has no BEGIN line");
+        return MessageFailure("the PEM text has no BEGIN line");
     const std::string_view label = text.substr(begin + 11, labelEnd - begin - 11);
     if (label.find("ENCRYPTED") != std::string_view::npos)
-        return JwtFailure("the private key is encrypted: give it without a passphrase");
+        return MessageFailure("the private key is encrypted: give it without a passphrase");
     const std::string_view block = text.substr(begin);
 
     EVP_PKEY *pkey = nullptr;
@@ -120,10 +120,10 @@ Result readPem(std::string_view text)
     }
     ERR_clear_error();
     if (!pkey)
-        return JwtFailure("the PEM text (" + std::string(label) + ") is not a readable key or certificate");
+        return MessageFailure("the PEM text (" + std::string(label) + ") is not a readable key or certificate");
     auto key = describe(own(pkey), label.find("PRIVATE KEY") != std::string_view::npos);
     if (!key)
-        return JwtFailure(key.error());
+        return MessageFailure(key.error());
     return JwtKeySet{std::move(*key)};
 }
 
@@ -197,12 +197,12 @@ private:
     bool m_ok = true;
 };
 
-JwtResult<JwtKey> rsaFromJwk(const JsonObject &jwk)
+MessageResult<JwtKey> rsaFromJwk(const JsonObject &jwk)
 {
     const auto n = bytesMember(jwk, "n");
     const auto e = bytesMember(jwk, "e");
     if (!n || !e)
-        return JwtFailure("the RSA JWK needs \"n\" and \"e\" in base64url");
+        return MessageFailure("the RSA JWK needs \"n\" and \"e\" in base64url");
     KeyBuilder builder;
     builder.number(OSSL_PKEY_PARAM_RSA_N, *n);
     builder.number(OSSL_PKEY_PARAM_RSA_E, *e);
@@ -231,11 +231,11 @@ JwtResult<JwtKey> rsaFromJwk(const JsonObject &jwk)
     EVP_PKEY *pkey = builder.make("RSA", d.has_value());
     ERR_clear_error();
     if (!pkey)
-        return JwtFailure("the RSA JWK is not a readable key");
+        return MessageFailure("the RSA JWK is not a readable key");
     return describe(own(pkey), d.has_value());
 }
 
-JwtResult<JwtKey> ecFromJwk(const JsonObject &jwk)
+MessageResult<JwtKey> ecFromJwk(const JsonObject &jwk)
 {
     const auto crv = stringMember(jwk, "crv").value_or("");
     const Curve *curve = nullptr;
@@ -244,7 +244,7 @@ JwtResult<JwtKey> ecFromJwk(const JsonObject &jwk)
             curve = &known;
     }
     if (!curve)
-        return JwtFailure("the EC JWK's curve \"" + crv + "\" is not one tokens use (P-256, P-384, P-521)");
+        return MessageFailure("the EC JWK's curve \"" + crv + "\" is not one tokens use (P-256, P-384, P-521)");
     auto x = bytesMember(jwk, "x");
     auto y = bytesMember(jwk, "y");
     // Some writers drop leading zero bytes of a coordinate; put them back.
@@ -253,7 +253,7 @@ JwtResult<JwtKey> ecFromJwk(const JsonObject &jwk)
             (*coordinate)->insert(0, curve->size - (*coordinate)->size(), '\0');
     }
     if (!x || !y || x->size() != curve->size || y->size() != curve->size)
-        return JwtFailure("the EC JWK needs \"x\" and \"y\" of " + std::to_string(curve->size) +
+        return MessageFailure("the EC JWK needs \"x\" and \"y\" of " + std::to_string(curve->size) +
                                " bytes each in base64url");
     KeyBuilder builder;
     builder.text(OSSL_PKEY_PARAM_GROUP_NAME, curve->openssl);
@@ -264,17 +264,17 @@ JwtResult<JwtKey> ecFromJwk(const JsonObject &jwk)
     EVP_PKEY *pkey = builder.make("EC", d.has_value());
     ERR_clear_error();
     if (!pkey)
-        return JwtFailure("the EC JWK is not a point on its curve");
+        return MessageFailure("the EC JWK is not a point on its curve");
     return describe(own(pkey), d.has_value());
 }
 
-JwtResult<JwtKey> okpFromJwk(const JsonObject &jwk)
+MessageResult<JwtKey> okpFromJwk(const JsonObject &jwk)
 {
     if (stringMember(jwk, "crv").value_or("") != "Ed25519")
-        return JwtFailure("the OKP JWK's curve is not Ed25519");
+        return MessageFailure("the OKP JWK's curve is not Ed25519");
     const auto x = bytesMember(jwk, "x");
     if (!x || x->size() != 32)
-        return JwtFailure("the Ed25519 JWK needs \"x\" of 32 bytes in base64url");
+        return MessageFailure("the Ed25519 JWK needs \"x\" of 32 bytes in base64url");
     const auto d = bytesMember(jwk, "d");
     EVP_PKEY *pkey = nullptr;
     if (d && d->size() == 32)
@@ -285,20 +285,20 @@ JwtResult<JwtKey> okpFromJwk(const JsonObject &jwk)
                                            reinterpret_cast<const unsigned char *>(x->data()), x->size());
     ERR_clear_error();
     if (!pkey)
-        return JwtFailure("the Ed25519 JWK is not a readable key");
+        return MessageFailure("the Ed25519 JWK is not a readable key");
     return describe(own(pkey), d && d->size() == 32);
 }
 
-JwtResult<JwtKey> fromJwk(const JsonObject &jwk)
+MessageResult<JwtKey> fromJwk(const JsonObject &jwk)
 {
     const auto kty = stringMember(jwk, "kty");
     if (!kty)
-        return JwtFailure("the JWK has no \"kty\"");
-    JwtResult<JwtKey> key;
+        return MessageFailure("the JWK has no \"kty\"");
+    MessageResult<JwtKey> key;
     if (*kty == "oct") {
         const auto k = bytesMember(jwk, "k");
         if (!k || k->empty())
-            return JwtFailure("the oct JWK needs a non-empty \"k\" in base64url");
+            return MessageFailure("the oct JWK needs a non-empty \"k\" in base64url");
         key = JwtKey{};
         key->secret = *k;
         key->hasPrivate = true;
@@ -309,7 +309,7 @@ JwtResult<JwtKey> fromJwk(const JsonObject &jwk)
     } else if (*kty == "OKP") {
         key = okpFromJwk(jwk);
     } else {
-        return JwtFailure("the JWK's \"kty\" " + *kty + " is not one tokens use (oct, RSA, EC, OKP)");
+        return MessageFailure("the JWK's \"kty\" " + *kty + " is not one tokens use (oct, RSA, EC, OKP)");
     }
     if (key) {
         key->kid = stringMember(jwk, "kid").value_or("");
@@ -324,20 +324,20 @@ Result readJwk(std::string_view text)
     try {
         value = parseJson(text);
     } catch (const FormatError &error) {
-        return JwtFailure("the JWK is not JSON: " + std::string(error.what()));
+        return MessageFailure("the JWK is not JSON: " + std::string(error.what()));
     }
     if (!value.isObject())
-        return JwtFailure("a JWK is a JSON object");
+        return MessageFailure("a JWK is a JSON object");
     const JsonObject &object = value.asObject();
     const JsonValue *keys = object.find("keys");
     if (!keys) {
         auto key = fromJwk(object);
         if (!key)
-            return JwtFailure(key.error());
+            return MessageFailure(key.error());
         return JwtKeySet{std::move(*key)};
     }
     if (keys->kind() != JsonValue::Kind::array)
-        return JwtFailure("the JWK Set's \"keys\" is not an array");
+        return MessageFailure("the JWK Set's \"keys\" is not an array");
     // Keys of kinds tokens cannot use (encryption keys, other curves) are passed over.
     JwtKeySet set;
     std::string firstProblem;
@@ -351,7 +351,7 @@ Result readJwk(std::string_view text)
             firstProblem = key.error();
     }
     if (set.empty())
-        return JwtFailure(firstProblem.empty() ? "the JWK Set holds no key" : firstProblem);
+        return MessageFailure(firstProblem.empty() ? "the JWK Set holds no key" : firstProblem);
     return set;
 }
 
@@ -363,17 +363,17 @@ bool looksLikeJwtKey(std::string_view text)
     return start.starts_with("-----BEGIN") || start.starts_with('{');
 }
 
-JwtResult<JwtKeySet> readJwtKeys(std::string_view text)
+MessageResult<JwtKeySet> readJwtKeys(std::string_view text)
 {
     const std::string_view start = trimmed(text);
     if (start.starts_with("-----BEGIN"))
         return readPem(start);
     if (start.starts_with('{'))
         return readJwk(start);
-    return JwtFailure("the key is neither PEM nor a JWK");
+    return MessageFailure("the key is neither PEM nor a JWK");
 }
 
-JwtResult<JwtKeySet> jwtSecret(std::string_view text, JwtSecretEncoding encoding)
+MessageResult<JwtKeySet> jwtSecret(std::string_view text, JwtSecretEncoding encoding)
 {
     JwtKey key;
     key.hasPrivate = true;
@@ -383,16 +383,16 @@ JwtResult<JwtKeySet> jwtSecret(std::string_view text, JwtSecretEncoding encoding
         const auto alphabet = encoding == JwtSecretEncoding::base64 ? Base64Alphabet::standard : Base64Alphabet::url;
         const auto bytes = decodeBase64(trimmed(text), alphabet);
         if (!bytes)
-            return JwtFailure(encoding == JwtSecretEncoding::base64 ? "the secret is not base64"
+            return MessageFailure(encoding == JwtSecretEncoding::base64 ? "the secret is not base64"
                                                                          : "the secret is not base64url");
         key.secret = *bytes;
     }
     if (key.secret.empty())
-        return JwtFailure("the secret is empty");
+        return MessageFailure("the secret is empty");
     return JwtKeySet{std::move(key)};
 }
 
-JwtResult<JwtKeySet> readJwtKeyFile(std::string_view bytes)
+MessageResult<JwtKeySet> readJwtKeyFile(std::string_view bytes)
 {
     if (looksLikeJwtKey(bytes))
         return readJwtKeys(bytes);
@@ -401,12 +401,12 @@ JwtResult<JwtKeySet> readJwtKeyFile(std::string_view bytes)
     return jwtSecret(bytes, JwtSecretEncoding::text);
 }
 
-JwtResult<std::string> generateJwtSecret(std::size_t bytes)
+MessageResult<std::string> generateJwtSecret(std::size_t bytes)
 {
     std::string secret(std::max<std::size_t>(bytes, 32), '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(secret.data()), static_cast<int>(secret.size())) != 1) {
         ERR_clear_error();
-        return JwtFailure("the random generator failed");
+        return MessageFailure("the random generator failed");
     }
     return secret;
 }

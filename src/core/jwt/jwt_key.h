@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/jwt/jwt_algorithm.h"
-#include "core/jwt/jwt_result.h"
+#include "core/message_result.h"
 
 struct evp_pkey_st; // OpenSSL's EVP_PKEY, kept out of this header
 
@@ -39,18 +39,18 @@ enum class JwtSecretEncoding { text, base64, base64url };
 
 // The keys of a PEM text (the first public key, certificate or private key in it), of a JWK or
 // of a JWK Set; a message when it is none of these or unreadable.
-[[nodiscard]] JwtResult<JwtKeySet> readJwtKeys(std::string_view text);
+[[nodiscard]] MessageResult<JwtKeySet> readJwtKeys(std::string_view text);
 
 // A secret as the user wrote it (text as its UTF-8 bytes; base64 and base64url ignore white
 // space at either end); a message when it is empty or not in that encoding.
-[[nodiscard]] JwtResult<JwtKeySet> jwtSecret(std::string_view text, JwtSecretEncoding encoding);
+[[nodiscard]] MessageResult<JwtKeySet> jwtSecret(std::string_view text, JwtSecretEncoding encoding);
 
 // A key file: PEM or JWK when it looks like one, otherwise the secret's bytes with one trailing
 // line feed dropped.
-[[nodiscard]] JwtResult<JwtKeySet> readJwtKeyFile(std::string_view bytes);
+[[nodiscard]] MessageResult<JwtKeySet> readJwtKeyFile(std::string_view bytes);
 
 // A random HMAC secret of `bytes` bytes (at least 32) from OpenSSL's generator; a message when
 // the generator fails.
-[[nodiscard]] JwtResult<std::string> generateJwtSecret(std::size_t bytes = 32);
+[[nodiscard]] MessageResult<std::string> generateJwtSecret(std::size_t bytes = 32);
 
 } // namespace quorvel

@@ -11,29 +11,29 @@ namespace quorvel {
 
 namespace {
 
-JwtResult<JsonObject> readObject(std::string_view text, std::string_view what)
+MessageResult<JsonObject> readObject(std::string_view text, std::string_view what)
 {
     try {
         JsonValue value = parseJson(text);
         if (!value.isObject())
-            return JwtFailure("the " + std::string(what) + " is not a JSON object");
+            return MessageFailure("the " + std::string(what) + " is not a JSON object");
         return std::move(value.asObject());
     } catch (const FormatError &error) {
-        return JwtFailure("the " + std::string(what) + " is not JSON: " + std::string(error.what()));
+        return MessageFailure("the " + std::string(what) + " is not JSON: " + std::string(error.what()));
     }
 }
 
 } // namespace
 
-JwtResult<std::string> signJwt(std::string_view headerJson, std::string_view payloadJson,
+MessageResult<std::string> signJwt(std::string_view headerJson, std::string_view payloadJson,
                                                 JwtAlgorithm algorithm, const JwtKeySet &keys)
 {
     auto header = readObject(trimmed(headerJson).empty() ? R"({"typ":"JWT"})" : headerJson, "header");
     if (!header)
-        return JwtFailure(header.error());
+        return MessageFailure(header.error());
     const auto payload = readObject(payloadJson, "payload");
     if (!payload)
-        return JwtFailure(payload.error());
+        return MessageFailure(payload.error());
     // "alg" leads, as issuers write it, unless the header already places it.
     JsonObject ordered;
     if (!header->find("alg"))
@@ -48,7 +48,7 @@ JwtResult<std::string> signJwt(std::string_view headerJson, std::string_view pay
         diff::appendCompactJson(headerText, JsonValue(std::move(ordered)));
         diff::appendCompactJson(payloadText, JsonValue(*payload));
     } catch (const FormatError &error) {
-        return JwtFailure(std::string(error.what()));
+        return MessageFailure(std::string(error.what()));
     }
     const std::string input = encodeBase64Url(headerText) + "." + encodeBase64Url(payloadText);
 
@@ -61,14 +61,14 @@ JwtResult<std::string> signJwt(std::string_view headerJson, std::string_view pay
     }
     if (!key) {
         if (keys.empty())
-            return JwtFailure("no key given");
+            return MessageFailure("no key given");
         const auto failure = makeJwtSignature(algorithm, keys.front(), input); // says why it does not fit
-        return JwtFailure(failure ? std::string("no key fits ") + std::string(jwtAlgorithmName(algorithm))
+        return MessageFailure(failure ? std::string("no key fits ") + std::string(jwtAlgorithmName(algorithm))
                                        : failure.error());
     }
     const auto signature = makeJwtSignature(algorithm, *key, input);
     if (!signature)
-        return JwtFailure(signature.error());
+        return MessageFailure(signature.error());
     return input + "." + encodeBase64Url(*signature);
 }
 

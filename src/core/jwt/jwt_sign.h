@@ -13,7 +13,7 @@ namespace quorvel {
 // empty for {"typ":"JWT"}), its "alg" set to `algorithm`, signed with the first key of `keys`
 // that fits. Both parts are written compact, members in their order. A message when a text is
 // not a JSON object or no key can sign.
-[[nodiscard]] JwtResult<std::string> signJwt(std::string_view headerJson, std::string_view payloadJson,
+[[nodiscard]] MessageResult<std::string> signJwt(std::string_view headerJson, std::string_view payloadJson,
                                                               JwtAlgorithm algorithm, const JwtKeySet &keys);
 
 } // namespace quorvel

@@ -162,23 +162,23 @@ bool checkJwtSignature(JwtAlgorithm algorithm, const JwtKey &key, std::string_vi
     return valid;
 }
 
-JwtResult<std::string> makeJwtSignature(JwtAlgorithm algorithm, const JwtKey &key,
+MessageResult<std::string> makeJwtSignature(JwtAlgorithm algorithm, const JwtKey &key,
                                                          std::string_view input)
 {
     const std::string name(jwtAlgorithmName(algorithm));
     if (!jwtKeyFits(key, algorithm))
-        return JwtFailure(name + " needs " + std::string(jwtKeyTypeText(jwtKeyTypeOf(algorithm))) +
+        return MessageFailure(name + " needs " + std::string(jwtKeyTypeText(jwtKeyTypeOf(algorithm))) +
                                (algorithm >= JwtAlgorithm::es256 && algorithm <= JwtAlgorithm::es512
                                     ? " on " + std::string(jwtCurveOf(algorithm))
                                     : std::string()));
     if (key.type == JwtKeyType::hmac) {
         std::string mac = hmac(algorithm, key.secret, input);
         if (mac.empty())
-            return JwtFailure("HMAC failed");
+            return MessageFailure("HMAC failed");
         return mac;
     }
     if (!key.hasPrivate)
-        return JwtFailure("signing needs a private key; this is a public key");
+        return MessageFailure("signing needs a private key; this is a public key");
     DigestContext digest;
     EVP_PKEY_CTX *keyContext = nullptr;
     std::size_t length = 0;
@@ -196,11 +196,11 @@ JwtResult<std::string> makeJwtSignature(JwtAlgorithm algorithm, const JwtKey &ke
     }
     ERR_clear_error();
     if (!ok)
-        return JwtFailure("the key could not sign with " + name);
+        return MessageFailure("the key could not sign with " + name);
     if (key.type == JwtKeyType::ec) {
         signature = rawOfDer(signature, coordinateSize(algorithm));
         if (signature.empty())
-            return JwtFailure("the key could not sign with " + name);
+            return MessageFailure("the key could not sign with " + name);
     }
     return signature;
 }

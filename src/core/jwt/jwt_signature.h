@@ -20,7 +20,7 @@ namespace quorvel {
                                      std::string_view signature);
 
 // `key`'s signature of `input` (raw bytes); a message when the key cannot sign with it.
-[[nodiscard]] JwtResult<std::string> makeJwtSignature(JwtAlgorithm algorithm, const JwtKey &key,
+[[nodiscard]] MessageResult<std::string> makeJwtSignature(JwtAlgorithm algorithm, const JwtKey &key,
                                                                       std::string_view input);
 
 } // namespace quorvel

@@ -109,14 +109,14 @@ class Translator {
 public:
     explicit Translator(std::string_view pattern) : m_in(pattern) {}
 
-    std::expected<std::string, std::string> run()
+    MessageResult<std::string> run()
     {
         while (m_pos < m_in.size()) {
             if (auto error = step(); !error.empty())
-                return std::unexpected(std::move(error));
+                return MessageFailure(std::move(error));
         }
         if (m_inClass)
-            return std::unexpected("the pattern has an unclosed bracket");
+            return MessageFailure("the pattern has an unclosed bracket");
         return std::move(m_out);
     }
 
@@ -352,24 +352,24 @@ EcmaRegex::EcmaRegex(std::unique_ptr<re2::RE2> engine) : m_engine(std::move(engi
 
 EcmaRegex::~EcmaRegex() = default;
 
-std::expected<std::string, std::string> EcmaRegex::translate(std::string_view pattern)
+MessageResult<std::string> EcmaRegex::translate(std::string_view pattern)
 {
     return Translator(pattern).run();
 }
 
-std::expected<std::shared_ptr<const EcmaRegex>, std::string> EcmaRegex::compile(std::string_view pattern)
+MessageResult<std::shared_ptr<const EcmaRegex>> EcmaRegex::compile(std::string_view pattern)
 {
     auto translated = translate(pattern);
     if (!translated)
-        return std::unexpected(translated.error());
+        return MessageFailure(translated.error());
     re2::RE2::Options options;
     options.set_log_errors(false);
     options.set_max_mem(std::int64_t{32} << 20);
     auto engine = std::make_unique<re2::RE2>(*translated, options);
     if (!engine->ok()) {
         if (engine->error_code() == re2::RE2::ErrorRepeatSize || engine->error_code() == re2::RE2::ErrorPatternTooLarge)
-            return std::unexpected("the pattern is too large");
-        return std::unexpected("the pattern is not a valid regular expression");
+            return MessageFailure("the pattern is too large");
+        return MessageFailure("the pattern is not a valid regular expression");
     }
     return std::shared_ptr<const EcmaRegex>(new EcmaRegex(std::move(engine)));
 }

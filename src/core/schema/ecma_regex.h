@@ -3,7 +3,7 @@
 // translated to RE2's syntax with ECMA-262's meanings (\s and "." as ECMA-262 defines them,
 // \uXXXX, \cX, \p{Letter}); what needs backtracking (back-references, look-around) is refused.
 
-#include <expected>
+#include "core/message_result.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +18,7 @@ class EcmaRegex {
 public:
     // The compiled pattern, or why it cannot run (a short message naming what is unsupported
     // or wrong).
-    [[nodiscard]] static std::expected<std::shared_ptr<const EcmaRegex>, std::string> compile(std::string_view pattern);
+    [[nodiscard]] static MessageResult<std::shared_ptr<const EcmaRegex>> compile(std::string_view pattern);
 
     EcmaRegex(const EcmaRegex &) = delete;
     EcmaRegex &operator=(const EcmaRegex &) = delete;
@@ -28,7 +28,7 @@ public:
     [[nodiscard]] bool search(std::string_view text) const;
 
     // The RE2 form of an ECMA-262 pattern, or the reason there is none.
-    [[nodiscard]] static std::expected<std::string, std::string> translate(std::string_view pattern);
+    [[nodiscard]] static MessageResult<std::string> translate(std::string_view pattern);
 
 private:
     explicit EcmaRegex(std::unique_ptr<re2::RE2> engine);

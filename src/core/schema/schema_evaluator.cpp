@@ -789,7 +789,9 @@ private:
                 if (!node.properties.empty()) {
                     if (const auto found = node.propertyIndex.find(member.key); found != node.propertyIndex.end()) {
                         matched = true;
-                        const auto &[name, sub] = node.properties[found->second];
+                        const auto &property = node.properties[found->second];
+                        const auto &name = property.first;
+                        const auto &sub = property.second;
                         const auto keyword = [&name] { return "properties/" + pointerToken(name); };
                         if (!applyToMember(node, sub, keyword, member, reporting, depth) &&
                             failed())

@@ -1,5 +1,5 @@
 #pragma once
-// What the key, signing and verifying functions give: a value, or a message for the user that
+// What a function that can refuse gives: a value, or a message for the user that
 // says why there is none. (The shape of std::expected, which the fuzzing compiler lacks.)
 
 #include <optional>
@@ -8,18 +8,18 @@
 
 namespace quorvel {
 
-// The message of a failed JwtResult: `return JwtFailure("the secret is empty");`.
-struct JwtFailure {
-    explicit JwtFailure(std::string text) : message(std::move(text)) {}
+// The message of a failed MessageResult: `return MessageFailure("the secret is empty");`.
+struct MessageFailure {
+    explicit MessageFailure(std::string text) : message(std::move(text)) {}
     std::string message;
 };
 
 template <class T>
-class JwtResult {
+class MessageResult {
 public:
-    JwtResult() : m_value(T{}) {}
-    JwtResult(T value) : m_value(std::move(value)) {}
-    JwtResult(JwtFailure failure) : m_error(std::move(failure.message)) {}
+    MessageResult() : m_value(T{}) {}
+    MessageResult(T value) : m_value(std::move(value)) {}
+    MessageResult(MessageFailure failure) : m_error(std::move(failure.message)) {}
 
     [[nodiscard]] bool has_value() const
     {
