@@ -32,6 +32,13 @@ TrimmedUtf8 trimUtf8(const QString &text)
     return result;
 }
 
+// A text already in the layout the program writes (a document saved or exported by it) is its
+// own result: the result then shares the source's one copy instead of holding a second.
+bool sameAsSource(std::string_view result, const TrimmedUtf8 &input)
+{
+    return result.size() == std::size_t(input.utf8.size()) && result == input.trimmed;
+}
+
 // Line and column of the fault in the untrimmed text, where the editor counts its lines.
 void positionInEditorText(quorvel::JsonValidationResult &result, const TrimmedUtf8 &input)
 {
@@ -60,7 +67,7 @@ RunOutcome convertSource(std::string_view trimmed, Format source)
     RunOutcome outcome;
     const std::string json = quorvel::toJson(trimmed, source);
     outcome.output = fromUtf8(json);
-    outcome.preparedOutput = prepareJsonText(json);
+    outcome.preparedOutput = prepareJsonText(*outcome.output);
     outcome.outputIsJson = true;
     return outcome;
 }
@@ -101,9 +108,10 @@ RunOutcome processText(const QString &text, Format source, Format outputFormat)
         return outcome;
     }
     outcome.validation = quorvel::JsonValidationResult{true, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    outcome.output = fromUtf8(out);
+    outcome.output = sameAsSource(out, input) ? text : fromUtf8(out);
     outcome.outputIsJson = outputFormat == Format::json;
-    outcome.preparedOutput = outcome.outputIsJson ? prepareJsonText(out) : prepareText(*outcome.output, outputFormat);
+    // The preview shares the output's text rather than converting it again.
+    outcome.preparedOutput = outcome.outputIsJson ? prepareJsonText(*outcome.output) : prepareText(*outcome.output, outputFormat);
     return outcome;
 }
 
@@ -125,7 +133,8 @@ SaveContent saveContentFor(const QString &text, Format source)
         }
         // One read: pretty printing checks the text as it goes.
         try {
-            result.content = fromUtf8(quorvel::prettyPrintJson(input.trimmed));
+            const std::string pretty = quorvel::prettyPrintJson(input.trimmed);
+            result.content = sameAsSource(pretty, input) ? text : fromUtf8(pretty);
         } catch (const quorvel::JsonSyntaxError &) {
             result.refusal = QStringLiteral("Invalid JSON — fix errors first.");
         }

@@ -15,6 +15,7 @@
 #include "editor/entry_output_column.h"
 #include "editor/entry_source_column.h"
 #include "editor/entry_status_area.h"
+#include "editor/read_only_source.h"
 #include "editor/source_format_strip.h"
 #include "file_io.h"
 #include "icons.h"
@@ -120,6 +121,8 @@ void EntryEditorPanel::buildScreen()
             clearRepairs();
     });
     connect(m_editor, &CodeEditor::fileDropped, this, &EntryEditorPanel::importPath);
+    connect(m_sourceColumn->readOnlySource(), &ReadOnlySource::editRequested, this,
+            &EntryEditorPanel::editReadOnlySource);
     connect(m_editor, &CodeEditor::fillingChanged, this, &EntryEditorPanel::updateBusy);
     connect(m_status, &EntryStatusArea::errorActivated, this, [this] {
         showErrorInEditor();
@@ -197,14 +200,16 @@ void EntryEditorPanel::setOutcome(RunOutcome outcome)
     if (validation && !validation->isValid && validation->line)
         m_errorPosition = EditorPosition{int(*validation->line), int(validation->column.value_or(1))};
     else if (m_outcome.error && m_source != Format::json)
-        m_errorPosition = reportedErrorPosition(*m_outcome.error, m_editor->text());
+        m_errorPosition = reportedErrorPosition(*m_outcome.error, sourceText());
     render();
     showErrorInEditor();
 }
 
 void EntryEditorPanel::showErrorInEditor()
 {
-    if (m_errorPosition && !m_editor->filling())
+    if (m_errorPosition && m_readOnlySource)
+        m_sourceColumn->readOnlySource()->showPosition(m_errorPosition->line, m_errorPosition->column);
+    else if (m_errorPosition && !m_editor->filling())
         m_editor->showPosition(m_errorPosition->line, m_errorPosition->column);
 }
 
@@ -244,6 +249,11 @@ void EntryEditorPanel::goToRepair(int line, int column)
     const QString preFixText = m_preFixText;
     clearRepairs();
     setOutcome({}); // the status was about the fixed text
+    if (m_readOnlySource) {
+        putSource(preFixText, false);
+        m_sourceColumn->readOnlySource()->showPosition(line, column);
+        return;
+    }
     if (m_editor->canUndo())
         m_editor->undo();
     if (m_editor->text() != preFixText)
@@ -284,7 +294,7 @@ void EntryEditorPanel::chooseOutputFormat(Format format)
 void EntryEditorPanel::process()
 {
     clearRepairs();
-    const QString text = m_editor->text();
+    const QString text = sourceText();
     const Format source = m_source;
     const Format outputFormat = m_source == Format::json ? m_outputFormat : Format::json;
     // A later action or a switch of the source replaces what this is for, and drops its result.
@@ -300,7 +310,7 @@ void EntryEditorPanel::autoFix()
     if (m_source != Format::json)
         return;
     clearRepairs();
-    const QString text = m_editor->text();
+    const QString text = sourceText();
     m_jobs->run<std::optional<AutoFixOutcome>>(
         text.size(), [text] { return autoFixText(text); },
         [this, text](JobResult<std::optional<AutoFixOutcome>> result) {
@@ -313,7 +323,7 @@ void EntryEditorPanel::autoFix()
                 showSnack(QStringLiteral("Could not auto-fix. Correct manually."), snackWarning);
                 return;
             }
-            m_editor->replaceText(fixed->text);
+            putSource(fixed->text, false, true);
             process();
             showRepairs(text, fixed->repairs);
             showSnack(QStringLiteral("JSON auto-fixed!"), snackSuccess);
@@ -324,11 +334,11 @@ void EntryEditorPanel::autoFix()
 // out: the usual check shows why.
 void EntryEditorPanel::formatToEdit()
 {
-    const QString text = m_editor->text();
+    const QString text = sourceText();
     m_jobs->run<SaveContent>(
         text.size(), [text] { return saveContentFor(text, Format::json); },
         [this, text](JobResult<SaveContent> result) {
-            if (m_editor->text() != text)
+            if (sourceText() != text)
                 return; // edited meanwhile
             if (!result) {
                 showSnack(result.error().message, snackError);
@@ -340,6 +350,10 @@ void EntryEditorPanel::formatToEdit()
                 return;
             }
             m_sourceColumn->hideLongLineBar();
+            if (m_readOnlySource) {
+                putSource(*formatted.content, false);
+                return;
+            }
             m_editor->replaceText(*formatted.content, CodeEditor::CaretPlace::start);
             m_editor->setFocus(Qt::OtherFocusReason);
         });
@@ -390,8 +404,8 @@ void EntryEditorPanel::applyImport(const ImportResult &result)
     m_source = result.format;
     if (m_source != Format::json)
         m_outputFormat = Format::json;
+    putSource(result.content, true);
     setOutcome({});
-    m_editor->replaceText(result.content, CodeEditor::CaretPlace::start);
     if (trimmedText(m_nameField->text()).isEmpty())
         m_nameField->setText(result.name);
     process();
@@ -406,7 +420,7 @@ void EntryEditorPanel::save()
         showSnack(QStringLiteral("Enter a name first."), snackError);
         return;
     }
-    const QString text = m_editor->text();
+    const QString text = sourceText();
     const Format source = m_source;
     // A blank JSON text is refused by the check below too; large texts leave it to the worker.
     if (source == Format::json) {
@@ -479,7 +493,7 @@ void EntryEditorPanel::cancel()
 bool EntryEditorPanel::hasUnsavedChanges() const
 {
     const QString name = trimmedText(m_nameField->text());
-    const QString text = m_editor->text();
+    const QString text = sourceText();
     if (!m_savedText)
         return !name.isEmpty() || !trimmedText(text).isEmpty();
     return name != m_savedText->name || text != m_savedText->text;
@@ -498,4 +512,40 @@ void EntryEditorPanel::confirmDiscard(std::function<void()> proceed)
         if (self)
             proceed();
     });
+}
+
+QString EntryEditorPanel::sourceText() const
+{
+    return m_readOnlySource ? m_sourceColumn->readOnlySource()->text() : m_editor->text();
+}
+
+void EntryEditorPanel::putSource(const QString &text, bool fromFile, bool caretAtEnd)
+{
+    const bool readOnly = text.size() >= ReadOnlySource::kReadOnlyFrom && (fromFile || m_readOnlySource);
+    if (readOnly) {
+        // The editor lets its old text go: the view holds the only copy.
+        if (!m_readOnlySource)
+            m_editor->replaceText(QString(), CodeEditor::CaretPlace::start);
+        m_readOnlySource = true;
+        m_sourceColumn->readOnlySource()->setText(text, m_source);
+        m_sourceColumn->showReadOnlySource(true);
+        return;
+    }
+    if (m_readOnlySource) {
+        m_readOnlySource = false;
+        m_sourceColumn->showReadOnlySource(false);
+    }
+    m_editor->replaceText(text, caretAtEnd ? CodeEditor::CaretPlace::end : CodeEditor::CaretPlace::start);
+}
+
+void EntryEditorPanel::editReadOnlySource()
+{
+    if (!m_readOnlySource)
+        return;
+    const QString text = m_sourceColumn->readOnlySource()->text();
+    m_readOnlySource = false;
+    m_sourceColumn->showReadOnlySource(false);
+    m_editor->replaceText(text, CodeEditor::CaretPlace::start);
+    m_editor->setFocus(Qt::OtherFocusReason);
+    showErrorInEditor();
 }

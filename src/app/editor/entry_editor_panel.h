@@ -123,9 +123,18 @@ private:
     void goToRepair(int line, int column);
     // "Format to edit": pretty-prints the source in the editor itself.
     void formatToEdit();
+    // The source text: the editor's, or the read-only view's while a large file is shown there.
+    [[nodiscard]] QString sourceText() const;
+    // Replaces the source text: in the read-only view when it comes from a file (`fromFile`) or
+    // the view already shows the source, and the text is large; in the editor otherwise (its caret
+    // at the start, or at the end with `caretAtEnd`).
+    void putSource(const QString &text, bool fromFile, bool caretAtEnd = false);
+    // "Edit" on the read-only view: the text goes into the editor.
+    void editReadOnlySource();
 
     AppContext m_app;
     EntryPtr m_entry;
+    bool m_readOnlySource = false; // the source shows in the read-only view, not the editor
     std::function<void()> m_onClose;
     // The entry made by the first save of a new entry: saving again (after a failed write)
     // updates it instead of adding a second one.
