@@ -117,8 +117,8 @@ bool waitFor(Done done, int timeoutMs = 600000)
     return true;
 }
 
-// One run in this process: prints "open_ms save_ms peak_mb freeze_ms idle_mb" (idle: the window
-// before the document).
+// One run in this process: prints "open_ms save_ms peak_mb freeze_ms idle_mb open_peak_mb
+// open_freeze_ms" (idle: the window before the document; open_: up to the shown preview).
 int measure(const QString &file)
 {
     QTemporaryDir home;
@@ -145,6 +145,8 @@ int measure(const QString &file)
     });
     window.repaint();
     const double openMs = double(clock.nsecsElapsed()) / 1e6;
+    const double openPeakMb = peakMegabytes();
+    const double openFreezeMs = probe.longestGapMs();
     if (!opened) {
         std::fprintf(stderr, "the document did not open\n");
         return 1;
@@ -164,7 +166,8 @@ int measure(const QString &file)
         std::fprintf(stderr, "the saved entry was not shown\n");
         return 1;
     }
-    std::printf("%.1f %.1f %.1f %.1f %.1f\n", openMs, saveMs, peakMegabytes(), probe.longestGapMs(), idleMb);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", openMs, saveMs, peakMegabytes(), probe.longestGapMs(), idleMb,
+                openPeakMb, openFreezeMs);
     return 0;
 }
 
@@ -203,7 +206,7 @@ int main(int argc, char *argv[])
         bytes = qint64(pretty.size());
     }
     std::printf("Document: %.1f MB of pretty JSON, %d runs, each in its own process\n", double(bytes) / 1e6, runs);
-    std::vector<double> open, save, peak, freeze, idle;
+    std::vector<double> open, save, peak, freeze, idle, openPeak, openFreeze;
     for (int run = 0; run < runs; ++run) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -212,10 +215,13 @@ int main(int argc, char *argv[])
             std::printf("  run %d failed\n", run + 1);
             return 1;
         }
-        double o = 0, s = 0, p = 0, f = 0, i = 0;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf", &o, &s, &p, &f, &i) != 5)
+        double o = 0, s = 0, p = 0, f = 0, i = 0, op = 0, of = 0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf %lf", &o, &s, &p, &f, &i,
+                        &op, &of) != 7)
             return 1;
         idle.push_back(i);
+        openPeak.push_back(op);
+        openFreeze.push_back(of);
         open.push_back(o);
         save.push_back(s);
         peak.push_back(p);
@@ -227,6 +233,8 @@ int main(int argc, char *argv[])
     std::printf("  peak memory: median %.0f MB (%.1f times the file); the window before the document %.0f MB, "
                 "so the document's share %.1f times the file\n",
                 median(peak), median(peak) / mb, median(idle), (median(peak) - median(idle)) / mb);
+    std::printf("  up to the shown preview: peak memory median %.0f MB, longest gap median %.0f ms\n",
+                median(openPeak), median(openFreeze));
     std::printf("  longest gap of a 10 ms timer on the UI thread: median %.0f ms, worst %.0f ms\n", median(freeze),
                 *std::max_element(freeze.begin(), freeze.end()));
     return 0;

@@ -1,5 +1,6 @@
 #include "editor/entry_editor_panel.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -362,13 +363,8 @@ void EntryEditorPanel::formatToEdit()
 void EntryEditorPanel::importFile()
 {
     clearRepairs();
-    const auto result = ::importFile(m_app.platform, m_app.settings);
-    if (!result) {
-        reportImportFailure(result.error());
-        return;
-    }
-    if (*result)
-        applyImport(**result);
+    if (const std::optional<QString> path = chooseImportFile(m_app.platform, m_app.settings))
+        importPathAs(*path, {});
 }
 
 void EntryEditorPanel::importPath(const QString &path)
@@ -378,12 +374,24 @@ void EntryEditorPanel::importPath(const QString &path)
 
 void EntryEditorPanel::importPathAs(const QString &path, const QString &encoding)
 {
-    const auto result = readImportFile(path, encoding);
-    if (!result) {
-        reportImportFailure(result.error());
-        return;
-    }
-    applyImport(*result);
+    // A large file is read and decoded on a worker thread; its size is known before reading
+    // (what is not a regular file is refused before any read, at once).
+    const QFileInfo info(path);
+    const qsizetype size = info.isFile() ? qsizetype(std::min(info.size(), kMaxImportBytes)) : 0;
+    using Read = std::expected<ImportResult, ImportFailure>;
+    m_jobs->run<Read>(
+        size, [path, encoding] { return readImportFile(path, encoding); },
+        [this](JobResult<Read> read) {
+            if (!read) {
+                showSnack(read.error().message, snackError);
+                return;
+            }
+            if (!*read) {
+                reportImportFailure(read->error());
+                return;
+            }
+            applyImport(**read);
+        });
 }
 
 void EntryEditorPanel::reportImportFailure(const ImportFailure &failure)
