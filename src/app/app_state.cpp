@@ -86,6 +86,12 @@ EntryPtr AppState::createEntry(const QString &name, const QString &rawJson) cons
         quorvel::JsonEntry::create(name.toStdString(), rawJson.toStdString(), m_entries, m_clock()));
 }
 
+EntryPtr AppState::createEntry(const QString &name, std::string rawJson) const
+{
+    return std::make_shared<quorvel::JsonEntry>(
+        quorvel::JsonEntry::create(name.toStdString(), std::move(rawJson), m_entries, m_clock()));
+}
+
 std::shared_ptr<quorvel::SearchIndex> AppState::takeSearchIndex()
 {
     return std::exchange(m_searchIndex, nullptr);

@@ -89,6 +89,8 @@ public:
 
     // A new entry made now that takes no id already in the list (for the editor's save).
     [[nodiscard]] EntryPtr createEntry(const QString &name, const QString &rawJson) const;
+    // The same with the JSON text already in UTF-8 (a large text, converted off the UI thread).
+    [[nodiscard]] EntryPtr createEntry(const QString &name, std::string rawJson) const;
 
     // The editor in the right pane guards its unsaved work: whatever would replace it (another
     // entry selected, a file handed over) goes through leaveEditorThen(), which runs `proceed`

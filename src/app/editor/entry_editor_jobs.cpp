@@ -6,6 +6,7 @@
 #include "core/format_error.h"
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
+#include "jobs/pretty_json_text.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ TrimmedUtf8 trimUtf8(const QString &text)
     return result;
 }
 
-// A text already in the layout the program writes (a document saved or exported by it) is its
-// own result: the result then shares the source's one copy instead of holding a second.
-bool sameAsSource(std::string_view result, const TrimmedUtf8 &input)
+// The source is its trimmed text: a result equal to the trimmed text can share the source's one
+// copy instead of holding a second.
+bool sameAsSource(const TrimmedUtf8 &input)
 {
-    return result.size() == std::size_t(input.utf8.size()) && result == input.trimmed;
+    return input.trimmed.size() == std::size_t(input.utf8.size());
 }
 
 // Line and column of the fault in the untrimmed text, where the editor counts its lines.
@@ -98,9 +99,12 @@ RunOutcome processText(const QString &text, Format source, Format outputFormat)
     // The text is read once: the conversion checks it on the way, and its syntax error is the
     // validation's verdict.
     RunOutcome outcome;
-    std::string out;
+    std::optional<std::string> out; // none: the text is its own pretty form
     try {
-        out = quorvel::fromJson(input.trimmed, outputFormat);
+        if (outputFormat == Format::json)
+            out = prettyJsonUnlessSame(input.trimmed);
+        else
+            out = quorvel::fromJson(input.trimmed, outputFormat);
     } catch (const quorvel::JsonSyntaxError &error) {
         quorvel::JsonValidationResult validation = quorvel::validationOf(error, input.trimmed);
         positionInEditorText(validation, input);
@@ -108,7 +112,7 @@ RunOutcome processText(const QString &text, Format source, Format outputFormat)
         return outcome;
     }
     outcome.validation = quorvel::JsonValidationResult{true, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    outcome.output = sameAsSource(out, input) ? text : fromUtf8(out);
+    outcome.output = out ? fromUtf8(*out) : sameAsSource(input) ? text : fromUtf8(input.trimmed);
     outcome.outputIsJson = outputFormat == Format::json;
     // The preview shares the output's text rather than converting it again.
     outcome.preparedOutput = outcome.outputIsJson ? prepareJsonText(*outcome.output) : prepareText(*outcome.output, outputFormat);
@@ -133,8 +137,9 @@ SaveContent saveContentFor(const QString &text, Format source)
         }
         // One read: pretty printing checks the text as it goes.
         try {
-            const std::string pretty = quorvel::prettyPrintJson(input.trimmed);
-            result.content = sameAsSource(pretty, input) ? text : fromUtf8(pretty);
+            std::optional<std::string> pretty = prettyJsonUnlessSame(input.trimmed);
+            result.content = pretty ? fromUtf8(*pretty) : sameAsSource(input) ? text : fromUtf8(input.trimmed);
+            result.contentUtf8 = pretty ? std::move(*pretty) : std::string(input.trimmed);
         } catch (const quorvel::JsonSyntaxError &) {
             result.refusal = QStringLiteral("Invalid JSON — fix errors first.");
         }
@@ -148,6 +153,7 @@ SaveContent saveContentFor(const QString &text, Format source)
     }
     RunOutcome outcome = convertSource(input.trimmed, source);
     result.content = outcome.output;
+    result.contentUtf8 = outcome.output->toStdString();
     result.outcome = std::move(outcome);
     return result;
 }

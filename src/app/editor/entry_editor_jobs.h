@@ -36,6 +36,7 @@ struct RunOutcome {
 // What a save stores, or why it refuses.
 struct SaveContent {
     std::optional<QString> content;
+    std::string contentUtf8; // the content as the entry stores it, made beside it
     QString refusal;                       // a snack-bar message, when nothing is stored
     std::optional<RunOutcome> outcome; // a fresh conversion (non-JSON sources), to show
 };

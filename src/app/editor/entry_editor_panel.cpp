@@ -451,7 +451,7 @@ void EntryEditorPanel::save()
                     showSnack(result.error().message, snackError);
                 return;
             }
-            const SaveContent &content = *result;
+            SaveContent &content = *result;
             // A fresh conversion of a non-JSON source shows as the action button would show it,
             // its failure included; then only a success is saved.
             if (content.outcome && source == m_source)
@@ -461,19 +461,19 @@ void EntryEditorPanel::save()
                     showSnack(content.refusal, snackError);
                 return;
             }
-            commitSave(name, text, *content.content);
+            commitSave(name, text, std::move(content.contentUtf8));
         });
 }
 
 // `text` is the editor's text at Save: what counts as saved, whatever was typed meanwhile.
-void EntryEditorPanel::commitSave(const QString &name, const QString &text, const QString &content)
+void EntryEditorPanel::commitSave(const QString &name, const QString &text, std::string content)
 {
     EntryPtr entry = m_entry ? m_entry : m_madeEntry;
     if (entry) {
         entry->setName(name.toStdString());
-        entry->setRawJson(content.toStdString());
+        entry->setRawJson(std::move(content));
     } else {
-        entry = m_app.state.createEntry(name, content);
+        entry = m_app.state.createEntry(name, std::move(content));
         m_madeEntry = entry;
     }
     m_app.state.saveEntry(entry, this, [this, entry, name, text](const QString &error) {

@@ -113,7 +113,7 @@ private:
     void importPathAs(const QString &path, const QString &encoding);
     // A snack bar with the reason, or for text in an unnamed encoding the question which to read it in.
     void reportImportFailure(const ImportFailure &failure);
-    void commitSave(const QString &name, const QString &text, const QString &content);
+    void commitSave(const QString &name, const QString &text, std::string content);
     void showSnack(const QString &message, int kind);
     void updateBusy();
     // "N repairs" beside the status after an auto-fix; choosing a repair brings back the text as
