@@ -112,7 +112,9 @@ bool waitFor(Done done, int timeoutMs = 600000)
     while (!done()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        // Sleeps until an event comes (the probe's timer brings one every 10 ms), so that the
+        // benchmark's own waiting takes no core from the program's workers.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

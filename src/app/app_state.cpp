@@ -371,3 +371,18 @@ void AppState::writeList(std::vector<PendingWrite> callbacks)
             m_reloadTimer->start();
     });
 }
+
+void AppState::offerPreparedJson(const std::shared_ptr<const std::string> &rawJson,
+                                 std::shared_ptr<const PreparedText> prepared)
+{
+    m_preparedFor = rawJson;
+    m_prepared = std::move(prepared);
+}
+
+std::shared_ptr<const PreparedText> AppState::takePreparedJson(const std::shared_ptr<const std::string> &rawJson)
+{
+    const bool fits = rawJson && m_preparedFor.lock() == rawJson;
+    m_preparedFor.reset();
+    std::shared_ptr<const PreparedText> prepared = std::exchange(m_prepared, nullptr);
+    return fits ? prepared : nullptr;
+}

@@ -26,6 +26,7 @@ struct LoadResult;
 } // namespace quorvel
 
 class PlatformServices;
+struct PreparedText;
 class QFileSystemWatcher;
 class QTimer;
 
@@ -115,6 +116,13 @@ public:
     // Writes the list again after a failed write ("Try again"); the next save or delete does too.
     void retryWrite();
 
+    // The editor hands over the display-ready pretty text of what it saved, so that the viewer
+    // shows a large entry without printing and preparing it again. One is kept, and only while
+    // the entry's text is the one it was made for.
+    void offerPreparedJson(const std::shared_ptr<const std::string> &rawJson, std::shared_ptr<const PreparedText> prepared);
+    // The prepared text offered for `rawJson`, which it then no longer keeps; null when none.
+    [[nodiscard]] std::shared_ptr<const PreparedText> takePreparedJson(const std::shared_ptr<const std::string> &rawJson);
+
 signals:
     void changed();
     // A write of the entries file failed; `reason` is meant for the user.
@@ -164,6 +172,8 @@ private:
     std::shared_ptr<quorvel::StorageService> m_storage;
     quorvel::EntryList m_entries;
     std::shared_ptr<quorvel::SearchIndex> m_searchIndex;
+    std::weak_ptr<const std::string> m_preparedFor;
+    std::shared_ptr<const PreparedText> m_prepared;
     EntryPtr m_selected;
     AppView m_view = AppView::welcome;
     bool m_loading = true;

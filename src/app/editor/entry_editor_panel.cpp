@@ -187,6 +187,7 @@ void EntryEditorPanel::render()
 void EntryEditorPanel::setOutcome(RunOutcome outcome)
 {
     m_jobs->supersede();
+    m_processedText.clear();
     if (outcome.blank) {
         // No result; the output kind stays as it was.
         const bool outputIsJson = m_outcome.outputIsJson;
@@ -301,8 +302,9 @@ void EntryEditorPanel::process()
     // A later action or a switch of the source replaces what this is for, and drops its result.
     m_jobs->runLatest<RunOutcome>(
         text.size(), [text, source, outputFormat] { return processText(text, source, outputFormat); },
-        [this, source](JobResult<RunOutcome> outcome) {
+        [this, source, text](JobResult<RunOutcome> outcome) {
             setOutcome(outcome ? *outcome : failedOutcome(outcome.error(), source));
+            m_processedText = text;
         });
 }
 
@@ -476,6 +478,7 @@ void EntryEditorPanel::commitSave(const QString &name, const QString &text, std:
         entry = m_app.state.createEntry(name, std::move(content));
         m_madeEntry = entry;
     }
+    offerPreview(entry, text);
     m_app.state.saveEntry(entry, this, [this, entry, name, text](const QString &error) {
         // On failure the window tells why and offers to try again; the editor stays open with
         // the text, and the entry is marked as not saved.
@@ -556,4 +559,14 @@ void EntryEditorPanel::editReadOnlySource()
     m_editor->replaceText(text, CodeEditor::CaretPlace::start);
     m_editor->setFocus(Qt::OtherFocusReason);
     showErrorInEditor();
+}
+
+void EntryEditorPanel::offerPreview(const EntryPtr &entry, const QString &text)
+{
+    // The preview of the very text saved is the pretty JSON the entry now holds.
+    const bool same = text.size() == m_processedText.size() &&
+                      (text.constData() == m_processedText.constData() || text == m_processedText);
+    if (same && m_source == Format::json && m_outputFormat == Format::json && m_outcome.outputIsJson &&
+        m_outcome.preparedOutput && m_outcome.validation && m_outcome.validation->isValid)
+        m_app.state.offerPreparedJson(entry->sharedRawJson(), m_outcome.preparedOutput);
 }

@@ -114,6 +114,8 @@ private:
     // A snack bar with the reason, or for text in an unnamed encoding the question which to read it in.
     void reportImportFailure(const ImportFailure &failure);
     void commitSave(const QString &name, const QString &text, std::string content);
+    // Hands the preview to the viewer that shows the saved entry next, when it is the entry's text.
+    void offerPreview(const EntryPtr &entry, const QString &text);
     void showSnack(const QString &message, int kind);
     void updateBusy();
     // "N repairs" beside the status after an auto-fix; choosing a repair brings back the text as
@@ -135,6 +137,7 @@ private:
     AppContext m_app;
     EntryPtr m_entry;
     bool m_readOnlySource = false; // the source shows in the read-only view, not the editor
+    QString m_processedText; // the source text the shown outcome was made from
     std::function<void()> m_onClose;
     // The entry made by the first save of a new entry: saving again (after a failed write)
     // updates it instead of adding a second one.

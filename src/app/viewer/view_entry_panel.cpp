@@ -154,6 +154,16 @@ void ViewEntryPanel::convert()
     // The worker holds only the immutable JSON text.
     const std::shared_ptr<const std::string> json = m_convertedJson;
     const quorvel::Format format = m_format;
+    // The editor that saved the entry may have left its preview of the same text.
+    if (format == quorvel::Format::json) {
+        if (PreparedTextPtr ready = m_app.state.takePreparedJson(json)) {
+            m_jobs->supersede();
+            ViewConversion conversion;
+            conversion.output = std::move(ready);
+            apply(std::move(conversion));
+            return;
+        }
+    }
     const bool later = m_jobs->runLatest<ViewConversion>(
         qsizetype(json->size()), [json, format] { return convertForView(json, format); },
         [this](JobResult<ViewConversion> result) {
