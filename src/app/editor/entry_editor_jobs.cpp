@@ -7,6 +7,7 @@
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
 #include "jobs/pretty_json_text.h"
+#include "jobs/utf8_text.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ QString fromUtf8(std::string_view text)
 }
 
 struct TrimmedUtf8 {
-    QByteArray utf8;
+    std::string utf8;
     std::string_view trimmed;
     std::string_view leading; // what trimming removed at the start
 };
@@ -26,8 +27,8 @@ struct TrimmedUtf8 {
 TrimmedUtf8 trimUtf8(const QString &text)
 {
     TrimmedUtf8 result;
-    result.utf8 = text.toUtf8();
-    const std::string_view all(result.utf8.constData(), std::size_t(result.utf8.size()));
+    result.utf8 = utf8Of(text);
+    const std::string_view all(result.utf8);
     result.trimmed = quorvel::trimmed(all);
     result.leading = all.substr(0, std::size_t(result.trimmed.data() - all.data()));
     return result;
@@ -37,7 +38,7 @@ TrimmedUtf8 trimUtf8(const QString &text)
 // copy instead of holding a second.
 bool sameAsSource(const TrimmedUtf8 &input)
 {
-    return input.trimmed.size() == std::size_t(input.utf8.size());
+    return input.trimmed.size() == input.utf8.size();
 }
 
 // Line and column of the fault in the untrimmed text, where the editor counts its lines.
@@ -47,7 +48,7 @@ void positionInEditorText(quorvel::JsonValidationResult &result, const TrimmedUt
         return;
     const std::size_t byte = input.leading.size() + quorvel::byteOffsetOfUtf16(input.trimmed, *result.offset);
     const quorvel::TextPosition position =
-        quorvel::textPositionOfByte(std::string_view(input.utf8.constData(), std::size_t(input.utf8.size())), byte);
+        quorvel::textPositionOfByte(input.utf8, byte);
     result.line = position.line;
     result.column = position.column;
 }
@@ -128,7 +129,7 @@ RunOutcome failedOutcome(const JobError &error, Format source)
 
 SaveContent saveContentFor(const QString &text, Format source)
 {
-    const TrimmedUtf8 input = trimUtf8(text);
+    TrimmedUtf8 input = trimUtf8(text);
     SaveContent result;
     if (source == Format::json) {
         if (input.trimmed.empty()) {
@@ -139,7 +140,9 @@ SaveContent saveContentFor(const QString &text, Format source)
         try {
             std::optional<std::string> pretty = prettyJsonUnlessSame(input.trimmed);
             result.content = pretty ? fromUtf8(*pretty) : sameAsSource(input) ? text : fromUtf8(input.trimmed);
-            result.contentUtf8 = pretty ? std::move(*pretty) : std::string(input.trimmed);
+            result.contentUtf8 = pretty                ? std::move(*pretty)
+                                 : sameAsSource(input) ? std::move(input.utf8)
+                                                       : std::string(input.trimmed);
         } catch (const quorvel::JsonSyntaxError &) {
             result.refusal = QStringLiteral("Invalid JSON — fix errors first.");
         }
@@ -153,7 +156,7 @@ SaveContent saveContentFor(const QString &text, Format source)
     }
     RunOutcome outcome = convertSource(input.trimmed, source);
     result.content = outcome.output;
-    result.contentUtf8 = outcome.output->toStdString();
+    result.contentUtf8 = utf8Of(*outcome.output);
     result.outcome = std::move(outcome);
     return result;
 }

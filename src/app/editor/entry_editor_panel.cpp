@@ -21,6 +21,7 @@
 #include "file_io.h"
 #include "icons.h"
 #include "jobs/job_runner.h"
+#include "jobs/utf8_text.h"
 #include "theme.h"
 #include "tree/json_output_tree.h"
 #include "widgets/buttons.h"
@@ -442,6 +443,14 @@ void EntryEditorPanel::save()
         showSnack(QStringLiteral("Convert first."), snackError);
         return;
     }
+    if (previewIsOf(text)) {
+        // The preview is the pretty JSON a save stores: no need to print it again.
+        const QString content = *m_outcome.output;
+        m_jobs->run<std::string>(
+            content.size(), [content] { return utf8Of(content); },
+            [this, name, text](std::string utf8) { commitSave(name, text, std::move(utf8)); });
+        return;
+    }
     m_jobs->run<SaveContent>(
         text.size(), [text, source] { return saveContentFor(text, source); },
         [this, name, text, source](JobResult<SaveContent> result) {
@@ -561,12 +570,16 @@ void EntryEditorPanel::editReadOnlySource()
     showErrorInEditor();
 }
 
-void EntryEditorPanel::offerPreview(const EntryPtr &entry, const QString &text)
+bool EntryEditorPanel::previewIsOf(const QString &text) const
 {
-    // The preview of the very text saved is the pretty JSON the entry now holds.
     const bool same = text.size() == m_processedText.size() &&
                       (text.constData() == m_processedText.constData() || text == m_processedText);
-    if (same && m_source == Format::json && m_outputFormat == Format::json && m_outcome.outputIsJson &&
-        m_outcome.preparedOutput && m_outcome.validation && m_outcome.validation->isValid)
+    return same && m_source == Format::json && m_outputFormat == Format::json && m_outcome.outputIsJson &&
+           m_outcome.output && m_outcome.preparedOutput && m_outcome.validation && m_outcome.validation->isValid;
+}
+
+void EntryEditorPanel::offerPreview(const EntryPtr &entry, const QString &text)
+{
+    if (previewIsOf(text))
         m_app.state.offerPreparedJson(entry->sharedRawJson(), m_outcome.preparedOutput);
 }

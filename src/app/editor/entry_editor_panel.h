@@ -114,6 +114,8 @@ private:
     // A snack bar with the reason, or for text in an unnamed encoding the question which to read it in.
     void reportImportFailure(const ImportFailure &failure);
     void commitSave(const QString &name, const QString &text, std::string content);
+    // The shown preview is the valid pretty JSON of `text`, as a save of it stores.
+    [[nodiscard]] bool previewIsOf(const QString &text) const;
     // Hands the preview to the viewer that shows the saved entry next, when it is the entry's text.
     void offerPreview(const EntryPtr &entry, const QString &text);
     void showSnack(const QString &message, int kind);

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app_state.h"
@@ -102,6 +103,12 @@ MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent)
         if (m_writeError)
             m_writeError->dismiss();
     });
+    // Files waiting their turn open once the editor has been left (saved, cancelled), after the
+    // right pane has followed the change.
+    connect(&app.state, &AppState::changed, this, [this] {
+        if (!m_nextFiles.isEmpty())
+            QTimer::singleShot(0, this, &MainScreen::openNextFile);
+    });
     connect(&app.state, &AppState::unreadableFileKept, this, [this](const QString &path) {
         SnackBar::show(this,
                        QStringLiteral("The entries file could not be read. It was kept as %1 and a new "
@@ -139,14 +146,23 @@ void MainScreen::openFiles(const QStringList &paths)
         if (EntryEditorPanel *editor = m_rightPane->editor())
             editor->importPath(first);
     });
-    if (paths.size() > 1) {
-        QStringList others;
-        for (qsizetype i = 1; i < paths.size(); ++i)
-            others << QFileInfo(paths[i]).fileName();
-        SnackBar::show(
-            this, QStringLiteral("The editor holds one document at a time; not opened: %1").arg(others.join(u", ")),
-            SnackKind::warning, kLongMessageMs);
+    // The editor holds one document: the others wait their turn (a later request replaces them).
+    m_nextFiles = paths.mid(1);
+    if (!m_nextFiles.isEmpty()) {
+        QStringList names;
+        for (const QString &path : std::as_const(m_nextFiles))
+            names << QFileInfo(path).fileName();
+        SnackBar::show(this,
+                       QStringLiteral("Opens next, once this one is saved or closed: %1").arg(names.join(u", ")),
+                       SnackKind::success, kLongMessageMs);
     }
+}
+
+void MainScreen::openNextFile()
+{
+    if (m_nextFiles.isEmpty() || m_app.state.view() == AppView::newJson || OverlayDialog::topmost(this))
+        return;
+    openFiles(std::exchange(m_nextFiles, {}));
 }
 
 void MainScreen::bringToFront()
