@@ -843,7 +843,7 @@ private slots:
     {
         QString big = QStringLiteral("[\n");
         QString minified = QStringLiteral("[");
-        while (big.size() < ReadOnlySource::kReadOnlyFrom) {
+        while (minified.size() < ReadOnlySource::kReadOnlyFrom) {
             big += QStringLiteral("  {\n    \"key\": \"value \\\"é\\\"\",\n    \"n\": 12345\n  },\n");
             minified += QStringLiteral("{\"key\":\"value \\\"é\\\"\",\"n\":12345},");
         }
@@ -879,7 +879,9 @@ private slots:
         writeFile(file, (minified.chopped(1) + QStringLiteral(",]")).toUtf8());
         f.panel->importPath(file);
         QTRY_VERIFY(!f.panel->isBusy());
-        QVERIFY(f.shown(QStringLiteral("errorBadge")));
+        auto *context = f.panel->findChild<ErrorContextPanel *>();
+        QVERIFY(context->isVisibleTo(f.panel));
+        QVERIFY(!context->message().isEmpty());
         QVERIFY(source->isVisibleTo(f.panel));
 
         // "Edit": the text goes into the editor, and the read-only view lets it go.

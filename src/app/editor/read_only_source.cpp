@@ -10,7 +10,7 @@
 #include "find/text_navigator.h"
 #include "icons.h"
 #include "jobs/job_runner.h"
-#include "textview/plain_text_view.h"
+#include "textview/read_only_text_view.h"
 #include "theme.h"
 #include "widgets/buttons.h"
 
@@ -20,6 +20,16 @@ namespace {
 // for each megabyte of text.
 constexpr double kEditSecondsPerMegabyte = 0.3;
 constexpr double kEditBytesPerCharacter = 20;
+
+// The source in the code views' style, coloured for its format (a type of its own, so that
+// the output column's views are not mistaken for it).
+class SourceTextView final : public ReadOnlyTextView {
+public:
+    explicit SourceTextView(QWidget *parent) : ReadOnlyTextView(parent)
+    {
+        applyCodeStyle();
+    }
+};
 
 } // namespace
 
@@ -53,7 +63,7 @@ ReadOnlySource::ReadOnlySource(QWidget *parent) : QFrame(parent), m_jobs(new Job
     row->addWidget(m_edit);
     column->addWidget(bar);
 
-    m_view = new PlainTextView(this);
+    m_view = new SourceTextView(this);
     m_view->setObjectName(QStringLiteral("readOnlySourceView"));
     m_view->setAccessibleName(QStringLiteral("Source (read-only)"));
     column->addWidget(m_view, 1);

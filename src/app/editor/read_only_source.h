@@ -13,7 +13,7 @@
 #include "core/format.h"
 
 class JobRunner;
-class PlainTextView;
+class ReadOnlyTextView;
 class QLabel;
 class QPushButton;
 
@@ -36,7 +36,7 @@ public:
     {
         return m_text;
     }
-    [[nodiscard]] PlainTextView *view() const
+    [[nodiscard]] ReadOnlyTextView *view() const
     {
         return m_view;
     }
@@ -58,7 +58,7 @@ private:
     quorvel::Format m_format = quorvel::Format::json;
     QLabel *m_note = nullptr;
     QPushButton *m_edit = nullptr;
-    PlainTextView *m_view = nullptr;
+    ReadOnlyTextView *m_view = nullptr;
     JobRunner *m_jobs = nullptr;
     std::optional<std::pair<int, int>> m_pendingPosition;
 };

@@ -5,5 +5,5 @@
 #include <QStringView>
 #include <string>
 
-// Unpaired surrogates become U+FFFD, as QString::toUtf8() makes them. Safe on any thread.
+// The same bytes as QString::toUtf8() (an unpaired surrogate becomes "?"). Safe on any thread.
 [[nodiscard]] std::string utf8Of(QStringView text);
