@@ -1,20 +1,27 @@
-// Token decoding never throws, and what it decodes can be shown.
+// Token decoding and verification never throw, nor does reading a key, and what is decoded
+// can be shown.
 
 #include "core/json/json_writer.h"
 #include "core/jwt/jwt_claims.h"
+#include "core/jwt/jwt_key.h"
 #include "core/jwt/jwt_utils.h"
+#include "core/jwt/jwt_verify.h"
 #include "fuzz_support.h"
 
 using namespace quorvel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const auto token = decodeJwt(fuzz::asText(data, size));
+    const auto text = fuzz::asText(data, size);
+    (void)readJwtKeys(text);
+    const auto token = decodeJwt(text);
     if (!token)
         return 0;
     (void)token->algorithm();
-    const JwtInstant now{};
+    const Instant now{};
     (void)token->isExpired(now);
+    static const JwtKeySet secret = *jwtSecret("fuzz", JwtSecretEncoding::text);
+    (void)jwtVerdictText(verifyJwt(text, secret, now), now);
     for (const auto &date : {token->expiresAt(), token->notBefore(), token->issuedAt()}) {
         if (date) {
             (void)formatJwtDate(*date);

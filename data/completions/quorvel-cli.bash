@@ -20,8 +20,27 @@ _quorvel_cli()
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return
             ;;
-        -o | --output)
+        -o | --output | --schema)
             _filedir
+            return
+            ;;
+        --alg)
+            COMPREPLY=($(compgen -W "HS256 HS384 HS512 RS256 RS384 RS512 PS256 PS384 PS512 ES256 ES384 ES512 EdDSA" -- "$cur"))
+            return
+            ;;
+        --secret-encoding)
+            COMPREPLY=($(compgen -W "text base64 base64url" -- "$cur"))
+            return
+            ;;
+        -k | --key | --payload | --header)
+            _filedir
+            return
+            ;;
+        --secret | --leeway)
+            return
+            ;;
+        --schema-dir)
+            _filedir -d
             return
             ;;
         --encoding)
@@ -43,13 +62,35 @@ _quorvel_cli()
                 return
             fi
             ;;
+        validate)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--lines --help" -- "$cur"))
+                return
+            fi
+            ;;
         jwt)
-            COMPREPLY=($(compgen -W "--help" -- "$cur"))
+            if [[ ${words[2]} == sign ]]; then
+                COMPREPLY=($(compgen -W "--alg --key --secret --secret-encoding --payload --header --help" -- "$cur"))
+            elif ((cword == 2)) && [[ $cur != -* ]]; then
+                COMPREPLY=($(compgen -W "sign" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "--key --secret --secret-encoding --leeway --help" -- "$cur"))
+            fi
             return
             ;;
         format)
+            if [[ $prev == --indent ]]; then
+                COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8" -- "$cur"))
+                return
+            fi
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--output --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "--indent --tab --compact --sort-keys --ascii --lines --output --help" -- "$cur"))
+                return
+            fi
+            ;;
+        validate)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--schema --schema-dir --formats --from --help" -- "$cur"))
                 return
             fi
             ;;

@@ -241,9 +241,9 @@ void AppState::selectEntry(const EntryPtr &entry)
     emit changed();
 }
 
-void AppState::saveEntry(const EntryPtr &entry, QObject *context, WriteDone done)
+void AppState::saveEntry(const EntryPtr &entry, QObject *context, WriteDone done, std::function<bool()> showSaved)
 {
-    PendingWrite callback{context, context != nullptr, std::move(done)};
+    PendingWrite callback{context, context != nullptr, std::move(done), entry, std::move(showSaved)};
     if (m_loading) {
         m_afterLoad.push_back([this, entry] { applySave(entry); });
         m_afterLoadCallbacks.push_back(std::move(callback));
@@ -257,7 +257,7 @@ void AppState::saveEntry(const EntryPtr &entry, QObject *context, WriteDone done
 
 void AppState::deleteEntry(std::string id, QObject *context, WriteDone done)
 {
-    PendingWrite callback{context, context != nullptr, std::move(done)};
+    PendingWrite callback{context, context != nullptr, std::move(done), nullptr, {}};
     if (m_loading) {
         m_afterLoad.push_back([this, id] { applyDelete(id); });
         m_afterLoadCallbacks.push_back(std::move(callback));
@@ -291,8 +291,7 @@ void AppState::applySave(const EntryPtr &entry)
         m_entries.insert(m_entries.begin(), entry);
     else
         *sameId = entry;
-    m_selected = entry;
-    m_view = AppView::viewEntry;
+    // Shown only once stored (writeList): an editor whose save failed stays on screen.
     m_changedSinceWritten.insert(entry->id());
 }
 
@@ -348,6 +347,14 @@ void AppState::writeList(std::vector<PendingWrite> callbacks)
                 m_changedSinceWritten.erase(id);
             const bool hadMarks = !m_notSaved.empty();
             m_notSaved.clear();
+            for (const PendingWrite &callback : callbacks) {
+                const bool wanted = callback.show && (!callback.hasContext || callback.context) &&
+                                    (!callback.showSaved || callback.showSaved());
+                if (wanted) {
+                    m_selected = callback.show;
+                    m_view = AppView::viewEntry;
+                }
+            }
             emit changed();
             emit written();
             if (hadMarks)

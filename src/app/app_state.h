@@ -104,11 +104,14 @@ public:
     void showNew();
     void selectEntry(const EntryPtr &entry);
     // Puts `entry` in place of the entry with its id (an edited entry keeps its position) or at
-    // the top, selects it, shows the viewer, writes the file and then notifies. A failed write
-    // keeps the change in memory, sends no notification, emits writeFailed and passes the
-    // reason to `done`. Made while the file is still loading, it waits for the load.
-    // `done` runs only while `context` (when given) still exists.
-    void saveEntry(const EntryPtr &entry, QObject *context = nullptr, WriteDone done = {});
+    // the top and writes the file; once the write went through, selects the entry, shows the
+    // viewer (unless `showSaved` says no by then, or `context` is gone) and notifies. A failed
+    // write keeps the change in memory, leaves the selection and view as they were, sends no
+    // notification, emits writeFailed and passes the reason to `done`. Made while the file is
+    // still loading, it waits for the load. `done` runs only while `context` (when given) still
+    // exists.
+    void saveEntry(const EntryPtr &entry, QObject *context = nullptr, WriteDone done = {},
+                   std::function<bool()> showSaved = {});
     // Removes every entry with `id`; when it was selected, selects the new top entry or shows
     // the welcome panel; writes the file and then notifies (failures as for saveEntry).
     // `id` is taken by value: a reference into the removed entry would dangle.
@@ -146,6 +149,9 @@ private:
         QPointer<QObject> context;
         bool hasContext = false;
         WriteDone done;
+        // A save's entry, shown once the write went through (while `showSaved` agrees).
+        EntryPtr show;
+        std::function<bool()> showSaved;
     };
 
     void finishLoad(quorvel::LoadResult result, std::shared_ptr<quorvel::SearchIndex> index);

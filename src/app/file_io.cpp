@@ -108,6 +108,7 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
         return failure(QString::fromStdString(error.message()), std::move(offers));
     }
     result.name = fileName.left(fileName.size() - extension.size());
+    result.path = path;
     return result;
 }
 

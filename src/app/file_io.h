@@ -17,6 +17,7 @@ struct ImportResult {
     QString content;              // the text: UTF-8, or as its byte order mark or XML declaration says
     quorvel::Format format; // guessed from the file's extension
     QString name;                 // the file name without its extension
+    QString path;                 // the file read
 };
 
 // Why a file could not be imported.

@@ -70,21 +70,6 @@ extern "C" void reportFileChanged(int signal, siginfo_t *info, void *)
     std::signal(signal, SIG_DFL); // another fault: the usual end
 }
 
-void watchMapping(const char *address, std::size_t size, const std::string &name)
-{
-    const std::string message = "quorvel-cli: " + name + ": the file changed while being read\n";
-    if (message.size() > sizeof mappedInput.message)
-        return;
-    message.copy(mappedInput.message, message.size());
-    mappedInput.messageSize = message.size();
-    mappedInput.begin = address;
-    mappedInput.end = address + size;
-    struct sigaction action {};
-    action.sa_sigaction = reportFileChanged;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGBUS, &action, nullptr);
-}
 
 class Mapping {
 public:
@@ -130,6 +115,22 @@ std::optional<InputView> read(int fd, const std::string &name)
 
 } // namespace
 
+void watchMapping(const char *address, std::size_t size, const std::string &name)
+{
+    const std::string message = "quorvel-cli: " + name + ": the file changed while being read\n";
+    if (message.size() > sizeof mappedInput.message)
+        return;
+    message.copy(mappedInput.message, message.size());
+    mappedInput.messageSize = message.size();
+    mappedInput.begin = address;
+    mappedInput.end = address + size;
+    struct sigaction action {};
+    action.sa_sigaction = reportFileChanged;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, nullptr);
+}
+
 std::optional<InputView> readInputView(std::string_view path, const InputDecoding &decoding)
 {
     const bool fromStdin = path.empty() || path == "-";
@@ -167,7 +168,9 @@ std::optional<InputView> readInputView(std::string_view path, const InputDecodin
             input->storage = std::move(text);
         }
     } catch (const FormatError &error) {
-        std::cerr << "quorvel-cli: " << name << ": " << error.message() << '\n';
+        const bool notUtf8 = !decoding.encoding && error.message().starts_with("The text is not valid UTF-8");
+        std::cerr << "quorvel-cli: " << name << ": " << error.message() << (notUtf8 ? decoding.notUtf8Hint : "")
+                  << '\n';
         return std::nullopt;
     }
     return input;

@@ -27,11 +27,16 @@ struct InputView {
 struct InputDecoding {
     std::optional<std::string_view> encoding;
     bool xml = false;
+    std::string_view notUtf8Hint = {}; // added to the message when the text is not UTF-8 and no encoding was given
 };
 
 // Reads the whole input as text (see InputDecoding). On failure prints a message naming the
 // input on standard error and returns none (the caller exits with status 2).
 [[nodiscard]] std::optional<Input> readInput(std::string_view path);
 [[nodiscard]] std::optional<InputView> readInputView(std::string_view path, const InputDecoding &decoding = {});
+
+// Turns a SIGBUS in the mapped file [address, address + size) (another program truncated it)
+// into the message "the file changed while being read" and status 2.
+void watchMapping(const char *address, std::size_t size, const std::string &name);
 
 } // namespace quorvel::cli

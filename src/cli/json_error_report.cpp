@@ -50,9 +50,16 @@ void reportJsonError(std::string_view name, std::string_view fileText, std::stri
         return;
     }
     const auto readStart = static_cast<std::size_t>(readText.data() - fileText.data());
-    const std::size_t at = readStart + byteOffsetOfUtf16(readText, *offset);
+    const std::size_t at = readStart + std::min(*offset, readText.size());
+    reportJsonErrorAt(name, fileText, at, textPositionOfByte(fileText, at), message);
+}
+
+void reportJsonErrorAt(std::string_view name, std::string_view fileText, std::size_t at, TextPosition position,
+                       std::string_view message)
+{
+    std::string report(name);
+    at = std::min(at, fileText.size());
     const std::size_t lineStart = at == 0 ? 0 : fileText.rfind('\n', at - 1) + 1; // npos + 1 == 0
-    const TextPosition position = textPositionOfByte(fileText, at);
     report.append(":").append(std::to_string(position.line)).append(":").append(std::to_string(position.column));
     report.append(": ").append(message).append("\n");
 

@@ -23,9 +23,9 @@ public:
     }
 };
 
-// A JSON syntax error: the message and the offset, in UTF-16 code units of the text that was
-// read, of the first character that cannot continue a valid text (the text's length when the
-// text ends too early).
+// A JSON syntax error: the message and the byte offset, in the text that was read, of the first
+// character that cannot continue a valid text (the text's length when the text ends too early).
+// Line and column are computed where the error is shown (core/text/text_position.h).
 class JsonSyntaxError : public FormatError {
 public:
     JsonSyntaxError(const std::string &message, std::optional<std::size_t> offset)

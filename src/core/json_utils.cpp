@@ -25,9 +25,9 @@ JsonValidationResult validationOf(const JsonSyntaxError &error, std::string_view
 {
     const std::string_view t = trimmedText;
     JsonValidationResult result{false, error.message(), error.offset(), std::nullopt, std::nullopt};
-    if (!error.offset() || *error.offset() > utf16Length(t))
+    if (!error.offset() || *error.offset() > t.size())
         return result;
-    const TextPosition position = textPositionOfByte(t, byteOffsetOfUtf16(t, *error.offset()));
+    const TextPosition position = textPositionOfByte(t, *error.offset());
     result.line = position.line;
     result.column = position.column;
     return result;

@@ -14,7 +14,7 @@ namespace quorvel {
 struct JsonValidationResult {
     bool isValid = false;
     std::optional<std::string> error;
-    std::optional<std::size_t> offset; // UTF-16 code units in the trimmed text
+    std::optional<std::size_t> offset; // bytes into the trimmed text
     std::optional<std::size_t> line;   // 1-based
     std::optional<std::size_t> column; // 1-based, UTF-16 code units
     friend bool operator==(const JsonValidationResult &, const JsonValidationResult &) = default;

@@ -249,7 +249,8 @@ private slots:
         QCOMPARE(reported, failed.first().first().toString());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(state.entries().size(), 1u);
-        QCOMPARE(state.selected(), entry);
+        // Not stored, so not shown: the editor that saved it stays.
+        QVERIFY(!state.selected());
         // Marked as existing only in memory, with the reason.
         QCOMPARE(state.notSavedReason(entry->id()), std::optional<QString>(reported));
 

@@ -17,6 +17,7 @@
 #include "viewer/view_entry_header.h"
 #include "viewer/view_entry_panel.h"
 #include "widgets/overlay_dialog.h"
+#include "widgets/snack_bar.h"
 
 using namespace testing_support;
 
@@ -209,6 +210,39 @@ private slots:
         QCOMPARE(editor->editor()->text(), QStringLiteral("{\"mine\": 1}"));
         WindowFixture::answer(f.question(), QStringLiteral("Discard"));
         QCOMPARE(editor->editor()->text(), QStringLiteral("[1]"));
+    }
+
+    // An opened file that was not edited is replaced by the next one without a question; an edit
+    // brings the question back; a file that cannot be read is reported first and changes nothing.
+    void handedOverFileReplacesAnUneditedOpenedFile()
+    {
+        WindowFixture f(m_file);
+        const QString first = QDir(m_home.path()).filePath(QStringLiteral("first.json"));
+        const QString second = QDir(m_home.path()).filePath(QStringLiteral("second.yaml"));
+        writeFile(first, "[1]");
+        writeFile(second, "a: 1\n");
+        f.window->openFiles({first});
+        auto *editor = qobject_cast<EntryEditorPanel *>(f.window->rightPanel());
+        QVERIFY(editor);
+        QCOMPARE(editor->editor()->text(), QStringLiteral("[1]"));
+        f.window->openFiles({second});
+        QVERIFY(!f.question());
+        QCOMPARE(editor->editor()->text(), QStringLiteral("a: 1\n"));
+        QCOMPARE(nameField(editor)->text(), QStringLiteral("first")); // a name, once given, stays
+
+        for (const QString &unreadable : {QDir(m_home.path()).filePath(QStringLiteral("missing.json")), m_home.path()}) {
+            f.window->openFiles({unreadable});
+            QVERIFY(!f.question());
+            QVERIFY(SnackBar::current(f.window.get()));
+            QVERIFY(SnackBar::current(f.window.get())->text().startsWith(QStringLiteral("Could not read ")));
+            QCOMPARE(editor->editor()->text(), QStringLiteral("a: 1\n"));
+        }
+
+        editor->editor()->setPlainText(QStringLiteral("a: 2\n"));
+        f.window->openFiles({first});
+        QVERIFY(f.question());
+        WindowFixture::answer(f.question(), QStringLiteral("Keep editing"));
+        QCOMPARE(editor->editor()->text(), QStringLiteral("a: 2\n"));
     }
 
     void closingTheWindowAsksFirst()

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -25,6 +26,7 @@
 #include "editor/read_only_source.h"
 #include "fake_platform_services.h"
 #include "jobs/large_text.h"
+#include "settings/settings.h"
 #include "textview/json_syntax_view.h"
 #include "textview/plain_text_view.h"
 #include "tree/json_output_tree.h"
@@ -806,6 +808,74 @@ private slots:
         QTRY_VERIFY(!f.panel->isBusy());
         QVERIFY(!f.panel->output());
         QCOMPARE(f.status(), QString());
+    }
+
+    // "Recent files" offers what was imported, and choosing one imports it again.
+    void recentFilesImportAgain()
+    {
+        const QString file = m_home.filePath(QStringLiteral("recent%1.yaml").arg(m_run));
+        writeFile(file, "a: 1\n");
+        Fixture f(entriesFile());
+        f.panel->importPath(file);
+        auto *menu = f.panel->findChild<QMenu *>(QStringLiteral("recentFilesMenu"));
+        QVERIFY(menu);
+        QVERIFY(f.panel->findChild<QWidget *>(QStringLiteral("recentFilesButton"))->isVisibleTo(f.panel));
+        QCOMPARE(menu->actions().first()->text(), QFileInfo(file).fileName());
+        f.panel->editor()->setPlainText(QString());
+        menu->actions().first()->trigger();
+        QCOMPARE(f.panel->editor()->text(), QStringLiteral("a: 1\n"));
+        QCOMPARE(f.panel->source(), Format::yaml);
+    }
+
+    // At the window's first size the source column is at least as wide as the output; where the
+    // user drags the divider is where the next editor opens it.
+    void dividerSplitsEvenlyAndIsRemembered()
+    {
+        int dragged = 0;
+        {
+            Fixture f(entriesFile());
+            auto *split = f.panel->findChild<QSplitter *>(QStringLiteral("editorSplit"));
+            QVERIFY(split);
+            QTRY_VERIFY(split->sizes().value(0) > 0);
+            QVERIFY(split->sizes()[0] >= split->sizes()[1]);
+            QSplitterHandle *handle = split->handle(1);
+            const QPoint middle = handle->rect().center();
+            QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+            QTest::mouseMove(handle, middle - QPoint(120, 0));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(120, 0));
+            QTRY_VERIFY(split->sizes()[0] < split->sizes()[1] - 100);
+            dragged = split->sizes()[0];
+        }
+        Fixture again(entriesFile());
+        auto *split = again.panel->findChild<QSplitter *>(QStringLiteral("editorSplit"));
+        QTRY_VERIFY(std::abs(split->sizes()[0] - dragged) <= 2);
+        appSettings().setEditorShare(500); // the other tests start from the first split
+    }
+
+    // Save stores the text the editor held at Save: typing while a large text is written is not
+    // counted as saved, and the edit dialog stays open with it.
+    void typingDuringALargeSaveIsNotCountedAsSaved()
+    {
+        Fixture f(entriesFile(), {}, true);
+        QString big = QStringLiteral("[");
+        while (big.size() < kLargeText)
+            big += QStringLiteral("{\"key\": \"value\", \"n\": 12345},");
+        big += QStringLiteral("null]");
+        f.name()->setText(QStringLiteral("big"));
+        f.panel->editor()->replaceText(big);
+        QTRY_VERIFY(!f.panel->isBusy());
+        QSignalSpy saved(f.panel, &EntryEditorPanel::saved);
+        f.panel->save();
+        QVERIFY(f.panel->isBusy()); // the pretty text is made on a worker
+        QTextCursor cursor(f.panel->editor()->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral(" "));
+        QTRY_COMPARE(saved.size(), 1);
+        QVERIFY(testing_support::waitForWrites(f.state));
+        QCOMPARE(f.state.entries().front()->rawJson(), quorvel::prettyPrintJson(big.toStdString()));
+        QCOMPARE(f.closeCalls, 0);
+        QVERIFY(f.panel->hasUnsavedChanges());
+        QCOMPARE(f.panel->editor()->text(), big + QStringLiteral(" "));
     }
 
     // A large text lands where a small one would: opened or imported, the caret and the view are

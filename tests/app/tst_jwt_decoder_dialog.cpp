@@ -26,16 +26,16 @@
 
 Q_DECLARE_METATYPE(theme::Accent)
 
-using quorvel::JwtInstant;
+using quorvel::Instant;
 using quorvel::testing::makeToken;
 
 namespace {
 
 constexpr std::int64_t kNow = 1'750'000'000;
 
-JwtInstant pinnedNow()
+Instant pinnedNow()
 {
-    return JwtInstant(std::chrono::seconds(kNow));
+    return Instant(std::chrono::seconds(kNow));
 }
 
 QString token(const QString &header, const QString &payload, const QString &signature = QStringLiteral("c2ln"))
@@ -263,7 +263,7 @@ void TestJwtDecoderDialog::badges_data()
     QTest::newRow("exp beyond dates") << R"({"alg":7})"
                                       << R"({"exp":1e300})"
                                       << "7"
-                                      << "No expiry" << grey;
+                                      << "Expiry out of range" << red;
 }
 
 void TestJwtDecoderDialog::badges()

@@ -18,6 +18,7 @@
 #include "editor/code_editor.h"
 #include "editor/entry_editor_panel.h"
 #include "entries/entry_list_model.h"
+#include "entries/entry_list_view.h"
 #include "entries/left_pane.h"
 #include "find/find_bar.h"
 #include "find/text_navigator.h"
@@ -103,6 +104,33 @@ private slots:
         setUpProgramTest(m_home);
     }
 
+    // A failed save leaves the editor on screen; a later change (a retry that goes through, or
+    // another program's change taken in) does not replace it, and what was typed since stays.
+    void editsAfterAFailedSaveSurviveALaterChange()
+    {
+        const QString blocker = m_home.filePath(QStringLiteral("blocker-save"));
+        writeFile(blocker, "not a folder");
+        WindowFixture f(blocker + QStringLiteral("/quorvel_entries.json"));
+        f.state->showNew();
+        auto *editor = qobject_cast<EntryEditorPanel *>(f.window->rightPanel());
+        QVERIFY(editor);
+        editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("n"));
+        editor->editor()->setPlainText(QStringLiteral("{}"));
+        QSignalSpy failed(f.state.get(), &AppState::writeFailed);
+        editor->save();
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(f.state->view(), AppView::newJson);
+        editor->editor()->setPlainText(QStringLiteral("{\"typed\": \"since\"}"));
+
+        QVERIFY(QFile::remove(blocker));
+        QSignalSpy written(f.state.get(), &AppState::written);
+        f.state->retryWrite();
+        QTRY_COMPARE(written.count(), 1);
+        QCOMPARE(f.window->rightPanel(), editor);
+        QCOMPARE(editor->editor()->text(), QStringLiteral("{\"typed\": \"since\"}"));
+        QVERIFY(editor->hasUnsavedChanges());
+    }
+
     void init()
     {
         m_file = QDir(m_home.path()).filePath(QStringLiteral("Documents/Quorvel/quorvel_entries.json"));
@@ -185,6 +213,24 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QTest::keyClick(f.window.get(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(f.state->view(), AppView::newJson);
+    }
+
+    // The focus goes where the user works next: into the editor after New, to the saved entry in
+    // the list after Save.
+    void focusFollowsNewAndSave()
+    {
+        WindowFixture f(m_file, twoEntries());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClick(f.window.get(), Qt::Key_N, Qt::ControlModifier);
+        auto *editor = qobject_cast<EntryEditorPanel *>(f.window->rightPanel());
+        QVERIFY(editor);
+        QTRY_COMPARE(QApplication::focusWidget(), editor->editor());
+
+        editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->setText(QStringLiteral("saved"));
+        editor->editor()->setPlainText(QStringLiteral("{}"));
+        editor->save();
+        QTRY_COMPARE(f.rightPanelName(), QStringLiteral("ViewEntryPanel"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.window->leftPane()->list()));
     }
 
     void ctrlFFocusesTheSearch()

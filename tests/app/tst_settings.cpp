@@ -53,6 +53,21 @@ private slots:
         QVERIFY(!next.wordWrap());
     }
 
+    // The last ten files, newest first, each once, kept for the next start.
+    void recentFilesKeepTheLastTen()
+    {
+        Settings settings;
+        for (int i = 0; i < 12; ++i)
+            settings.addRecentFile(m_home->filePath(QStringLiteral("f%1.json").arg(i)));
+        settings.addRecentFile(m_home->filePath(QStringLiteral("f5.json")));
+        const QStringList files = Settings().recentFiles();
+        QCOMPARE(files.size(), Settings::kRecentFiles);
+        QCOMPARE(files.first(), m_home->filePath(QStringLiteral("f5.json")));
+        QCOMPARE(files.count(m_home->filePath(QStringLiteral("f5.json"))), 1);
+        QCOMPARE(files[1], m_home->filePath(QStringLiteral("f11.json")));
+        QVERIFY(!files.contains(m_home->filePath(QStringLiteral("f1.json"))));
+    }
+
     // Read once: a value written behind the object's back shows only after reload().
     void readOnce()
     {

@@ -78,7 +78,7 @@ TEST(CliConvert, FailuresGoToStandardError)
          "<a>",
          "-: Invalid XML: Element <a> opened at line 1 is not closed (found the end of the text at line 1, column "
          "4)\n"},
-        {{"convert", "--to", "yaml"}, "{\"a\" 1}", "-:1:6: Unexpected character\n{\"a\" 1}\n     ^\n"},
+        {{"convert", "--to", "yaml"}, "{\"a\" 1}", "-:1:6: Expected : after the member name\n{\"a\" 1}\n     ^\n"},
     };
     for (const auto &[args, input, error] : cases) {
         const CliResult result = runCli(args, input);
@@ -91,7 +91,7 @@ TEST(CliConvert, FailuresGoToStandardError)
         const CliResult infinite = runCli({"convert", "--from", "yaml", "--to", to}, "a: [1, 2]\nx: .inf");
         EXPECT_EQ(infinite.status, 1);
         EXPECT_EQ(infinite.out, "");
-        EXPECT_EQ(infinite.err, "-: Cannot write Infinity as JSON\n");
+        EXPECT_EQ(infinite.err, "-: Cannot write Infinity as JSON at line 2, column 4\n");
     }
 
     for (const std::vector<std::string> &args :

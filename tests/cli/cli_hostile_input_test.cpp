@@ -74,7 +74,8 @@ TEST(CliHostileInput, AFileTruncatedWhileReadIsReportedNotACrash)
     const std::string file = dir.write("big.json", big);
     const int null = open("/dev/null", O_WRONLY);
     bool truncated = false;
-    const Ended ended = runWith({"format", file}, null, [] {}, nullptr, [&](pid_t pid) {
+    // Sorted keys need the whole document, which is mapped (plain format streams a large file).
+    const Ended ended = runWith({"format", "--sort-keys", file}, null, [] {}, nullptr, [&](pid_t pid) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds{30};
         while (!truncated && std::chrono::steady_clock::now() < giveUp) {
             if (maps(pid, file))

@@ -61,8 +61,8 @@ TEST(CliJson, InvalidInputIsReportedWithLineColumnAndCaret)
         std::string input;
         std::string report;
     } cases[] = {
-        {"{\n  \"a\": 1,\n}", "-:3:1: Unexpected character\n}\n^\n"},
-        {"\n\n  [1,,2]\r\n", "-:3:6: Unexpected character\n  [1,,2]\n     ^\n"},
+        {"{\n  \"a\": 1,\n}", "-:3:1: Trailing commas are not allowed in JSON (Auto-fix removes them)\n}\n^\n"},
+        {"\n\n  [1,,2]\r\n", "-:3:6: Expected a value\n  [1,,2]\n     ^\n"},
         {R"({"a": 1)", "-:1:8: Unexpected end of input\n{\"a\": 1\n       ^\n"},
         {"[\"\xF0\x9F\x98\x80\xE6\x97\xA5\", x]",
          "-:1:9: Unexpected character\n[\"\xF0\x9F\x98\x80\xE6\x97\xA5\", x]\n         ^\n"},

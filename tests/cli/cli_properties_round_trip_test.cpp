@@ -36,7 +36,7 @@ TEST(CliPropertiesRoundTrip, JavaReadsTheWrittenFileAsTheOriginal)
     const std::filesystem::path fixtures = std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests/fixtures/properties";
     ScratchDir dir;
     std::vector<std::string> pairs = {(std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests/tools/PropertiesEqual.java")};
-    for (const char *name : {"log4j.properties", "logging.properties", "application.properties"}) {
+    for (const char *name : {"log4j.properties", "logging.properties", "application.properties", "values.properties"}) {
         const std::string original = (fixtures / name).string();
         const CliResult json = runCli({"convert", "--to", "json", original});
         ASSERT_EQ(json.status, 0) << name << json.err;

@@ -71,6 +71,12 @@ const std::vector<Case> &cases()
         {"n", R"({"a": 1e21})", "E+21", "value: 1e+21"},
         {"n", R"([123456789012345678901234567890])", "7890", "value: 123456789012345678901234567890"},
         {"n", R"(["Émile Zola"])", "émile", "value: Émile Zola"},
+        // Accents and case alike are ignored, on either side.
+        {"n", R"({"city": "Köln"})", "koln", "value: Köln"},
+        {"n", R"({"city": "Koln"})", "KÖLN", "value: Koln"},
+        {"n", R"({"Straße": 1})", "strasse", "none"},
+        {"n", R"(["São Paulo"])", "sao p", "value: São Paulo"},
+        {"n", R"(["한국어"])", "국", "value: 한국어"},
         {"n", R"("escaped \"quote\" and \u00C9")", "\"quote\" and é", "value: escaped \"quote\" and É"},
         // The 32-unit cut, never inside a surrogate pair.
         {"n", R"(["0123456789abcdefghijklmnopqrstuvwxyzABCD"])", "xyz", "value: 0123456789abcdefghijklmnopqrstuv…"},

@@ -130,7 +130,7 @@ TEST(EntriesWriters, AWriterThatCannotGetTheLockSaysSoAndKeepsTheFile)
     const fs::path file = dir.path() / "quorvel_entries.json";
     StorageService storage(file);
     (void)storage.loadAll();
-    storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("kept", "{}"))});
+    storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("kept", "{}", systemNow()))});
     const std::string before = readFile(file);
 
     auto other = FileLock::acquire(file, std::chrono::milliseconds{0});
@@ -138,7 +138,7 @@ TEST(EntriesWriters, AWriterThatCannotGetTheLockSaysSoAndKeepsTheFile)
     EXPECT_TRUE(FileLock::isHeld(file));
     storage.setLockPatience(std::chrono::milliseconds{50});
     try {
-        storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("late", "{}"))});
+        storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("late", "{}", systemNow()))});
         FAIL() << "the write went through a held lock";
     } catch (const StorageError &error) {
         EXPECT_EQ(std::string(error.what()), "Could not write the entries file " + file.string() +
@@ -147,7 +147,7 @@ TEST(EntriesWriters, AWriterThatCannotGetTheLockSaysSoAndKeepsTheFile)
     EXPECT_EQ(readFile(file), before);
     other.reset();
     EXPECT_FALSE(FileLock::isHeld(file));
-    EXPECT_NO_THROW(storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("late", "{}"))}));
+    EXPECT_NO_THROW(storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("late", "{}", systemNow()))}));
 }
 
 TEST(EntriesWriters, OnlyTheUserReadsTheEntriesAndStricterPermissionsStay)
@@ -159,7 +159,7 @@ TEST(EntriesWriters, OnlyTheUserReadsTheEntriesAndStricterPermissionsStay)
     const mode_t oldMask = ::umask(022);
     StorageService storage(file);
     (void)storage.loadAll();
-    storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("one", "{}"))});
+    storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("one", "{}", systemNow()))});
     EXPECT_EQ(permissionsOf(folder), 0700u);
     EXPECT_EQ(permissionsOf(file), 0600u);
     EXPECT_EQ(permissionsOf(lockFileFor(file)), 0600u);
@@ -167,7 +167,7 @@ TEST(EntriesWriters, OnlyTheUserReadsTheEntriesAndStricterPermissionsStay)
     // Permissions the user chose are theirs: a replaced file keeps its own, a folder is left.
     ::chmod(file.c_str(), 0200 | 0400 | 0040);
     ::chmod(folder.c_str(), 0750);
-    storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("two", "{}"))});
+    storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("two", "{}", systemNow()))});
     EXPECT_EQ(permissionsOf(file), 0640u);
     EXPECT_EQ(permissionsOf(folder), 0750u);
     ::umask(oldMask);

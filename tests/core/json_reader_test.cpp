@@ -37,7 +37,7 @@ std::optional<Failure> failureOf(std::string_view text)
     return std::nullopt;
 }
 
-TEST(JsonReader, RejectsWithMessageAndUtf16Offset)
+TEST(JsonReader, RejectsWithMessageAndByteOffset)
 {
     const struct {
         std::string text;
@@ -48,17 +48,24 @@ TEST(JsonReader, RejectsWithMessageAndUtf16Offset)
         {"   ", "Unexpected end of input", 3},
         {"{", "Unexpected end of input", 1},
         {R"({"a": 1)", "Unexpected end of input", 7},
-        {"[1,]", "Unexpected character", 3},
-        {"{\"a\":1,}", "Unexpected character", 7},
-        {"[1 2]", "Unexpected character", 3},
-        {R"({"a" 1})", "Unexpected character", 5},
-        {R"({"a":1 "b":2})", "Unexpected character", 7},
-        {"{a:1}", "Unexpected character", 1},
-        {"'x'", "Unexpected character", 0},
+        {"[1,]", "Trailing commas are not allowed in JSON (Auto-fix removes them)", 3},
+        {"{\"a\":1,}", "Trailing commas are not allowed in JSON (Auto-fix removes them)", 7},
+        {"{\"a\":}", "Expected a value", 5},
+        {"[1 2]", "Expected , or ] after the element", 3},
+        {R"({"a" 1})", "Expected : after the member name", 5},
+        {R"({"a":1 "b":2})", "Expected , or } after the member", 7},
+        {"{a:1}", "Expected a member name in double quotes", 1},
+        {"{'a':1}", "Single quotes are not allowed in JSON: texts and member names take double quotes", 1},
+        {"{\"a\":'x'}", "Single quotes are not allowed in JSON: texts and member names take double quotes", 5},
+        {"{\"a\": 1 // note\n}", "Comments are not allowed in JSON (Auto-fix removes them)", 8},
+        {"[1, /* two */ 2]", "Comments are not allowed in JSON (Auto-fix removes them)", 4},
+        {"{\"a\": 1}}", "Unexpected character", 8},
+        {"'x'", "Single quotes are not allowed in JSON: texts and member names take double quotes", 0},
         {"[1] x", "Unexpected character", 4},
         {"1 2", "Unexpected character", 2},
-        {"/* c */ 1", "Unexpected character", 0},
-        {"[1,,2]", "Unexpected character", 3},
+        {"/* c */ 1", "Comments are not allowed in JSON (Auto-fix removes them)", 0},
+        {"1 // c", "Comments are not allowed in JSON (Auto-fix removes them)", 2},
+        {"[1,,2]", "Expected a value", 3},
         {"NaN", "Unexpected character", 0},
         {"-Infinity", "Invalid number", 1},
         {"+1", "Unexpected character", 0},
@@ -96,8 +103,8 @@ TEST(JsonReader, RejectsWithMessageAndUtf16Offset)
         {R"("\uDC00\uD800")", "Unpaired surrogate in string", 1},
         {R"("\uD800\u0041")", "Unpaired surrogate in string", 1},
         {R"("\uD800x")", "Unpaired surrogate in string", 1},
-        {"[\"\xF0\x9F\x98\x80\", x]", "Unexpected character", 7}, // 😀 counts two
-        {"\"\xC3\xA9\xFF\"", "Invalid UTF-8", 2},
+        {"[\"\xF0\x9F\x98\x80\", x]", "Unexpected character", 9}, // 😀 is four bytes
+        {"\"\xC3\xA9\xFF\"", "Invalid UTF-8", 3},
         {"\"\xED\xA0\x80\"", "Invalid UTF-8", 1},
         {"\"\xC3", "Invalid UTF-8", 1},
         {"\xC3\xA9", "Unexpected character", 0},

@@ -30,13 +30,13 @@ TEST(ValidateJson, PositionsBelongToTheTrimmedText)
         std::string error;
         std::size_t offset, line, column;
     } cases[] = {
-        {"{\n  \"a\": 1,\n}", "Unexpected character", 12, 3, 1},
+        {"{\n  \"a\": 1,\n}", "Trailing commas are not allowed in JSON (Auto-fix removes them)", 12, 3, 1},
         {R"({"a": 1)", "Unexpected end of input", 7, 1, 8},
-        {"[1, 2,, 3]", "Unexpected character", 6, 1, 7},
-        {"\n\n  [1,,]", "Unexpected character", 3, 1, 4},
+        {"[1, 2,, 3]", "Expected a value", 6, 1, 7},
+        {"\n\n  [1,,]", "Expected a value", 3, 1, 4},
         {"[\r\n  x]", "Unexpected character", 5, 2, 3},
-        {"[\n\"\xF0\x9F\x98\x80\" x]", "Unexpected character", 7, 2, 6},
-        {"[1,\n", "Unexpected end of input", 3, 1, 4}, // the line feed is trimmed away
+        {"[\n\"\xF0\x9F\x98\x80\" x]", "Expected , or ] after the element", 9, 2, 6}, // offsets in bytes
+        {"[1,\n", "Unexpected end of input", 3, 1, 4},                                // the line feed is trimmed away
     };
     for (const auto &[text, error, offset, line, column] : cases) {
         const JsonValidationResult result = validateJson(text);
@@ -76,7 +76,7 @@ TEST(PrettyPrintJson, RaisesTheReadersError)
         (void)prettyPrintJson("  [1,]");
         FAIL() << "no error";
     } catch (const JsonSyntaxError &error) {
-        EXPECT_EQ(error.message(), "Unexpected character");
+        EXPECT_EQ(error.message(), "Trailing commas are not allowed in JSON (Auto-fix removes them)");
         EXPECT_EQ(error.offset(), 3u);
     }
     EXPECT_THROW((void)prettyPrintJson("   "), JsonSyntaxError);

@@ -53,9 +53,9 @@ JwtDecodeResult tokenWithPayload(const std::string &payload, const std::string &
     return result.value_or(JwtDecodeResult{});
 }
 
-JwtInstant at(std::int64_t seconds, std::int64_t micros = 0)
+Instant at(std::int64_t seconds, std::int64_t micros = 0)
 {
-    return JwtInstant(std::chrono::seconds(seconds) + std::chrono::microseconds(micros));
+    return Instant(std::chrono::seconds(seconds) + std::chrono::microseconds(micros));
 }
 
 TEST_F(JwtDates, OnlyNumbersWithinTheDateRangeGiveAnExpiry)
@@ -179,15 +179,15 @@ TEST(RelativeTime, TruncatesToTheLargestUnitBelowItsLimit)
         {729 * day, "in 1y"},
         {730 * day, "in 2y"},
     };
-    const JwtInstant now = at(1700000000, 123'456);
+    const Instant now = at(1700000000, 123'456);
     for (const auto &[micros, text] : cases)
         EXPECT_EQ(relativeTime(now + std::chrono::microseconds(micros), now), text) << micros;
 }
 
 TEST(RelativeTime, SpansTheWholeDateRangeFromAnyNow)
 {
-    const JwtInstant latest = at(8640000000000);
-    const JwtInstant earliest = at(-8640000000000);
+    const Instant latest = at(8640000000000);
+    const Instant earliest = at(-8640000000000);
     EXPECT_EQ(relativeTime(latest, earliest), "in 547945y");
     EXPECT_EQ(relativeTime(earliest, latest), "547945y ago");
 }

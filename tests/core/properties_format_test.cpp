@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/format_error.h"
+#include "core/formats/conversion_warning.h"
 #include "core/formats/number_reading.h"
 #include "core/formats/properties_format.h"
 #include "core/json/json_reader.h"
@@ -53,6 +54,37 @@ TEST(PropertiesWriter, FlattensObjectsAndArrays)
     EXPECT_EQ(propertiesOf(" {} "), kHeader);
 }
 
+// Versions and codes written from JSON come back as the texts they were; what properties cannot
+// hold is told, at its place in the JSON.
+TEST(PropertiesWriter, TextsReadBackAsTextsAndWhatIsLostIsTold)
+{
+    const std::string json =
+        R"({"python": "3.10", "zip": "007", "port": "8080", "on": "true", "none": {}, "list": [""]})";
+    ConversionWarnings warnings;
+    const std::string written = jsonToProperties(json, &warnings);
+    EXPECT_EQ(readProperties(written),
+              parseJson(R"({"python": "3.10", "zip": "007", "port": 8080, "on": true, "list[0]": null})"));
+    const ConversionWarnings expected = {
+        {33, "The text \"8080\" reads back from properties as a number"},
+        {49, "The text \"true\" reads back from properties as a boolean"},
+        {63, "Properties cannot hold an empty object: \"none\" is left out"},
+        {84, "The text \"\" reads back from properties as null"},
+    };
+    EXPECT_EQ(warnings, expected);
+}
+
+TEST(PropertiesReader, WarnsWhereAKeyReplacesAnEarlierOne)
+{
+    ConversionWarnings warnings;
+    EXPECT_EQ(propertiesToJson("a=1\nb.c=2\n\n  b.c = 3\na=4", &warnings),
+              "{\n  \"a\": 4,\n  \"b\": {\n    \"c\": 3\n  }\n}");
+    const ConversionWarnings expected = {
+        {13, "The key \"b.c\" replaces the value an earlier line gave it"},
+        {21, "The key \"a\" replaces the value an earlier line gave it"},
+    };
+    EXPECT_EQ(warnings, expected);
+}
+
 TEST(PropertiesWriter, RootMustBeAnObject)
 {
     for (const char *json : {"[1,2]", "\"x\"", "5", "true", "null"}) {
@@ -73,7 +105,13 @@ TEST(PropertiesReader, ReadsLinesAndInfersValues)
     } cases[] = {
         {"# c\n   # c\n! c\n\n", "{}"},
         {"a=007\nb=1e3\nc=TRUE\nd=0x1F\ne=1_000\nf=true\ng=\nh=-0x10\ni= 1.5 ",
-         R"({"a": 7, "b": 1000.0, "c": "TRUE", "d": 31, "e": "1_000", "f": true, "g": null, "h": -16, "i": 1.5})"},
+         R"({"a": "007", "b": "1e3", "c": "TRUE", "d": "0x1F", "e": "1_000", "f": true, "g": null, "h": "-0x10", "i": 1.5})"},
+        // A number only when written back it is the same text: versions, codes and ids stay texts.
+        {"python=3.10\nlow=0.10\nbig=12345678901234567890\nmask=0x1f070000\nall=0xFFFFFFFFFFFFFFFF\nz=-0\n"
+         "nan=NaN\ninf=-Infinity\nport=8080\nratio=2.5\nneg=-12\nsmall=1.0E-7\nf=1.0e-7",
+         R"({"python": "3.10", "low": "0.10", "big": 12345678901234567890, "mask": "0x1f070000",
+             "all": "0xFFFFFFFFFFFFFFFF", "z": "-0", "nan": "NaN", "inf": "-Infinity", "port": 8080,
+             "ratio": 2.5, "neg": -12, "small": "1.0E-7", "f": "1.0e-7"})"},
         {"a:b\nc = d = e\nf\tg\nh   i j\nk : = l\nm=#n",
          R"({"a": "b", "c": "d = e", "f": "g", "h": "i j", "k": "= l", "m": "#n"})"},
         {"a\\=b=c\nd\\:e\\ f:g\nh\\#i=1", R"({"a=b": "c", "d:e f": "g", "h#i": 1})"},
@@ -159,12 +197,11 @@ TEST(PropertiesReader, KeysDeeperThanTheLimitKeepTheirRestAsOneNameAndNonFiniteN
     EXPECT_EQ(levels, 1000);
     EXPECT_EQ(jsonToProperties(propertiesToJson("x=1\n" + deep + "=1")),
               std::string(kHeader) + "\nx=1\n" + deep + "=1");
-    EXPECT_TRUE(std::isinf(readProperties("x=-Infinity").asObject().find("x")->asDouble()));
-    EXPECT_THROW((void)propertiesToJson("x=NaN"), FormatError);
+    EXPECT_EQ(propertiesToJson("x=NaN\ny=-Infinity"), "{\n  \"x\": \"NaN\",\n  \"y\": \"-Infinity\"\n}");
 }
 
 // A lone \uD800 once became U+FFFD silently; every reader now refuses half a surrogate pair.
-TEST(PropertiesReader, RefusesHalfOfASurrogatePair)
+TEST(PropertiesReader, RefusesHalfOfASurrogatePairAndMalformedEscapes)
 {
     const struct {
         const char *text;
@@ -175,6 +212,12 @@ TEST(PropertiesReader, RefusesHalfOfASurrogatePair)
         {"k\\uD83D=v", "Unpaired surrogate \\uD83D on line 1"},
         {"a=\\uD83D\\uD83D\\uDE00", "Unpaired surrogate \\uD83D on line 1"},
         {"a=\\uDE00\\uD83D", "Unpaired surrogate \\uDE00 on line 1"},
+        // java.util.Properties refuses these too ("Malformed \uxxxx encoding").
+        {"a=1\nb=\\u00G1", "Malformed \\uXXXX escape \"\\u00G1\" on line 2"},
+        {"a=x\\u12", "Malformed \\uXXXX escape \"\\u12\" on line 1"},
+        {"k\\u=v", "Malformed \\uXXXX escape \"\\u\" on line 1"},
+        {"a=\xE9t\xE9", "The text is not valid UTF-8 at line 1, column 3 (byte 0xE9); properties files are often "
+                        "ISO-8859-1: read it as ISO-8859-1"},
     };
     for (const auto &[text, message] : cases) {
         try {

@@ -64,12 +64,40 @@ TEST(TomlWriter, WritesLinesThenSectionsThenArraysOfSections)
         EXPECT_EQ(tomlOf(json), toml) << json;
 }
 
+// Arrays that mix tables with other values (CloudFormation's "argv": [{"ref": "Region"}, "aws"])
+// are written inline; an array of tables alone stays [[sections]].
+TEST(TomlWriter, WritesArraysThatMixTablesInline)
+{
+    const struct {
+        const char *json;
+        const char *toml;
+    } cases[] = {
+        {R"({"argv": [{"ref": "Region"}, "aws"]})", "argv = [{ref = \"Region\"}, \"aws\"]\n"},
+        {R"({"a": [1, {"b": [{"c": 2}, 3]}], "t": [{"x": 1}]})", "a = [1, {b = [{c = 2}, 3]}]\n\n[[t]]\nx = 1\n"},
+        {R"({"s": {"m": ["x", {}]}})", "\n[s]\nm = [\"x\", {}]\n"},
+    };
+    for (const auto &[json, toml] : cases) {
+        EXPECT_EQ(tomlOf(json), toml) << json;
+        EXPECT_EQ(readToml(tomlOf(json)), parseJson(json)) << json;
+    }
+}
+
+TEST(TomlWriter, WarnsAtTheNullsItCannotHold)
+{
+    const std::string json = "{\n  \"a\": null,\n  \"t\": {\"b\": [1, null]}\n}";
+    ConversionWarnings warnings;
+    EXPECT_EQ(fromJson(json, Format::toml, {.warnings = &warnings}), "# a = null\n\n[t]\nb = [1, \"null\"]\n");
+    const ConversionWarnings expected = {
+        {4, "TOML has no null: the member \"a\" is written as a comment"},
+        {32, "TOML has no null: written as the text \"null\""},
+    };
+    EXPECT_EQ(warnings, expected);
+}
+
 TEST(TomlWriter, RefusesWhatTomlCannotHold)
 {
     EXPECT_EQ(errorOf([] { return tomlOf("[1, 2]"); }), "Root must be an object for TOML format");
     EXPECT_EQ(errorOf([] { return tomlOf("5"); }), "Root must be an object for TOML format");
-    EXPECT_EQ(errorOf([] { return tomlOf(R"({"a": [{"x": 1}, 2]})"); }),
-              "TOML cannot hold the array a: it mixes tables with other values");
     EXPECT_EQ(errorOf([] { return tomlOf(R"({"big": 123456789012345678901234567890})"); }),
               "TOML cannot hold the integer 123456789012345678901234567890: it does not fit 64 bits");
 }
@@ -101,11 +129,7 @@ TEST(TomlWriter, ReadingBackGivesTheSameMembersAndValues)
         testing::RandomDocuments documents(seed, {.maxDepth = 5, .nulls = false});
         const JsonValue document = documents.object();
         std::string toml;
-        try {
-            toml = writeToml(document);
-        } catch (const FormatError &) {
-            continue; // an array that starts with a table and goes on with something else
-        }
+        ASSERT_NO_THROW(toml = writeToml(document)) << "seed " << seed;
         JsonValue back;
         ASSERT_NO_THROW(back = readToml(toml)) << "seed " << seed << "\n" << toml;
         EXPECT_TRUE(sameMembers(back, document)) << "seed " << seed << "\n" << toml;

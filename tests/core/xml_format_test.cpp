@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/format_error.h"
+#include "core/formats/conversion_warning.h"
 #include "core/formats/xml_format.h"
 #include "core/json/json_reader.h"
+#include "core/text/text_decoding.h"
 #include "format_random_documents.h"
 
 namespace quorvel {
@@ -114,11 +116,14 @@ TEST(XmlReader, MapsElementsAttributesAndText)
         {"<r>  </r>", R"("  ")"},
         {"<r a='1'>  </r>", R"({"@a": "1"})"},
         {"<r a='1'> x </r>", R"({"@a": "1", "#text": " x "})"},
-        {"<r>text<c>1</c>more</r>", R"({"c": "1"})"},
-        {"<r a='1'>text<c>1</c></r>", R"({"@a": "1", "c": "1"})"},
+        {"<r>text<c>1</c>more</r>", R"({"c": "1", "#text": "textmore"})"},
+        {"<Set name='war'>\n  <Property name='home'/>/demo.war\n</Set>",
+         R"({"@name": "war", "Property": {"@name": "home"}, "#text": "/demo.war"})"},
+        {"<r a='1'>text<c>1</c></r>", R"({"@a": "1", "c": "1", "#text": "text"})"},
         {"<r><x>1</x><y>2</y><x>3</x><x>4</x></r>", R"({"x": ["1", "3", "4"], "y": "2"})"},
         {"<r xmlns:a='u' xmlns:b='v'><a:k a:id='1' b:id='2'/><b:k/></r>",
-         R"({"@a": "u", "@b": "v", "k": [{"@id": "2"}, ""]})"},
+         R"({"@a": "u", "@b": "v", "k": {"@id": "1", "@b:id": "2"}, "b:k": ""})"},
+        {"<r><a:x>1</a:x><b:x>2</b:x><a:x>3</a:x><b:x>4</b:x></r>", R"({"x": ["1", "3"], "b:x": ["2", "4"]})"},
         {"<r>a<!-- c -->b<![CDATA[<c>]]>&amp;&#x41;<?pi x?></r>", R"("ab<c>&A")"},
         {"<r><n>1</n><b>true</b><z>null</z></r>", R"({"n": "1", "b": "true", "z": "null"})"},
         {"<?xml version='1.0' encoding='ISO-8859-1'?><r>é</r>", R"("é")"},
@@ -128,10 +133,29 @@ TEST(XmlReader, MapsElementsAttributesAndText)
         EXPECT_EQ(readXml(xml), parseJson(json)) << xml;
 }
 
+// Shift_JIS as browsers and python read it: 0x5C and 0x7E are the backslash and the tilde.
+TEST(XmlReader, ShiftJisKeepsTheBackslashAndTheTilde)
+{
+    const auto text =
+        decodeDocument("<?xml version='1.0' encoding='Shift_JIS'?><r>C:\\dir ~x \x82\xA0</r>", true, std::nullopt);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(readXml(*text), JsonValue("C:\\dir ~x \xE3\x81\x82"));
+}
+
+TEST(XmlReader, WarnsWhereTwoNamesAreReadAsOne)
+{
+    ConversionWarnings warnings;
+    const std::string xml = "<r>\n  <a:id>1</a:id>\n  <id>2</id>\n</r>";
+    EXPECT_EQ(readXml(xml), parseJson(R"({"id": ["1", "2"]})"));
+    (void)xmlToJson(xml, &warnings);
+    const ConversionWarnings expected = {{23, "\"id\" and \"a:id\" share the name \"id\": they are read as one"}};
+    EXPECT_EQ(warnings, expected);
+}
+
 TEST(XmlReader, GroupsRepeatedNamesInLargeElements)
 {
     std::string xml = "<r a='1' a:a='2'>";
-    std::string json = R"({"@a": "2", )";
+    std::string json = R"({"@a": "1", "@a:a": "2", )";
     for (int i = 0; i < 40; ++i) {
         xml += "<e" + std::to_string(i) + ">" + std::to_string(i) + "</e" + std::to_string(i) + ">";
         json += "\"e" + std::to_string(i) +

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/format_error.h"
+#include "core/formats/conversion_warning.h"
 #include "core/formats/yaml_format.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
@@ -75,16 +76,54 @@ TEST(YamlReader, ResolvesScalarsByTheCoreSchema)
     EXPECT_TRUE(std::isinf(readYaml("1e999").asDouble()));
 }
 
-TEST(YamlReader, NonFiniteNumbersFailAtTheJsonWriter)
+// Valid YAML that JSON cannot hold: told with the value's place, not as invalid YAML.
+TEST(YamlReader, NonFiniteNumbersFailWithTheirPosition)
 {
-    for (const char *yaml : {"x: .inf", "x: -.Inf", "[.nan]"}) {
-        try {
-            (void)yamlToJson(yaml);
-            ADD_FAILURE() << yaml;
-        } catch (const FormatError &error) {
-            EXPECT_FALSE(error.message().starts_with("Invalid YAML")) << error.message();
-        }
+    const struct {
+        const char *yaml;
+        const char *message;
+    } cases[] = {
+        {"x: .inf", "Cannot write Infinity as JSON at line 1, column 4"},
+        {"a: 1\nb:\n  - -.Inf", "Cannot write -Infinity as JSON at line 3, column 5"},
+        {"\n\n[1, .nan]", "Cannot write NaN as JSON at line 3, column 5"},
+        {"t: !!float .NaN", "Cannot write NaN as JSON at line 1, column 12"},
+    };
+    for (const auto &[yaml, message] : cases)
+        EXPECT_EQ(errorOf(yaml), message) << yaml;
+}
+
+TEST(YamlReader, ReadsEveryDocumentOfAStreamWhenAsked)
+{
+    const struct {
+        const char *yaml;
+        std::size_t documents;
+        const char *json; // every document as an array
+    } cases[] = {
+        {"", 0, "[]"},
+        {"a: 1", 1, R"([{"a": 1}])"},
+        {"---\na: 1\n---\nb: 2\n...\n---\n- x\n", 3, R"([{"a": 1}, {"b": 2}, ["x"]])"},
+        {"kind: A\n---\n---\nkind: B", 3, R"([{"kind": "A"}, null, {"kind": "B"}])"},
+        {"a: 1\n---\nb: [", 2, nullptr},
+    };
+    for (const auto &[yaml, documents, json] : cases) {
+        EXPECT_EQ(countYamlDocuments(yaml), documents) << yaml;
+        if (json)
+            EXPECT_EQ(parseJson(yamlToJson(yaml, YamlDocuments::all)), parseJson(json)) << yaml;
+        else
+            EXPECT_THROW((void)yamlToJson(yaml, YamlDocuments::all), FormatError) << yaml;
     }
+    EXPECT_EQ(errorOf("a: 1\n---\nb: 2"), "Invalid YAML: more than one document at line 2, column 1");
+}
+
+// Keys of different types that share a name become one member: the value written last wins, and
+// the warning says where.
+TEST(YamlReader, WarnsWhereAKeyReplacesAnotherOfTheSameName)
+{
+    ConversionWarnings warnings;
+    EXPECT_EQ(parseJson(yamlToJson("\n1: one\nb: 2\n\"1\": uno\n", YamlDocuments::one, &warnings)),
+              parseJson(R"({"1": "uno", "b": 2})"));
+    const ConversionWarnings expected = {{13, "The key \"1\" replaces an earlier key of the same name"}};
+    EXPECT_EQ(warnings, expected);
 }
 
 TEST(YamlReader, MappingKeysBecomeMemberNames)
@@ -198,13 +237,23 @@ TEST(YamlReader, TellsWhereAnUnclosedCollectionOrQuoteOpened)
         const char *message;
     } cases[] = {
         {"ports: [10, 11",
-         "Invalid YAML: flow sequence [ opened at line 1, column 8 is not closed at line 1, column 15"},
-        {"a: [", "Invalid YAML: flow sequence [ opened at line 1, column 4 is not closed at line 1, column 5"},
-        {"\n\nx: [1, 2", "Invalid YAML: flow sequence [ opened at line 3, column 4 is not closed at line 3, column 9"},
-        {"a: {x: 1", "Invalid YAML: flow mapping { opened at line 1, column 4 is not closed at line 1, column 9"},
+         "Invalid YAML: the flow sequence opened at line 1, column 8 is not closed at line 1, column 15"},
+        {"a: [", "Invalid YAML: the flow sequence opened at line 1, column 4 is not closed at line 1, column 5"},
+        {"\n\nx: [1, 2",
+         "Invalid YAML: the flow sequence opened at line 3, column 4 is not closed at line 3, column 9"},
+        {"a: {x: 1", "Invalid YAML: the flow mapping opened at line 1, column 4 is not closed at line 1, column 9"},
         {"services:\n  web:\n    ports: [10, 11\n    image: x\n",
-         "Invalid YAML: flow sequence [ opened at line 3, column 12 is not closed at line 5, column 1"},
-        {"a: [1, {b: 2", "Invalid YAML: flow mapping { opened at line 1, column 8 is not closed at line 1, column 13"},
+         "Invalid YAML: the flow sequence opened at line 3, column 12 is not closed at line 5, column 1"},
+        {"a: [1, {b: 2",
+         "Invalid YAML: the flow mapping opened at line 1, column 8 is not closed at line 1, column 13"},
+        // The parser meets a key of the block around it first.
+        {"a:\n  b: [1, 2\nc: 3\n",
+         "Invalid YAML: the flow sequence opened at line 2, column 6 is not closed at line 3, column 2"},
+        {"a: [1, {b: 2\nc: 3",
+         "Invalid YAML: the flow mapping opened at line 1, column 8 is not closed at line 2, column 2"},
+        // A mis-indented key is told on its own line, not where the line above it starts its value.
+        {"a: 1\n  b: 2\n", "Invalid YAML: mis-indented key: the line above runs on into it at line 2, column 3"},
+        {"x:\n  - 1\n   y: 2\n", "Invalid YAML: mis-indented key: the line above runs on into it at line 3, column 4"},
         {"a: \"open\nb: 1\n",
          "Invalid YAML: double-quoted scalar not closed on its line: its closing quote is missing, or the lines "
          "after it are not indented enough at line 1, column 4"},
@@ -309,6 +358,25 @@ for source, ours in zip(sys.argv[1::2], sys.argv[2::2]):
         GTEST_SKIP() << "python3 with its yaml module is not available";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(failures, "");
+}
+
+// Shapes that once took many times their size in memory, or were refused as alias bombs
+// without an alias in them.
+TEST(YamlReader, LargeFlowShapesWithoutAliasesAreNotAliasBombs)
+{
+    std::string colons = "[";
+    for (int i = 0; i < 700'000; ++i)
+        colons += ":,";
+    colons += ":]";
+    std::string message;
+    try {
+        (void)yamlToJson(colons);
+    } catch (const FormatError &error) {
+        message = error.message();
+    }
+    EXPECT_EQ(message.find("aliases"), std::string::npos) << message;
+    EXPECT_EQ(parseJson(yamlToJson("[!a,!a]")), parseJson(R"(["", ""])"));
+    EXPECT_EQ(parseJson(yamlToJson("[!a , !b x, !c]")), parseJson(R"(["", "x", ""])"));
 }
 
 TEST(YamlReader, AliasExpansionAndDepthStayWithinBudget)

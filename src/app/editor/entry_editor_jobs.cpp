@@ -46,7 +46,7 @@ void positionInEditorText(quorvel::JsonValidationResult &result, const TrimmedUt
 {
     if (!result.line || !result.offset)
         return;
-    const std::size_t byte = input.leading.size() + quorvel::byteOffsetOfUtf16(input.trimmed, *result.offset);
+    const std::size_t byte = input.leading.size() + *result.offset;
     const quorvel::TextPosition position =
         quorvel::textPositionOfByte(input.utf8, byte);
     result.line = position.line;

@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
 #include <QVBoxLayout>
 
+#include "compare/compare_view.h"
 #include "editor/code_editor.h"
 #include "editor/discard_changes_dialog.h"
 #include "editor/encoding_choice_dialog.h"
@@ -105,14 +107,34 @@ void EntryEditorPanel::buildScreen()
     leftColumn->addWidget(m_status);
     m_outputColumn = new EntryOutputColumn([this] { return m_outcome.output; }, this);
 
+    // The divider between them can be dragged; where the user leaves it is remembered.
     auto *body = new QHBoxLayout;
     body->setContentsMargins(20, 16, 20, 16);
-    body->setSpacing(20);
-    body->addWidget(left, 5);
-    body->addWidget(m_outputColumn, 6);
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("editorSplit"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(20);
+    m_split->addWidget(left);
+    m_split->addWidget(m_outputColumn);
+    applyEditorShare();
+    m_split->handle(1)->setToolTip(QStringLiteral("Drag to share the width between the source and the output"));
+    m_split->handle(1)->setAccessibleName(QStringLiteral("Divider between source and output"));
+    connect(m_split, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = m_split->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > 0)
+            m_app.settings.setEditorShare(sizes.value(0) * 1000 / total);
+    });
+    body->addWidget(m_split);
     column->addLayout(body, 1);
 
     connect(m_sourceColumn, &EntrySourceColumn::importClicked, this, &EntryEditorPanel::importFile);
+    connect(m_sourceColumn, &EntrySourceColumn::recentFileChosen, this, &EntryEditorPanel::importPath);
+    m_sourceColumn->setRecentFiles(m_app.settings.recentFiles());
+    connect(&m_app.settings, &Settings::changed, this, [this](Settings::Key key) {
+        if (key == Settings::Key::recentFiles)
+            m_sourceColumn->setRecentFiles(m_app.settings.recentFiles());
+    });
     connect(m_sourceColumn, &EntrySourceColumn::autoFixClicked, this, &EntryEditorPanel::autoFix);
     connect(m_sourceColumn, &EntrySourceColumn::actionClicked, this, &EntryEditorPanel::process);
     connect(m_sourceColumn, &EntrySourceColumn::formatToEditClicked, this, &EntryEditorPanel::formatToEdit);
@@ -131,9 +153,33 @@ void EntryEditorPanel::buildScreen()
         m_editor->setFocus(Qt::MouseFocusReason);
     });
     connect(m_status, &EntryStatusArea::repairChosen, this, &EntryEditorPanel::goToRepair);
+    connect(m_status, &EntryStatusArea::showChangesClicked, this, [this] {
+        const auto utf8 = [](const QString &text) { return std::make_shared<const std::string>(text.toStdString()); };
+        CompareView::openDialog(this, m_app, {QStringLiteral("Before Auto-fix"), utf8(m_preFixText), quorvel::Format::json},
+                                {QStringLiteral("After Auto-fix"), utf8(sourceText()), quorvel::Format::json},
+                                CompareMode::text);
+    });
     connect(m_outputColumn, &EntryOutputColumn::outputFormatChosen, this, &EntryEditorPanel::chooseOutputFormat);
     connect(m_outputColumn, &EntryOutputColumn::saveClicked, this, &EntryEditorPanel::save);
     connect(m_outputColumn->outputTree(), &JsonOutputTree::changed, this, &EntryEditorPanel::render);
+}
+
+// The remembered share of the width; applied again once the panel is laid out at its real width
+// (before that, the output column's minimum width would skew it).
+void EntryEditorPanel::applyEditorShare()
+{
+    const int share = m_app.settings.editorShare();
+    const int width = m_split->width() - m_split->handleWidth();
+    m_split->setSizes({width * share / 1000, width - width * share / 1000});
+}
+
+void EntryEditorPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_splitShown) {
+        m_splitShown = true;
+        applyEditorShare();
+    }
 }
 
 void EntryEditorPanel::addShortcuts()
@@ -393,7 +439,7 @@ void EntryEditorPanel::importPathAs(const QString &path, const QString &encoding
                 reportImportFailure(read->error());
                 return;
             }
-            applyImport(**read);
+            openImport(**read);
         });
 }
 
@@ -410,7 +456,7 @@ void EntryEditorPanel::reportImportFailure(const ImportFailure &failure)
     });
 }
 
-void EntryEditorPanel::applyImport(const ImportResult &result)
+void EntryEditorPanel::openImport(const ImportResult &result)
 {
     m_source = result.format;
     if (m_source != Format::json)
@@ -419,6 +465,9 @@ void EntryEditorPanel::applyImport(const ImportResult &result)
     setOutcome({});
     if (trimmedText(m_nameField->text()).isEmpty())
         m_nameField->setText(result.name);
+    m_openedText = SavedText{trimmedText(m_nameField->text()), sourceText()};
+    if (!result.path.isEmpty())
+        m_app.settings.addRecentFile(result.path);
     process();
     showSnack(QStringLiteral("Imported ") + result.name, snackSuccess);
 }
@@ -488,16 +537,24 @@ void EntryEditorPanel::commitSave(const QString &name, const QString &text, std:
         m_madeEntry = entry;
     }
     offerPreview(entry, text);
-    m_app.state.saveEntry(entry, this, [this, entry, name, text](const QString &error) {
-        // On failure the window tells why and offers to try again; the editor stays open with
-        // the text, and the entry is marked as not saved.
-        if (!error.isEmpty())
-            return;
-        m_savedText = SavedText{name, text};
-        emit saved(entry);
-        if (m_onClose)
-            m_onClose();
-    });
+    // The editor is left for the saved entry only when what it holds is what was stored: not
+    // after a failed write, nor when the user typed while it was written.
+    const auto holdsWhatIsStored = [this, name, text] {
+        return trimmedText(m_nameField->text()) == name && sourceText() == text;
+    };
+    m_app.state.saveEntry(
+        entry, this,
+        [this, entry, name, text, holdsWhatIsStored](const QString &error) {
+            // On failure the window tells why and offers to try again; the editor stays open with
+            // the text, and the entry is marked as not saved.
+            if (!error.isEmpty())
+                return;
+            m_savedText = SavedText{name, text};
+            emit saved(entry);
+            if (m_onClose && holdsWhatIsStored())
+                m_onClose();
+        },
+        holdsWhatIsStored);
 }
 
 void EntryEditorPanel::cancel()
@@ -514,6 +571,8 @@ bool EntryEditorPanel::hasUnsavedChanges() const
 {
     const QString name = trimmedText(m_nameField->text());
     const QString text = sourceText();
+    if (m_openedText && name == m_openedText->name && text == m_openedText->text)
+        return false; // as opened: the file still holds it
     if (!m_savedText)
         return !name.isEmpty() || !trimmedText(text).isEmpty();
     return name != m_savedText->name || text != m_savedText->text;

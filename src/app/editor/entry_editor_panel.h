@@ -34,6 +34,7 @@ class JobRunner;
 class JsonOutputTree;
 class OverlayDialog;
 class QLineEdit;
+class QSplitter;
 class SourceFormatStrip;
 struct ImportFailure;
 struct ImportResult;
@@ -78,6 +79,11 @@ public:
     // runs it only on "Discard". One question at a time.
     void confirmDiscard(std::function<void()> proceed);
 
+    // Puts a read file into the editor (its format chosen, its name where the name is blank).
+    // Until the user edits it, an opened or imported text counts as nothing to lose: the file
+    // holds it.
+    void openImport(const ImportResult &result);
+
     // Tests shorten the two seconds of "Copied!".
     void setCopyConfirmationMs(int ms);
 
@@ -97,8 +103,12 @@ signals:
     void saved(const EntryPtr &entry);
     void busyChanged(bool busy);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildScreen();
+    void applyEditorShare();
     void addShortcuts();
     QWidget *buildHeader();
     void loadEntry();
@@ -108,7 +118,6 @@ private:
     void showErrorInEditor();
     // Takes the outcome of a run (a blank one keeps the output kind as it was) and shows it.
     void setOutcome(RunOutcome outcome);
-    void applyImport(const ImportResult &result);
     // Reads `path` in `encoding` (none: as importPath does).
     void importPathAs(const QString &path, const QString &encoding);
     // A snack bar with the reason, or for text in an unnamed encoding the question which to read it in.
@@ -150,6 +159,8 @@ private:
         QString text;
     };
     std::optional<SavedText> m_savedText;
+    // The name and text as the last opened or imported file left them.
+    std::optional<SavedText> m_openedText;
     QPointer<OverlayDialog> m_discardQuestion;
 
     quorvel::Format m_source = quorvel::Format::json;
@@ -168,6 +179,8 @@ private:
     EntrySourceColumn *m_sourceColumn = nullptr;
     EntryStatusArea *m_status = nullptr;
     EntryOutputColumn *m_outputColumn = nullptr;
+    QSplitter *m_split = nullptr;
+    bool m_splitShown = false;
     QLineEdit *m_nameField = nullptr;
     CodeEditor *m_editor = nullptr;
 };

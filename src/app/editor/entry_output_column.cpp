@@ -110,9 +110,11 @@ QWidget *EntryOutputColumn::buildOutputBox()
     m_outputPages->addWidget(outputPlaceholder(m_outputPages));
     m_jsonView = new JsonSyntaxView(m_outputPages);
     m_jsonView->setPadding(14, 12);
+    m_jsonView->setAccessibleName(QStringLiteral("Output"));
     m_outputPages->addWidget(m_jsonView);
     m_plainView = new PlainTextView(m_outputPages);
     m_plainView->setPadding(14, 12);
+    m_plainView->setAccessibleName(QStringLiteral("Output"));
     m_outputPages->addWidget(m_plainView);
     // A JSON output can also be shown as a tree; its switch sits beside Copy.
     m_outputTree = new JsonOutputTree(this, m_outputPages);

@@ -1,9 +1,13 @@
 #include "editor/entry_source_column.h"
 
+#include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "editor/code_editor.h"
@@ -73,8 +77,12 @@ void EntrySourceColumn::addNameField(QVBoxLayout *column)
     m_nameField = new QLineEdit(this);
     m_nameField->setObjectName(QStringLiteral("nameField"));
     m_nameField->setPlaceholderText(QStringLiteral("e.g. User Profile Response"));
-    m_nameField->addAction(icons::icon(QStringLiteral("label_outline"), theme::color::textMuted),
-                           QLineEdit::LeadingPosition);
+    QAction *nameIcon = m_nameField->addAction(icons::icon(QStringLiteral("label_outline"), theme::color::textMuted),
+                                               QLineEdit::LeadingPosition);
+    // Its icon button takes its accessible name from the action's text.
+    nameIcon->setText(QStringLiteral("Entry name"));
+    nameIcon->setToolTip(QStringLiteral("The name the entry is saved under"));
+    m_nameField->setToolTip(QStringLiteral("The name the entry is saved under"));
     m_nameField->setStyleSheet(theme::textFieldStyle());
     m_nameField->setAccessibleName(QStringLiteral("Name"));
     nameLabel->setBuddy(m_nameField);
@@ -93,6 +101,18 @@ QWidget *EntrySourceColumn::buildToolbar()
                                            theme::color::success, theme::color::successTint, buttons);
     connect(import, &QPushButton::clicked, this, &EntrySourceColumn::importClicked);
     buttonRow->addWidget(import);
+    // The last files opened or imported, one click away.
+    m_recentButton = new QToolButton(buttons);
+    m_recentButton->setObjectName(QStringLiteral("recentFilesButton"));
+    m_recentButton->setIcon(icons::icon(QStringLiteral("schedule"), theme::color::success));
+    m_recentButton->setToolTip(QStringLiteral("Recent files"));
+    m_recentButton->setAccessibleName(QStringLiteral("Recent files"));
+    m_recentButton->setPopupMode(QToolButton::InstantPopup);
+    m_recentMenu = new QMenu(m_recentButton);
+    m_recentMenu->setObjectName(QStringLiteral("recentFilesMenu"));
+    m_recentButton->setMenu(m_recentMenu);
+    m_recentButton->hide();
+    buttonRow->addWidget(m_recentButton);
     m_autoFixButton = makeTintedButton(QStringLiteral("auto_fix_high"), QStringLiteral("Auto-fix"),
                                        theme::color::accentViolet, theme::color::violetTint, buttons);
     connect(m_autoFixButton, &QPushButton::clicked, this, &EntrySourceColumn::autoFixClicked);
@@ -123,6 +143,17 @@ void EntrySourceColumn::setSource(Format format)
                   theme::color::onBrand);
     if (changed)
         updateLongLineBar();
+}
+
+void EntrySourceColumn::setRecentFiles(const QStringList &paths)
+{
+    m_recentMenu->clear();
+    for (const QString &path : paths) {
+        QAction *action = m_recentMenu->addAction(QFileInfo(path).fileName(), this,
+                                                  [this, path] { emit recentFileChosen(path); });
+        action->setToolTip(path);
+    }
+    m_recentButton->setVisible(!paths.isEmpty());
 }
 
 void EntrySourceColumn::hideLongLineBar()

@@ -13,6 +13,8 @@ class LongLineBar;
 class ReadOnlySource;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QToolButton;
 class QPushButton;
 class QTimer;
 
@@ -40,12 +42,16 @@ public:
 
     // The caption, Auto-fix (JSON only) and the action button's label for `format`.
     void setSource(quorvel::Format format);
+    // The files "Recent files" offers (newest first); none hides it.
+    void setRecentFiles(const QStringList &paths);
     // Hides "Format to edit" until the next check (the text was just formatted).
     void hideLongLineBar();
 
 signals:
     void importClicked();
     void autoFixClicked();
+    // A file was chosen from "Recent files".
+    void recentFileChosen(const QString &path);
     void actionClicked();
     // "Format to edit" was pressed.
     void formatToEditClicked();
@@ -59,6 +65,8 @@ private:
     QLineEdit *m_nameField = nullptr;
     QLabel *m_toolbarCaption = nullptr;
     QPushButton *m_autoFixButton = nullptr;
+    QToolButton *m_recentButton = nullptr;
+    QMenu *m_recentMenu = nullptr;
     QPushButton *m_actionButton = nullptr;
     LongLineBar *m_longLineBar = nullptr;
     QTimer *m_longLineCheck = nullptr;

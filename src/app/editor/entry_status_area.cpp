@@ -41,6 +41,13 @@ EntryStatusArea::EntryStatusArea(CodeEditor *editor, QWidget *parent) : QWidget(
     connect(m_repairsButton, &QPushButton::clicked, this,
             [this] { m_repairsMenu->popup(m_repairsButton->mapToGlobal(QPoint(0, m_repairsButton->height()))); });
     validRow->addWidget(m_repairsButton, 0, Qt::AlignTop);
+    m_showChanges = makeTextButton(QStringLiteral("Show changes"), theme::color::primary, this, QStringLiteral("swap_horiz"));
+    m_showChanges->setObjectName(QStringLiteral("showChangesButton"));
+    m_showChanges->setAccessibleName(QStringLiteral("Show what Auto-fix changed"));
+    m_showChanges->setToolTip(QStringLiteral("The text before Auto-fix beside the text after it"));
+    m_showChanges->hide();
+    connect(m_showChanges, &QPushButton::clicked, this, &EntryStatusArea::showChangesClicked);
+    validRow->addWidget(m_showChanges, 0, Qt::AlignTop);
     column->addLayout(validRow);
 
     m_errorBadge = new Badge(QStringLiteral("error_outline"), QString(), errorStyle(), this, true);
@@ -104,6 +111,7 @@ void EntryStatusArea::showRepairs(const QList<RepairPlace> &repairs)
             [this, line = repair.line, column = repair.column] { emit repairChosen(line, column); });
     }
     m_repairsButton->show();
+    m_showChanges->show();
 }
 
 void EntryStatusArea::clearRepairs()
@@ -111,4 +119,5 @@ void EntryStatusArea::clearRepairs()
     m_repairsMenu->hide();
     m_repairsMenu->clear();
     m_repairsButton->hide();
+    m_showChanges->hide();
 }

@@ -41,6 +41,8 @@ signals:
     void errorActivated();
     // A repair was chosen from the list.
     void repairChosen(int line, int column);
+    // "Show changes": the text before Auto-fix beside the text after it.
+    void showChangesClicked();
 
 private:
     CodeEditor *m_editor;
@@ -50,5 +52,6 @@ private:
     Badge *m_convertedBadge = nullptr;
     QPushButton *m_repairsButton = nullptr;
     QMenu *m_repairsMenu = nullptr;
+    QPushButton *m_showChanges = nullptr;
     bool m_errorHasPlace = false;
 };

@@ -128,6 +128,11 @@ QHBoxLayout *LeftPane::buildSearchRow(QWidget *background)
     m_search->setFont(theme::uiFont(12));
     m_searchIcon =
         m_search->addAction(icons::icon(QStringLiteral("search"), theme::color::textFaint), QLineEdit::LeadingPosition);
+    // The icon buttons take their accessible names from their actions' texts.
+    m_searchIcon->setText(QStringLiteral("Search entries"));
+    m_searchIcon->setToolTip(QStringLiteral("Search by name, key or value"));
+    m_search->setAccessibleName(QStringLiteral("Search entries"));
+    m_search->setToolTip(QStringLiteral("Search by name, key or value"));
     m_clear =
         m_search->addAction(icons::icon(QStringLiteral("close"), theme::color::textMuted), QLineEdit::TrailingPosition);
     m_clear->setObjectName(QStringLiteral("clearSearch"));
@@ -148,6 +153,7 @@ QWidget *LeftPane::buildBody(QWidget *background)
     m_body->addWidget(m_progress);
 
     m_list = new EntryListView(m_body);
+    m_list->setAccessibleName(QStringLiteral("Saved entries"));
     m_list->setModel(m_model);
     m_body->addWidget(m_list);
 
@@ -187,6 +193,11 @@ void LeftPane::focusSearch()
 {
     m_search->setFocus(Qt::ShortcutFocusReason);
     m_search->selectAll();
+}
+
+void LeftPane::focusList()
+{
+    m_list->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *LeftPane::body() const

@@ -26,6 +26,8 @@ public:
 
     // Puts the keyboard focus in the search field.
     void focusSearch();
+    // Puts the keyboard focus on the list (on its selected entry), as after a save.
+    void focusList();
 
     [[nodiscard]] QLineEdit *searchField() const
     {

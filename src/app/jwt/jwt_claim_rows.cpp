@@ -32,7 +32,7 @@ QString valueText(const quorvel::JsonValue &value)
 
 } // namespace
 
-QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, quorvel::JwtInstant now)
+QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, quorvel::Instant now)
 {
     const quorvel::JsonObject &object = payloadTable ? token.payload : token.header;
     QList<Row> rows;
@@ -53,6 +53,9 @@ QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, q
                 // Only a passed expiry is bad news; past or future issue and start dates are fine.
                 line.tone = member.key == "exp" && date->instant < now ? Tone::bad : Tone::good;
                 row.dateLine = line;
+            } else if (quorvel::jwtClaimDateKind(token, member.key) == quorvel::JwtClaimDateKind::outOfRange) {
+                // Never a date, and never silence: a long-expired token must not look eternal.
+                row.dateLine = DateLine{QStringLiteral("out of range"), QString(), Tone::bad};
             }
         }
         rows.append(row);
@@ -60,8 +63,10 @@ QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, q
     return rows;
 }
 
-ExpiryBadge expiryBadge(const quorvel::JwtDecodeResult &token, quorvel::JwtInstant now)
+ExpiryBadge expiryBadge(const quorvel::JwtDecodeResult &token, quorvel::Instant now)
 {
+    if (quorvel::jwtClaimDateKind(token, "exp") == quorvel::JwtClaimDateKind::outOfRange)
+        return {ExpiryState::outOfRange, QStringLiteral("Expiry out of range")};
     const auto expiry = token.expiresAt();
     if (!expiry)
         return {ExpiryState::noExpiry, QStringLiteral("No expiry")};

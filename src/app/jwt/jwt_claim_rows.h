@@ -18,8 +18,8 @@ enum class ValueKind { string, number, boolean, other };
 enum class Tone { good, bad };
 
 struct DateLine {
-    QString date;     // formatJwtDate
-    QString relative; // "(in 5m)", "(2d ago)"
+    QString date;     // formatJwtDate; "out of range" for a number beyond the dates shown
+    QString relative; // "(in 5m)", "(2d ago)"; empty when out of range
     Tone tone = Tone::good;
 
     friend bool operator==(const DateLine &, const DateLine &) = default;
@@ -36,16 +36,16 @@ struct Row {
 };
 
 // One row per member of the header (`payloadTable` false) or the payload, in member order.
-[[nodiscard]] QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, quorvel::JwtInstant now);
+[[nodiscard]] QList<Row> tableRows(const quorvel::JwtDecodeResult &token, bool payloadTable, quorvel::Instant now);
 
-enum class ExpiryState { noExpiry, valid, expired };
+enum class ExpiryState { noExpiry, valid, expired, outOfRange };
 
 struct ExpiryBadge {
     ExpiryState state = ExpiryState::noExpiry;
-    QString label; // "No expiry", "Expires in 2h", "Expired 3d ago"
+    QString label; // "No expiry", "Expires in 2h", "Expired 3d ago", "Expiry out of range"
 };
 
-[[nodiscard]] ExpiryBadge expiryBadge(const quorvel::JwtDecodeResult &token, quorvel::JwtInstant now);
+[[nodiscard]] ExpiryBadge expiryBadge(const quorvel::JwtDecodeResult &token, quorvel::Instant now);
 
 // The algorithm badge's label: the algorithm, or "JWT" when the header names none.
 [[nodiscard]] QString algorithmLabel(const quorvel::JwtDecodeResult &token);

@@ -7,7 +7,9 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -16,6 +18,9 @@
 #include "core/text/text_utils.h"
 #include "icons.h"
 #include "jwt/jwt_claim_rows.h"
+#include "jwt/jwt_key_area.h"
+#include "jwt/jwt_sign_panel.h"
+#include "jwt/jwt_verdict_line.h"
 #include "jwt/jwt_sections.h"
 #include "theme.h"
 #include "widgets/badge.h"
@@ -120,16 +125,53 @@ JwtDecoderDialog::JwtDecoderDialog(QWidget *parent, Clock clock) : QWidget(paren
     column->setSpacing(0);
     column->addWidget(buildTitleBar());
 
-    auto *body = new QWidget(this);
+    // Two tabs: decoding (and, with a key, verifying) a token, and making one.
+    auto *tabsHolder = new QWidget(this);
+    auto *tabsColumn = new QVBoxLayout(tabsHolder);
+    tabsColumn->setContentsMargins(20, 8, 20, 20);
+    m_tabs = new QTabWidget(tabsHolder);
+    m_tabs->setObjectName(QStringLiteral("jwtTabs"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->setAccessibleName(QStringLiteral("Decode or sign"));
+    tabsColumn->addWidget(m_tabs);
+    column->addWidget(tabsHolder, 1);
+
+    auto *body = new QWidget(m_tabs);
+    body->setObjectName(QStringLiteral("decodePage"));
     auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(20, 16, 20, 20);
-    bodyColumn->setSpacing(12);
+    bodyColumn->setContentsMargins(0, 12, 0, 0);
+    bodyColumn->setSpacing(10);
     bodyColumn->addWidget(buildTokenField(body));
     bodyColumn->addLayout(buildActionRow(body));
+    m_key = new JwtKeyArea(QStringLiteral("verify"), body);
+    bodyColumn->addWidget(m_key);
+    m_verdict = new QLabel(body);
+    m_verdict->setObjectName(QStringLiteral("verdictLine"));
+    m_verdict->setFont(theme::interFont(13, QFont::DemiBold));
+    m_verdict->setWordWrap(true);
+    m_verdict->setAccessibleName(QStringLiteral("Verdict"));
+    m_verdict->setToolTip(QStringLiteral("The signature and the time claims, checked with the key above"));
+    m_verdict->hide();
+    m_leeway = new QSpinBox(body);
+    m_leeway->setObjectName(QStringLiteral("leeway"));
+    m_leeway->setRange(0, 24 * 3600);
+    m_leeway->setSuffix(QStringLiteral(" s leeway"));
+    m_leeway->setAccessibleName(QStringLiteral("Leeway in seconds"));
+    m_leeway->setToolTip(QStringLiteral("Allowance for clock skew when checking exp, nbf and iat"));
+    auto *verdictRow = new QHBoxLayout;
+    verdictRow->addWidget(m_verdict, 1);
+    verdictRow->addWidget(m_leeway, 0, Qt::AlignTop);
+    bodyColumn->addLayout(verdictRow);
     bodyColumn->addWidget(buildContent(body), 1);
-    column->addWidget(body, 1);
+    m_tabs->addTab(body, QStringLiteral("Decode"));
+    m_tabs->setTabToolTip(0, QStringLiteral("Decode a token, and verify it with a key"));
+    m_signPanel = new JwtSignPanel([this] { return now(); }, m_tabs);
+    m_tabs->addTab(m_signPanel, QStringLiteral("Sign"));
+    m_tabs->setTabToolTip(1, QStringLiteral("Make a signed token"));
 
     connect(m_field, &QPlainTextEdit::textChanged, this, &JwtDecoderDialog::decode);
+    connect(m_key, &JwtKeyArea::changed, this, &JwtDecoderDialog::redraw);
+    connect(m_leeway, &QSpinBox::valueChanged, this, &JwtDecoderDialog::redraw);
     connect(m_paste, &QPushButton::clicked, this, &JwtDecoderDialog::paste);
     connect(m_clear, &QPushButton::clicked, this, &JwtDecoderDialog::clear);
     redraw();
@@ -141,6 +183,7 @@ QWidget *JwtDecoderDialog::buildTitleBar()
     auto *titleBar = new DialogTitleBar(QStringLiteral("token"), theme::color::amber, QColor(Qt::transparent),
                                         QStringLiteral("JWT Decoder"), this);
     auto *chip = new QLabel(QStringLiteral("Decode only · signatures not verified"));
+    m_chip = chip;
     chip->setObjectName(QStringLiteral("decodeOnlyChip"));
     chip->setFont(theme::interFont(11, QFont::Medium));
     chip->setStyleSheet(QStringLiteral("QLabel#decodeOnlyChip { color: %1; background: %2; border-radius: %3px;"
@@ -165,6 +208,8 @@ QWidget *JwtDecoderDialog::buildTokenField(QWidget *body)
     fieldPalette.setColor(QPalette::PlaceholderText, theme::color::textFaint);
     m_field->setPalette(fieldPalette);
     m_field->setStyleSheet(fieldStyle(false));
+    m_field->setAccessibleName(QStringLiteral("Token"));
+    m_field->setToolTip(QStringLiteral("The JSON Web Token to decode"));
     const QFontMetrics metrics(m_field->font());
     m_field->setFixedHeight(kFieldLines * metrics.lineSpacing() + qCeil(2 * m_field->document()->documentMargin()) +
                             2 * (kFieldPadding + 1));
@@ -180,6 +225,10 @@ QHBoxLayout *JwtDecoderDialog::buildActionRow(QWidget *body)
                            theme::color::onBrand, QStringLiteral("pasteButton"), body);
     m_clear = actionButton(QStringLiteral("delete_outline"), QStringLiteral("Clear"), theme::color::surfaceHover,
                            theme::color::text, QStringLiteral("clearButton"), body);
+    m_paste->setAccessibleName(QStringLiteral("Paste and decode"));
+    m_paste->setToolTip(QStringLiteral("Replace the token with the clipboard's text and decode it"));
+    m_clear->setAccessibleName(QStringLiteral("Clear"));
+    m_clear->setToolTip(QStringLiteral("Empty the token field"));
     actions->addWidget(m_paste);
     actions->addWidget(m_clear);
     actions->addStretch(1);
@@ -221,6 +270,7 @@ QWidget *JwtDecoderDialog::buildSections(QWidget *parent)
     m_copyPayload = new CopyButton(QStringLiteral("Copy payload"), copyLook(theme::color::success),
                                    [this] { return payloadText(); });
     m_copyPayload->setObjectName(QStringLiteral("copyPayloadButton"));
+    m_copyPayload->setToolTip(QStringLiteral("Copy the payload as pretty JSON"));
     m_payloadTable = new JwtKeyValueTable;
     auto *payload = new JwtSection(QStringLiteral("PAYLOAD"), theme::color::success, theme::color::successTint,
                                    m_copyPayload, m_sections);
@@ -232,6 +282,7 @@ QWidget *JwtDecoderDialog::buildSections(QWidget *parent)
     m_copySignature = new CopyButton(QStringLiteral("Copy"), copyLook(theme::color::accentViolet),
                                      [this] { return signatureText(); });
     m_copySignature->setObjectName(QStringLiteral("copySignatureButton"));
+    m_copySignature->setToolTip(QStringLiteral("Copy the signature as it stands in the token"));
     m_signature = new JwtSignatureText;
     auto *signature = new JwtSection(QStringLiteral("SIGNATURE"), theme::color::accentViolet,
                                      theme::color::violetTintLight, m_copySignature, m_sections);
@@ -252,9 +303,9 @@ JwtDecoderDialog *JwtDecoderDialog::open(QWidget *anchor)
     return dialog;
 }
 
-quorvel::JwtInstant JwtDecoderDialog::now() const
+quorvel::Instant JwtDecoderDialog::now() const
 {
-    return m_clock ? m_clock() : quorvel::currentInstant();
+    return m_clock ? m_clock() : quorvel::systemNow();
 }
 
 void JwtDecoderDialog::decode()
@@ -315,9 +366,10 @@ std::optional<QString> JwtDecoderDialog::signatureText() const
 void JwtDecoderDialog::redraw()
 {
     // One instant for the whole redraw, so badge and date lines agree.
-    const quorvel::JwtInstant instant = now();
+    const quorvel::Instant instant = now();
     m_field->setStyleSheet(fieldStyle(m_invalid));
     redrawBadges(instant);
+    redrawVerdict(instant);
     if (!m_result) {
         // The sections go away with the result; their copy confirmations go with them.
         m_copyPayload->reset();
@@ -331,7 +383,24 @@ void JwtDecoderDialog::redraw()
     m_content->setCurrentWidget(m_sections);
 }
 
-void JwtDecoderDialog::redrawBadges(quorvel::JwtInstant instant)
+void JwtDecoderDialog::redrawVerdict(quorvel::Instant instant)
+{
+    const auto keys = m_key->keys();
+    m_chip->setText(keys ? QStringLiteral("Signature checked with your key")
+                         : QStringLiteral("Decode only · signatures not verified"));
+    m_leeway->setVisible(keys.has_value());
+    const auto line = jwt_view::verdictLine(m_field->toPlainText().toStdString(), keys, instant,
+                                            std::chrono::seconds{m_leeway->value()});
+    m_verdict->setVisible(line.has_value());
+    if (!line)
+        return;
+    m_verdict->setText(line->text);
+    QPalette palette = m_verdict->palette();
+    palette.setColor(QPalette::WindowText, line->good ? theme::color::success : theme::color::error);
+    m_verdict->setPalette(palette);
+}
+
+void JwtDecoderDialog::redrawBadges(quorvel::Instant instant)
 {
     while (QLayoutItem *item = m_badges->takeAt(0)) {
         delete item->widget();
@@ -360,6 +429,7 @@ void JwtDecoderDialog::redrawBadges(quorvel::JwtInstant instant)
                                         theme::color::successTint, QStringLiteral("expiry"), row));
         break;
     case jwt_view::ExpiryState::expired:
+    case jwt_view::ExpiryState::outOfRange:
         m_badges->addWidget(statusBadge(QStringLiteral("timer_off"), expiry.label, theme::color::error,
                                         theme::color::errorTint, QStringLiteral("expiry"), row));
         break;

@@ -1,8 +1,9 @@
 #pragma once
 // The token decoder: the user pastes or types a JSON Web Token and sees it decoded at once
 // (header and payload claims with descriptions and readable dates, the raw signature, the
-// algorithm and the expiry), without any verification. Shown as an in-window dialog; every
-// opening starts empty.
+// algorithm and the expiry); with a key, the verdict on its signature and time claims. A second
+// tab signs tokens. Shown as an in-window dialog; every opening starts empty, and keys are
+// never kept beyond it.
 
 #include <QWidget>
 
@@ -13,9 +14,14 @@
 
 class Badge;
 class CopyButton;
+class JwtKeyArea;
 class JwtKeyValueTable;
 class JwtSection;
+class JwtSignPanel;
 class JwtSignatureText;
+class QLabel;
+class QSpinBox;
+class QTabWidget;
 class QHBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
@@ -24,7 +30,7 @@ class QStackedWidget;
 class JwtDecoderDialog : public QWidget {
     Q_OBJECT
 public:
-    using Clock = std::function<quorvel::JwtInstant()>;
+    using Clock = quorvel::Clock;
 
     // `clock` gives the current instant for expiry and relative times (the system clock when empty).
     explicit JwtDecoderDialog(QWidget *parent = nullptr, Clock clock = {});
@@ -39,6 +45,14 @@ public:
     [[nodiscard]] bool isInvalid() const
     {
         return m_invalid;
+    }
+    [[nodiscard]] JwtKeyArea *keyArea() const
+    {
+        return m_key;
+    }
+    [[nodiscard]] JwtSignPanel *signPanel() const
+    {
+        return m_signPanel;
     }
 
     static constexpr int kMaxWidth = 740;
@@ -55,8 +69,9 @@ private:
     void paste();
     void clear();
     void redraw();
-    void redrawBadges(quorvel::JwtInstant instant);
-    [[nodiscard]] quorvel::JwtInstant now() const;
+    void redrawBadges(quorvel::Instant instant);
+    void redrawVerdict(quorvel::Instant instant);
+    [[nodiscard]] quorvel::Instant now() const;
     [[nodiscard]] std::optional<QString> payloadText() const;
     [[nodiscard]] std::optional<QString> signatureText() const;
 
@@ -76,4 +91,10 @@ private:
     JwtSignatureText *m_signature = nullptr;
     CopyButton *m_copyPayload = nullptr;
     CopyButton *m_copySignature = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QLabel *m_chip = nullptr;
+    JwtKeyArea *m_key = nullptr;
+    QLabel *m_verdict = nullptr;
+    QSpinBox *m_leeway = nullptr;
+    JwtSignPanel *m_signPanel = nullptr;
 };

@@ -25,6 +25,10 @@ QString keyName(Settings::Key key)
         return QStringLiteral("appearance/zoomSteps");
     case Settings::Key::wordWrap:
         return QStringLiteral("editor/wordWrap");
+    case Settings::Key::editorShare:
+        return QStringLiteral("editor/share");
+    case Settings::Key::recentFiles:
+        return QStringLiteral("files/recent");
     }
     return {};
 }
@@ -56,6 +60,8 @@ void Settings::reload()
     m_theme = enumOf(settings.value(keyName(Key::theme)), Theme::dark, Theme::system);
     m_zoomSteps = std::clamp(settings.value(keyName(Key::zoomSteps), 0).toInt(), kMinZoomSteps, kMaxZoomSteps);
     m_wordWrap = settings.value(keyName(Key::wordWrap), true).toBool();
+    m_recentFiles = settings.value(keyName(Key::recentFiles)).toStringList().mid(0, kRecentFiles);
+    m_editorShare = std::clamp(settings.value(keyName(Key::editorShare), 500).toInt(), 200, 800);
 }
 
 void Settings::store(Key key, const QVariant &value)
@@ -108,6 +114,28 @@ void Settings::setWordWrap(bool wrap)
         return;
     m_wordWrap = wrap;
     store(Key::wordWrap, wrap);
+}
+
+void Settings::setEditorShare(int thousandths)
+{
+    thousandths = std::clamp(thousandths, 200, 800);
+    if (thousandths == m_editorShare)
+        return;
+    m_editorShare = thousandths;
+    store(Key::editorShare, thousandths);
+}
+
+void Settings::addRecentFile(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList files = m_recentFiles;
+    files.removeAll(absolute);
+    files.prepend(absolute);
+    files = files.mid(0, kRecentFiles);
+    if (files == m_recentFiles)
+        return;
+    m_recentFiles = files;
+    store(Key::recentFiles, files);
 }
 
 Settings &appSettings()

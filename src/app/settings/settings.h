@@ -5,12 +5,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class Settings : public QObject {
     Q_OBJECT
 public:
     // The preferences, by name, as changed() tells them.
-    enum class Key { lastFileFolder, indentation, theme, zoomSteps, wordWrap };
+    enum class Key { lastFileFolder, indentation, theme, zoomSteps, wordWrap, editorShare, recentFiles };
     Q_ENUM(Key)
 
     // How the pretty JSON of the editor and viewer is indented.
@@ -69,6 +70,23 @@ public:
     }
     void setWordWrap(bool wrap);
 
+    // The entry editor's source column's share of the width beside the output, in thousandths
+    // (the divider as the user left it); half at first. Kept within 200..800.
+    [[nodiscard]] int editorShare() const
+    {
+        return m_editorShare;
+    }
+    void setEditorShare(int thousandths);
+
+    // The files last opened or imported into the editor, newest first, at most kRecentFiles.
+    static constexpr qsizetype kRecentFiles = 10;
+    [[nodiscard]] QStringList recentFiles() const
+    {
+        return m_recentFiles;
+    }
+    // Puts `path` (made absolute) first, dropping an earlier mention and the oldest past ten.
+    void addRecentFile(const QString &path);
+
 signals:
     void changed(Settings::Key key);
 
@@ -80,6 +98,8 @@ private:
     Theme m_theme = Theme::system;
     int m_zoomSteps = 0;
     bool m_wordWrap = true;
+    int m_editorShare = 500;
+    QStringList m_recentFiles;
 };
 
 // The program's one Settings object, made on first use (after the QApplication).

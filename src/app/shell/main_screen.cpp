@@ -16,6 +16,8 @@
 #include "editor/discard_changes_dialog.h"
 #include "editor/entry_editor_panel.h"
 #include "entries/left_pane.h"
+#include "file_io.h"
+#include "jobs/job_runner.h"
 #include "shell/app_header.h"
 #include "shell/right_pane.h"
 #include "shell/unreadable_file_notice.h"
@@ -44,7 +46,8 @@ QStringList localFiles(const QMimeData *data)
 
 } // namespace
 
-MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent), m_app(app)
+MainScreen::MainScreen(const AppContext &app, QWidget *parent)
+    : QWidget(parent), m_app(app), m_reads(new JobRunner(this))
 {
     setObjectName(QStringLiteral("MainScreen"));
     setAcceptDrops(true);
@@ -63,6 +66,8 @@ MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent)
     m_rightPane = new RightPane(app, this);
     row->addWidget(m_rightPane, 1);
     column->addLayout(row, 1);
+    // After a save the focus goes to the saved entry in the list.
+    connect(m_rightPane, &RightPane::entrySaved, m_leftPane, &LeftPane::focusList);
 
     // Keyboard: Ctrl+N opens the editor for a new entry, Ctrl+Shift+F goes to the search field,
     // and so does Ctrl+F unless the editor or a text view has the focus (it finds in them then).
@@ -140,11 +145,33 @@ void MainScreen::openFiles(const QStringList &paths)
 {
     if (paths.isEmpty() || OverlayDialog::topmost(this))
         return;
-    // The first file replaces the editor's text: unsaved work there is asked about first.
-    m_app.state.leaveEditorThen([this, first = paths.first()] {
-        m_app.state.showNew();
-        if (EntryEditorPanel *editor = m_rightPane->editor())
-            editor->importPath(first);
+    // The first file replaces the editor's text: unsaved work there is asked about first, but
+    // only once the file has been read (on a worker thread when it is large); a file that
+    // cannot be read leaves the editor as it was.
+    const QString first = paths.first();
+    const QFileInfo info(first);
+    const qsizetype size = info.isFile() ? qsizetype(std::min(info.size(), kMaxImportBytes)) : 0;
+    using Read = std::expected<ImportResult, ImportFailure>;
+    m_reads->runLatest<Read>(size, [first] { return readImportFile(first); }, [this, first](JobResult<Read> result) {
+        if (!result) {
+            SnackBar::show(this, result.error().message, SnackKind::error, kLongMessageMs);
+            return;
+        }
+        Read &read = *result;
+        if (!read && read.error().encodings.isEmpty()) {
+            SnackBar::show(this, read.error().message, SnackKind::error, kLongMessageMs);
+            return;
+        }
+        m_app.state.leaveEditorThen([this, first, read = std::move(read)] {
+            m_app.state.showNew();
+            EntryEditorPanel *editor = m_rightPane->editor();
+            if (!editor)
+                return;
+            if (read)
+                editor->openImport(*read);
+            else
+                editor->importPath(first); // text in an unnamed encoding: the editor asks which
+        });
     });
     // The editor holds one document: the others wait their turn (a later request replaces them).
     m_nextFiles = paths.mid(1);

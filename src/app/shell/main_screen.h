@@ -8,6 +8,7 @@
 #include "app_context.h"
 
 class AppHeader;
+class JobRunner;
 class LeftPane;
 class RightPane;
 class SnackBar;
@@ -53,6 +54,8 @@ private:
 
     // The files given together with the one in the editor, to open after it.
     QStringList m_nextFiles;
+    // Reads the file to open (a large one on a worker thread).
+    JobRunner *m_reads = nullptr;
     // The message of the last failed write, dismissed when a later write goes through.
     QPointer<SnackBar> m_writeError;
 };

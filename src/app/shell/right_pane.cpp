@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "app_state.h"
+#include "editor/code_editor.h"
 #include "editor/entry_editor_panel.h"
 #include "shell/welcome_panel.h"
 #include "theme.h"
@@ -50,6 +51,9 @@ void RightPane::showEditor()
     auto *editor = new EntryEditorPanel(m_app, {}, {}, this);
     replace(editor);
     m_editor = editor;
+    connect(editor, &EntryEditorPanel::saved, this, &RightPane::entrySaved);
+    // New (Ctrl+N) or a file handed over: the user types next.
+    editor->editor()->setFocus(Qt::OtherFocusReason);
     // Whatever would replace the editor asks first when its work would be lost.
     m_app.state.setEditorGuard(editor,
                                [editor](std::function<void()> proceed) { editor->confirmDiscard(std::move(proceed)); });

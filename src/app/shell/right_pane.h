@@ -30,6 +30,10 @@ public:
         return m_panel;
     }
 
+signals:
+    // The editor saved its entry (the viewer of the entry may have taken its place).
+    void entrySaved();
+
 private:
     void follow();
     void showEditor();

@@ -40,6 +40,7 @@ template <typename View>
 View *textView(QWidget *box)
 {
     auto *view = new View(box);
+    view->setAccessibleName(QStringLiteral("Entry text"));
     view->setFrameShape(QFrame::NoFrame);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->hide();

@@ -10,14 +10,14 @@ namespace {
 
 bool lowerContains(std::string_view text, std::string_view needle)
 {
-    return toLowerUnicode(text).find(needle) != std::string::npos;
+    return foldForSearch(text).find(needle) != std::string::npos;
 }
 
 } // namespace
 
 std::string searchNeedle(std::string_view query)
 {
-    return std::string(trimmed(toLowerUnicode(query)));
+    return std::string(trimmed(foldForSearch(query)));
 }
 
 std::string shortenedMatchText(std::string_view text)

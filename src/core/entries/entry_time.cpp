@@ -83,11 +83,6 @@ bool take(std::string_view text, std::size_t &pos, char c)
 
 } // namespace
 
-Instant systemNow()
-{
-    return floor<microseconds>(std::chrono::system_clock::now());
-}
-
 EntryDateTime EntryDateTime::localAt(Instant instant)
 {
     return EntryDateTime(instant, toLocalWall(instant), false);

@@ -8,17 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/time/instant.h"
+
 namespace quorvel {
 
-// An instant on the system clock at microsecond resolution.
-using Instant = std::chrono::sys_time<std::chrono::microseconds>;
 // A wall-clock reading without a zone, at microsecond resolution.
 using WallTime = std::chrono::local_time<std::chrono::microseconds>;
-
-// Where "now" comes from. Every function that needs the time takes one, defaulting to the
-// system clock, so that tests pin time.
-using Clock = std::function<Instant()>;
-[[nodiscard]] Instant systemNow();
 
 // A date-time of an entry, microsecond resolution. Either a local wall-clock reading (made by
 // the program, or read without a zone designator), written back without a zone; or a UTC

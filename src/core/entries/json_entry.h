@@ -26,12 +26,12 @@ public:
 
     // A new entry made at `now` (local time): its id is `now` in whole milliseconds since the
     // Unix epoch, and both dates are `now`.
-    [[nodiscard]] static JsonEntry create(std::string name, std::string rawJson, Instant now = systemNow());
+    [[nodiscard]] static JsonEntry create(std::string name, std::string rawJson, Instant now);
     // The same, but when that millisecond is already the id of an entry in `existing`, the entry
     // is made at the next free millisecond instead (id and dates moved together), so that a new
     // entry never replaces another one that shares its id.
     [[nodiscard]] static JsonEntry create(std::string name, std::string rawJson, const EntryList &existing,
-                                          Instant now = systemNow());
+                                          Instant now);
 
     // The five-member object of the entries file: id, name, rawJson, createdAt, updatedAt.
     [[nodiscard]] JsonObject toJson() const;

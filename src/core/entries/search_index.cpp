@@ -33,7 +33,7 @@ std::string lowerForSearch(std::string_view text)
 {
     for (const char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return toLowerUnicode(text);
+            return foldForSearch(text);
     std::string lowered(text);
     for (char &c : lowered)
         c = toAsciiLower(c);

@@ -1,5 +1,6 @@
 #include "core/formats/format_converter.h"
 
+#include "core/formats/json_path_offset.h"
 #include "core/formats/properties_format.h"
 #include "core/formats/toml_format.h"
 #include "core/formats/xml_format.h"
@@ -11,7 +12,7 @@
 
 namespace quorvel {
 
-std::string fromJson(std::string_view jsonText, Format format)
+std::string fromJson(std::string_view jsonText, Format format, const ConversionOptions &options)
 {
     switch (format) {
     case Format::json:
@@ -20,27 +21,32 @@ std::string fromJson(std::string_view jsonText, Format format)
         return jsonToYaml(jsonText);
     case Format::xml:
         return jsonToXml(jsonText);
-    case Format::toml:
-        return writeToml(parseJson(trimmed(jsonText)));
+    case Format::toml: {
+        std::vector<formats::PathWarning> found;
+        std::string toml = writeToml(parseJson(trimmed(jsonText)), options.warnings ? &found : nullptr);
+        if (options.warnings)
+            formats::appendWarnings(jsonText, found, *options.warnings);
+        return toml;
+    }
     case Format::properties:
-        return jsonToProperties(jsonText);
+        return jsonToProperties(jsonText, options.warnings);
     }
     return prettyPrintJson(jsonText);
 }
 
-std::string toJson(std::string_view text, Format format)
+std::string toJson(std::string_view text, Format format, const ConversionOptions &options)
 {
     switch (format) {
     case Format::json:
         return fromJson(text, Format::json);
     case Format::yaml:
-        return yamlToJson(text);
+        return yamlToJson(text, options.yamlDocuments, options.warnings);
     case Format::xml:
-        return xmlToJson(text);
+        return xmlToJson(text, options.warnings);
     case Format::toml:
         return tomlToJson(text);
     case Format::properties:
-        return propertiesToJson(text);
+        return propertiesToJson(text, options.warnings);
     }
     return fromJson(text, Format::json);
 }

@@ -4,8 +4,8 @@
 #include "core/format_error.h"
 #include "core/formats/code_points.h"
 #include "core/formats/compact_tree.h"
-#include "core/formats/number_reading.h"
 #include "core/formats/properties_format.h"
+#include "core/json/json_number.h"
 #include "core/limits.h"
 #include "core/text/ascii.h"
 #include "core/text/text_decoding.h"
@@ -16,6 +16,9 @@ namespace quorvel {
 namespace {
 
 using formats::nextCodePoint;
+
+// Properties files are ISO-8859-1 unless told otherwise (java.util.Properties' own default).
+constexpr std::string_view kLatin1Hint = "; properties files are often ISO-8859-1: read it as ISO-8859-1";
 
 // Separating white space between a key and its value, as java.util.Properties has it.
 bool isSeparatorSpace(char c)
@@ -33,6 +36,7 @@ public:
         if (m_pos > m_text.size())
             return false;
         ++m_lineNumber;
+        m_lineStart = m_pos;
         const std::size_t end = m_text.find_first_of("\r\n", m_pos);
         if (end == std::string_view::npos) {
             line = m_text.substr(m_pos);
@@ -50,11 +54,17 @@ public:
     {
         return m_lineNumber;
     }
+    // The byte offset of the line last read.
+    [[nodiscard]] std::size_t lineStart() const
+    {
+        return m_lineStart;
+    }
 
 private:
     std::string_view m_text;
     std::size_t m_pos = 0;
     std::size_t m_lineNumber = 0;
+    std::size_t m_lineStart = 0;
 };
 
 std::string_view trimLeading(std::string_view text)
@@ -102,8 +112,9 @@ std::string_view trimTrailing(std::string_view text)
 }
 
 // \t \n \r \f, \uXXXX (surrogate pairs joined), and an escaped separator, comment sign, space
-// or backslash stand for those characters; a backslash before anything else stays. Half of a
-// surrogate pair is refused, as every reader of the program refuses it.
+// or backslash stand for those characters; a backslash before anything else stays. A \u
+// without four hexadecimal digits (java.util.Properties refuses it too) and half of a
+// surrogate pair are refused, with their line.
 std::string decode(std::string_view text, std::size_t lineNumber)
 {
     std::string out;
@@ -112,6 +123,10 @@ std::string decode(std::string_view text, std::size_t lineNumber)
     std::string_view highEscape;
     const auto unpaired = [lineNumber](std::string_view escape) {
         return FormatError("Unpaired surrogate " + std::string(escape) + " on line " + std::to_string(lineNumber));
+    };
+    const auto malformed = [lineNumber](std::string_view escape) {
+        return FormatError("Malformed \\uXXXX escape \"" + std::string(escape) + "\" on line " +
+                           std::to_string(lineNumber));
     };
     auto flushHigh = [&] {
         if (pendingHigh)
@@ -125,7 +140,9 @@ std::string decode(std::string_view text, std::size_t lineNumber)
             continue;
         }
         const char escaped = text[++i];
-        if (escaped == 'u' && i + 4 < text.size()) {
+        if (escaped == 'u') {
+            if (i + 4 >= text.size())
+                throw malformed(text.substr(i - 1));
             char32_t unit = 0;
             bool valid = true;
             for (std::size_t k = 1; valid && k <= 4; ++k) {
@@ -151,6 +168,7 @@ std::string decode(std::string_view text, std::size_t lineNumber)
                 }
                 continue;
             }
+            throw malformed(text.substr(i - 1, 6));
         }
         flushHigh();
         switch (escaped) {
@@ -186,6 +204,43 @@ std::string decode(std::string_view text, std::size_t lineNumber)
 using formats::CompactTree;
 using NodeId = CompactTree::NodeId;
 
+// Whether `text` is a JSON number literal; `integerSyntax` says it has no fraction or exponent.
+bool isJsonNumberLiteral(std::string_view text, bool &integerSyntax)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        return i > start;
+    };
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    if (i < text.size() && text[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    integerSyntax = true;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        integerSyntax = false;
+        if (!digits())
+            return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        integerSyntax = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
+}
+
+// A value is a number only when the number, written back, is the text the user wrote: "3.10",
+// "007" and "0x1f" stay texts (versions, codes), "8080" and "2.5" are numbers, and integers of
+// any length keep their digits.
 NodeId inferValue(CompactTree &tree, const std::string &text)
 {
     if (text == "true")
@@ -194,8 +249,13 @@ NodeId inferValue(CompactTree &tree, const std::string &text)
         return tree.addScalar(false);
     if (text.empty())
         return tree.addScalar(nullptr);
-    if (auto number = readNumber(text))
-        return tree.addScalar(*number);
+    bool integerSyntax = false;
+    if (isJsonNumberLiteral(text, integerSyntax) && (integerSyntax || !detail::floatLiteralOverflows(text))) {
+        std::string written;
+        detail::appendNumberTextOfLiteral(written, text, integerSyntax);
+        if (written == text)
+            return tree.addScalar(detail::numberFromLiteral(text, integerSyntax));
+    }
     return tree.addString(text);
 }
 
@@ -204,7 +264,8 @@ NodeId inferValue(CompactTree &tree, const std::string &text)
 // path meets a value, the rest of the key stays one member name with its dots, and where a value
 // meets an object, the object's members move up as such names. So does the rest of a key with
 // more parts than a document may nest levels. Writing the tree back then gives the same keys.
-void setNested(CompactTree &tree, NodeId root, std::string_view key, NodeId value)
+// Returns whether the key replaced an earlier value.
+bool setNested(CompactTree &tree, NodeId root, std::string_view key, NodeId value)
 {
     NodeId object = root;
     std::size_t levels = 1;
@@ -233,20 +294,22 @@ void setNested(CompactTree &tree, NodeId root, std::string_view key, NodeId valu
             tree.replaceContent(member, value);
         else
             tree.addMember(object, key, value);
-        return;
+        return member != 0;
     }
 }
 
-NodeId readInto(std::string_view text, CompactTree &tree)
+NodeId readInto(std::string_view text, CompactTree &tree, ConversionWarnings *warnings)
 {
     if (auto fault = utf8Fault(text))
-        throw FormatError(*fault);
+        throw FormatError(*fault + std::string(kLatin1Hint));
     const NodeId root = tree.addObject();
     LineReader lines(text);
     std::string_view natural;
     std::string logical;
     while (lines.next(natural)) {
         const std::size_t firstLine = lines.lineNumber();
+        const std::size_t lineOffset =
+            lines.lineStart() + static_cast<std::size_t>(trimLeading(natural).data() - natural.data());
         std::string_view line = trimTrailing(trimLeading(natural));
         if (line.empty() || line.front() == '#' || line.front() == '!')
             continue;
@@ -291,29 +354,42 @@ NodeId readInto(std::string_view text, CompactTree &tree)
         if (key.empty())
             continue;
         const std::string value = decode(trimLeading(std::string_view(logical).substr(valueStart)), firstLine);
-        setNested(tree, root, key, inferValue(tree, value));
+        if (setNested(tree, root, key, inferValue(tree, value)) && warnings)
+            warnings->push_back({lineOffset, "The key \"" + key + "\" replaces the value an earlier line gave it"});
     }
     return root;
 }
 
 } // namespace
 
+bool readsBackAsText(std::string_view value)
+{
+    if (value.empty() || value == "true" || value == "false")
+        return false;
+    bool integerSyntax = false;
+    if (!isJsonNumberLiteral(value, integerSyntax) || (!integerSyntax && detail::floatLiteralOverflows(value)))
+        return true;
+    std::string written;
+    detail::appendNumberTextOfLiteral(written, value, integerSyntax);
+    return written != value;
+}
+
 JsonValue readProperties(std::string_view text)
 {
     CompactTree tree;
-    return tree.toValue(readInto(text, tree));
+    return tree.toValue(readInto(text, tree, nullptr));
 }
 
-std::string propertiesToJson(std::string_view text)
+std::string propertiesToJson(std::string_view text, ConversionWarnings *warnings)
 {
     CompactTree tree;
-    return tree.prettyJson(readInto(text, tree));
+    return tree.prettyJson(readInto(text, tree, warnings));
 }
 
-void propertiesToJson(std::string_view text, const TextSink &sink)
+void propertiesToJson(std::string_view text, const TextSink &sink, ConversionWarnings *warnings)
 {
     CompactTree tree;
-    tree.writePrettyJson(readInto(text, tree), sink);
+    tree.writePrettyJson(readInto(text, tree, warnings), sink);
 }
 
 } // namespace quorvel

@@ -1,7 +1,9 @@
 #include <string>
+#include <vector>
 
 #include "core/format_error.h"
 #include "core/formats/code_points.h"
+#include "core/formats/json_path_offset.h"
 #include "core/formats/toml_format.h"
 #include "core/json/json_writer.h"
 #include "core/text/ascii.h"
@@ -72,15 +74,54 @@ void appendKey(std::string &out, std::string_view key)
         appendString(out, key);
 }
 
+// An array written as [[sections]]: one of tables only. An array that mixes tables with other
+// values is written inline, its tables as inline tables, which TOML 1.0 holds as well.
 bool isArrayOfSections(const JsonValue &value)
 {
-    return value.isArray() && !value.asArray().empty() && value.asArray().front().isObject();
+    if (!value.isArray() || value.asArray().empty())
+        return false;
+    for (const JsonValue &element : value.asArray()) {
+        if (!element.isObject())
+            return false;
+    }
+    return true;
 }
 
-void appendInline(std::string &out, const JsonValue &value)
+// Where the writer is in the document, for its warnings.
+struct Writer {
+    std::vector<formats::PathWarning> *warnings = nullptr;
+    std::vector<std::string> path;
+
+    void warn(std::string message) const
+    {
+        if (warnings)
+            warnings->push_back({path, std::move(message)});
+    }
+};
+
+// Steps into a member or element for the writer's path; steps out when it goes.
+class PathStep {
+public:
+    PathStep(Writer &writer, std::string step) : m_writer(writer)
+    {
+        m_writer.path.push_back(std::move(step));
+    }
+    ~PathStep()
+    {
+        m_writer.path.pop_back();
+    }
+    PathStep(const PathStep &) = delete;
+    PathStep &operator=(const PathStep &) = delete;
+
+private:
+    Writer &m_writer;
+};
+
+void appendInline(std::string &out, const JsonValue &value, Writer &writer)
 {
     switch (value.kind()) {
     case JsonValue::Kind::null:
+        writer.warn("TOML has no null: written as the text \"null\"");
         out += "\"null\"";
         break;
     case JsonValue::Kind::boolean:
@@ -97,12 +138,12 @@ void appendInline(std::string &out, const JsonValue &value)
         break;
     case JsonValue::Kind::array: {
         out += '[';
-        bool first = true;
+        std::size_t index = 0;
         for (const JsonValue &element : value.asArray()) {
-            if (!first)
+            if (index > 0)
                 out += ", ";
-            first = false;
-            appendInline(out, element);
+            const PathStep step(writer, std::to_string(index++));
+            appendInline(out, element, writer);
         }
         out += ']';
         break;
@@ -116,7 +157,8 @@ void appendInline(std::string &out, const JsonValue &value)
             first = false;
             appendKey(out, key);
             out += " = ";
-            appendInline(out, member);
+            const PathStep step(writer, key);
+            appendInline(out, member, writer);
         }
         out += '}';
         break;
@@ -133,12 +175,14 @@ void appendSectionPath(std::string &out, std::string_view path, std::string_view
     appendKey(out, key);
 }
 
-void writeTable(std::string &out, const JsonObject &table, std::string_view path)
+void writeTable(std::string &out, const JsonObject &table, std::string_view path, Writer &writer)
 {
     for (const auto &[key, value] : table) {
         if (value.isObject() || isArrayOfSections(value))
             continue;
+        const PathStep step(writer, key);
         if (value.isNull()) {
+            writer.warn("TOML has no null: the member \"" + key + "\" is written as a comment");
             out += "# ";
             appendKey(out, key);
             out += " = null\n";
@@ -146,7 +190,7 @@ void writeTable(std::string &out, const JsonObject &table, std::string_view path
         }
         appendKey(out, key);
         out += " = ";
-        appendInline(out, value);
+        appendInline(out, value, writer);
         out += '\n';
     }
     std::string sectionPath;
@@ -158,38 +202,41 @@ void writeTable(std::string &out, const JsonObject &table, std::string_view path
         out += "\n[";
         out += sectionPath;
         out += "]\n";
-        writeTable(out, value.asObject(), sectionPath);
+        const PathStep step(writer, key);
+        writeTable(out, value.asObject(), sectionPath, writer);
     }
     for (const auto &[key, value] : table) {
         if (!isArrayOfSections(value))
             continue;
         sectionPath.clear();
         appendSectionPath(sectionPath, path, key);
+        const PathStep step(writer, key);
+        std::size_t index = 0;
         for (const JsonValue &element : value.asArray()) {
-            if (!element.isObject())
-                throw FormatError("TOML cannot hold the array " + sectionPath + ": it mixes tables with other values");
             out += "\n[[";
             out += sectionPath;
             out += "]]\n";
-            writeTable(out, element.asObject(), sectionPath);
+            const PathStep elementStep(writer, std::to_string(index++));
+            writeTable(out, element.asObject(), sectionPath, writer);
         }
     }
 }
 
 } // namespace
 
-std::string jsonToToml(const JsonObject &table, std::string_view path)
+std::string jsonToToml(const JsonObject &table, std::string_view path, std::vector<formats::PathWarning> *warnings)
 {
     std::string out;
-    writeTable(out, table, path);
+    Writer writer{warnings, {}};
+    writeTable(out, table, path, writer);
     return out;
 }
 
-std::string writeToml(const JsonValue &root)
+std::string writeToml(const JsonValue &root, std::vector<formats::PathWarning> *warnings)
 {
     if (!root.isObject())
         throw FormatError("Root must be an object for TOML format");
-    return jsonToToml(root.asObject());
+    return jsonToToml(root.asObject(), {}, warnings);
 }
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -31,11 +32,15 @@ using formats::CompactTree;
 using NodeId = CompactTree::NodeId;
 
 struct Element {
-    std::string name;
-    NodeId object = 0; // made at the first attribute or child element
-    std::string text;
+    std::string name;         // the local name, its member name in the parent
+    std::string qualified;    // with its prefix, as written
+    NodeId object = 0;        // made at the first attribute or child element
+    std::string text;         // the run of text since the last child element
+    std::string mixedText;    // the runs beside child elements that are not white space alone
     std::size_t openedAt = 0; // byte offset of its start tag in the parsed text
     bool hasChildElement = false;
+    // The names as written of members whose name had a prefix; made when one appears.
+    std::unique_ptr<std::unordered_map<std::string, std::string>> prefixed;
 };
 
 // The name of the tag that starts at `offset` ("<name" or "</name"), for messages.
@@ -67,8 +72,9 @@ bool isPredefinedEntity(std::string_view name)
 class XmlTreeBuilder {
 public:
     // `text` is what the parser reads: `userText` without its surrounding white space.
-    XmlTreeBuilder(XML_Parser parser, CompactTree &tree, std::string_view userText, std::string_view text)
-        : m_parser(parser), m_tree(tree), m_userText(userText), m_text(text)
+    XmlTreeBuilder(XML_Parser parser, CompactTree &tree, std::string_view userText, std::string_view text,
+                   ConversionWarnings *warnings)
+        : m_parser(parser), m_tree(tree), m_userText(userText), m_text(text), m_warnings(warnings)
     {}
 
     static void XMLCALL onStart(void *self, const XML_Char *name, const XML_Char **attributes)
@@ -82,7 +88,7 @@ public:
     static void XMLCALL onText(void *self, const XML_Char *text, int length)
     {
         auto &builder = *static_cast<XmlTreeBuilder *>(self);
-        if (builder.m_depth > 0 && !builder.m_stack[builder.m_depth - 1].hasChildElement)
+        if (builder.m_depth > 0)
             builder.m_stack[builder.m_depth - 1].text.append(text, static_cast<std::size_t>(length));
     }
 
@@ -174,23 +180,77 @@ private:
         if (m_depth > 0) {
             Element &parent = m_stack[m_depth - 1];
             parent.hasChildElement = true;
-            parent.text.clear();
+            keepMixedText(parent);
             ensureObject(parent);
         }
         // Frames are reused so that their buffers keep their capacity.
         if (m_depth == m_stack.size())
             m_stack.emplace_back();
         Element &element = m_stack[m_depth++];
+        element.qualified = name;
         element.name = localName(name);
         element.object = 0;
         element.text.clear();
+        element.mixedText.clear();
         element.hasChildElement = false;
+        element.prefixed.reset();
         element.openedAt = currentOffset();
         for (const XML_Char **attribute = attributes; *attribute; attribute += 2) {
+            const std::string_view qualified = attribute[0];
             m_key.assign(1, '@');
-            m_key += localName(attribute[0]);
-            setMember(ensureObject(element), m_key, m_tree.addString(attribute[1]));
+            m_key += localName(qualified);
+            const NodeId object = ensureObject(element);
+            if (const auto own = ownName(element, object, m_key, "@" + std::string(qualified), element.openedAt))
+                m_key = *own;
+            setMember(object, m_key, m_tree.addString(attribute[1]));
         }
+    }
+
+    // Text between child elements has no place of its own in the mapping: it is kept, runs
+    // joined, under "#text".
+    static void keepMixedText(Element &element)
+    {
+        if (!trimmed(element.text).empty())
+            element.mixedText += element.text;
+        element.text.clear();
+    }
+
+    // The member name for `qualified` (a name as written, "@" first for an attribute) whose
+    // local form `key` is taken in `object` by a name that differs only by its prefix
+    // ("a:id" and "b:id"): the name with its prefix, so both are kept. None when `key` is
+    // free or taken by the same name.
+    std::optional<std::string> ownName(Element &element, NodeId object, std::string_view key,
+                                       std::string_view qualified, std::size_t offset)
+    {
+        const bool hasPrefix = qualified.size() != key.size();
+        if (hasPrefix && !element.prefixed)
+            element.prefixed = std::make_unique<std::unordered_map<std::string, std::string>>();
+        if (!m_tree.findMember(object, key)) {
+            if (hasPrefix)
+                element.prefixed->insert_or_assign(std::string(key), std::string(qualified));
+            return std::nullopt;
+        }
+        std::string_view taken = key;
+        if (element.prefixed) {
+            if (const auto found = element.prefixed->find(std::string(key)); found != element.prefixed->end())
+                taken = found->second;
+        }
+        if (taken == qualified)
+            return std::nullopt;
+        if (!hasPrefix) {
+            warn("\"" + std::string(qualified) + "\" and \"" + std::string(taken) + "\" share the name \"" +
+                     std::string(key) + "\": they are read as one",
+                 offset);
+            return std::nullopt;
+        }
+        return std::string(qualified);
+    }
+
+    void warn(std::string message, std::size_t offset)
+    {
+        if (m_warnings)
+            m_warnings->push_back(
+                {static_cast<std::size_t>(m_text.data() - m_userText.data()) + offset, std::move(message)});
     }
 
     void end()
@@ -203,16 +263,25 @@ private:
         if (!value) {
             value = m_tree.addString(element.text);
         } else {
-            if (!element.hasChildElement && !trimmed(element.text).empty())
+            if (!element.hasChildElement && !trimmed(element.text).empty()) {
                 setMember(value, "#text", m_tree.addString(element.text));
+            } else if (element.hasChildElement) {
+                keepMixedText(element);
+                if (!element.mixedText.empty())
+                    setMember(value, "#text", m_tree.addString(trimmed(element.mixedText)));
+            }
             m_tree.finishObject(value);
         }
         if (m_depth == 0) {
             m_root = value;
             return;
         }
-        // Siblings of one name become an array at the place of the first.
-        const NodeId parent = m_stack[m_depth - 1].object;
+        // Siblings of one name become an array at the place of the first; a name that differs
+        // from an earlier one only by its prefix keeps its prefix.
+        Element &parentElement = m_stack[m_depth - 1];
+        const NodeId parent = parentElement.object;
+        if (auto own = ownName(parentElement, parent, element.name, element.qualified, element.openedAt))
+            element.name = std::move(*own);
         const NodeId slot = m_tree.findMember(parent, element.name);
         if (!slot) {
             m_tree.addMember(parent, element.name, value);
@@ -337,6 +406,7 @@ private:
     std::unordered_set<std::string> m_declaredEntities;
     std::string m_fault;
     std::size_t m_faultOffset = 0;
+    ConversionWarnings *m_warnings;
 };
 
 struct ParserDeleter {
@@ -346,7 +416,7 @@ struct ParserDeleter {
     }
 };
 
-NodeId parseInto(std::string_view text, CompactTree &tree)
+NodeId parseInto(std::string_view text, CompactTree &tree, ConversionWarnings *warnings)
 {
     const std::string_view content = trimmed(text);
     // The text is always UTF-8, whatever its declaration says.
@@ -355,7 +425,7 @@ NodeId parseInto(std::string_view text, CompactTree &tree)
         throw std::bad_alloc();
     // Room for a value per eight characters: most documents need no more.
     tree.reserve(content.size() / 8 + 16);
-    XmlTreeBuilder builder(parser.get(), tree, text, content);
+    XmlTreeBuilder builder(parser.get(), tree, text, content, warnings);
     XML_SetUserData(parser.get(), &builder);
     XML_SetElementHandler(parser.get(), &XmlTreeBuilder::onStart, &XmlTreeBuilder::onEnd);
     XML_SetCharacterDataHandler(parser.get(), &XmlTreeBuilder::onText);
@@ -386,19 +456,19 @@ NodeId parseInto(std::string_view text, CompactTree &tree)
 JsonValue readXml(std::string_view text)
 {
     CompactTree tree;
-    return tree.toValue(parseInto(text, tree));
+    return tree.toValue(parseInto(text, tree, nullptr));
 }
 
-std::string xmlToJson(std::string_view text)
+std::string xmlToJson(std::string_view text, ConversionWarnings *warnings)
 {
     CompactTree tree;
-    return tree.prettyJson(parseInto(text, tree));
+    return tree.prettyJson(parseInto(text, tree, warnings));
 }
 
-void xmlToJson(std::string_view text, const TextSink &sink)
+void xmlToJson(std::string_view text, const TextSink &sink, ConversionWarnings *warnings)
 {
     CompactTree tree;
-    tree.writePrettyJson(parseInto(text, tree), sink);
+    tree.writePrettyJson(parseInto(text, tree, warnings), sink);
 }
 
 } // namespace quorvel

@@ -30,6 +30,12 @@ namespace {
 
 // Aliases may expand the tree by this many nodes beyond the size of the text itself.
 constexpr std::size_t kAliasNodeAllowance = 1'000'000;
+// The tree may take this many bytes per byte of the text, plus the allowance: "[1,1,1]" (a
+// 16-byte node per two characters) fits; "[:,:,:]" (three nodes and a name per two) is refused
+// before the tree outgrows the text, so that reading takes under ten times the text's size.
+constexpr std::size_t kTreeBytesPerTextByte = 8;
+constexpr std::size_t kTreeByteAllowance = std::size_t{1} << 20;
+constexpr std::size_t kNodeBytes = 16;
 
 // Raised inside the builder with the position in the trimmed text; turned into "Invalid YAML".
 struct YamlFault {
@@ -37,6 +43,8 @@ struct YamlFault {
     formats::SourcePosition position;
     // For a collection left open: where it opened; the message then names what it is.
     std::optional<formats::SourcePosition> openedAt = std::nullopt;
+    // The YAML is fine but JSON cannot hold the value (.inf, .nan): no "Invalid YAML".
+    bool validYaml = false;
 };
 
 // ---- Scalars: the YAML 1.2 core schema ------------------------------------------------------
@@ -266,6 +274,12 @@ void appendIdentity(std::string &out, const JsonValue &value)
 
 // ---- The tree builder ------------------------------------------------------------------------
 
+struct ReadOptions {
+    YamlDocuments documents = YamlDocuments::one;
+    bool forJsonText = false;
+    ConversionWarnings *warnings = nullptr;
+};
+
 using formats::CompactTree;
 using NodeId = CompactTree::NodeId;
 
@@ -278,6 +292,7 @@ struct Anchored {
 struct Frame {
     NodeId node = 0;
     bool mapping = false;
+    bool flow = false; // written in [ ] or { }
     std::string anchor;
     std::size_t nodesAtStart = 0;
     std::size_t height = 1;
@@ -305,11 +320,27 @@ std::string shortened(std::string_view text)
 
 class TreeBuilder {
 public:
-    TreeBuilder(CompactTree &tree, std::size_t nodeBudget) : m_tree(tree), m_nodeBudget(nodeBudget) {}
+    // `allDocuments`: every document of the stream becomes an element of one root sequence.
+    // `forJsonText`: the tree becomes JSON text, which cannot hold .inf and .nan.
+    TreeBuilder(CompactTree &tree, std::size_t textSize, const ReadOptions &options)
+        : m_tree(tree), m_aliasBudget(textSize + kAliasNodeAllowance),
+          m_treeBudget(textSize * kTreeBytesPerTextByte + kTreeByteAllowance),
+          m_allDocuments(options.documents == YamlDocuments::all), m_forJsonText(options.forJsonText),
+          m_warnings(options.warnings)
+    {
+        if (m_allDocuments)
+            m_root = m_tree.addArray();
+    }
+
+    // The byte offset of the event being built, for warnings.
+    void setEventOffset(std::size_t offset)
+    {
+        m_eventOffset = offset;
+    }
 
     void documentStart(formats::SourcePosition position)
     {
-        if (++m_documents > 1)
+        if (++m_documents > 1 && !m_allDocuments)
             throw YamlFault{"more than one document", position};
     }
 
@@ -319,7 +350,7 @@ public:
     void text(std::string_view value, bool inInput, std::string_view anchor, formats::SourcePosition position,
               bool mergeKey = false)
     {
-        countNodes(1, position);
+        countNodes(1, position, inInput ? 0 : value.size());
         if (anchor.empty() && expectingKey()) {
             Frame &frame = m_stack.back();
             if (mergeKey) {
@@ -331,6 +362,7 @@ public:
             }
             frame.key.assign(value);
             frame.keyInInput = inInput ? value : std::string_view();
+            m_keyOffset = m_eventOffset;
             checkRepeatedKey(frame, KeyKind::text, nullptr, position);
             frame.haveKey = true;
             return;
@@ -343,11 +375,15 @@ public:
 
     void scalar(JsonValue value, std::string_view anchor, formats::SourcePosition position)
     {
-        countNodes(1, position);
+        // A key's name is copied ("null", "1.5"): a few bytes, counted as eight.
+        countNodes(1, position, expectingKey() ? 8 : 0);
         if (anchor.empty() && expectingKey()) {
             takeKey(value, position);
             return;
         }
+        // Refused here, where its place is known, rather than when the JSON is written.
+        if (m_forJsonText && value.isDouble() && !std::isfinite(value.asDouble()))
+            throw YamlFault{"Cannot write " + numberText(value) + " as JSON", position, std::nullopt, true};
         const NodeId node = m_tree.addScalar(value);
         if (!anchor.empty())
             remember(anchor, node, 1, 0);
@@ -360,21 +396,26 @@ public:
         if (found == m_anchors.end())
             throw YamlFault{"unknown alias \"*" + shortened(anchor) + "\"", position};
         const Anchored target = found->second;
-        if (m_stack.size() + target.height > kMaxNestingDepth)
+        if (depth() + target.height > kMaxNestingDepth)
             throw nestingFault(position);
-        countNodes(target.nodes, position);
+        m_nodes += target.nodes;
+        countNodes(1, position);
+        m_aliasNodes += target.nodes;
+        if (m_aliasNodes > m_aliasBudget)
+            throw YamlFault{"aliases expand to more than " + std::to_string(m_aliasBudget) + " nodes", position};
         // The copy shares the target's (finished) elements or members.
         add(m_tree.addCopy(target.node), target.height, position);
     }
 
-    void collectionStart(bool mapping, std::string_view anchor, formats::SourcePosition position)
+    void collectionStart(bool mapping, bool flow, std::string_view anchor, formats::SourcePosition position)
     {
-        if (m_stack.size() >= kMaxNestingDepth)
+        if (depth() >= kMaxNestingDepth)
             throw nestingFault(position);
         countNodes(1, position);
         Frame frame;
         frame.node = mapping ? m_tree.addObject() : m_tree.addArray();
         frame.mapping = mapping;
+        frame.flow = flow;
         frame.anchor = anchor;
         frame.nodesAtStart = m_nodes;
         frame.start = position;
@@ -409,9 +450,14 @@ public:
         const bool atEnd = fault.position == end;
         const std::string_view message = fault.message;
         if (!frame.mapping && message.starts_with("flow sequence without a closing bracket"))
-            fault = {"flow sequence [", end, frame.start};
+            fault = {"the flow sequence", end, frame.start};
         else if (frame.mapping && atEnd && message.find("flow mapping") != std::string_view::npos)
-            fault = {"flow mapping {", end, frame.start};
+            fault = {"the flow mapping", end, frame.start};
+        else if (frame.flow && fault.position.line > frame.start.line && message.find("flow") != std::string_view::npos)
+            // A later line that reads as a key or a value of the block around it ("wrongly
+            // indented mapping value in flow mode", "missing comma in flow mapping"): the
+            // collection was left open above.
+            fault = {frame.mapping ? "the flow mapping" : "the flow sequence", fault.position, frame.start};
     }
 
 private:
@@ -420,28 +466,53 @@ private:
         return {"nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels", position};
     }
 
+    // Open levels, the root sequence of all documents included.
+    [[nodiscard]] std::size_t depth() const
+    {
+        return m_stack.size() + (m_allDocuments ? 1 : 0);
+    }
+
     bool expectingKey() const
     {
         return !m_stack.empty() && m_stack.back().mapping && !m_stack.back().haveKey;
     }
 
-    void countNodes(std::size_t count, formats::SourcePosition position)
+    // Every scalar, collection and alias makes a node of the tree; counted against the
+    // size of the text so that the tree stays within a few times the text in memory, and
+    // `m_nodes` also counts what anchors stand for.
+    void countNodes(std::size_t count, formats::SourcePosition position, std::size_t copiedBytes = 0)
     {
+        m_lastPosition = position;
         m_nodes += count;
-        if (m_nodes > m_nodeBudget)
-            throw YamlFault{"aliases expand to more than " + std::to_string(m_nodeBudget) + " nodes", position};
+        m_treeBytes += count * kNodeBytes + copiedBytes;
+        if (m_treeBytes > m_treeBudget)
+            throw YamlFault{"the document takes more than " + std::to_string(kTreeBytesPerTextByte) +
+                                " times the size of its text to hold",
+                            position};
     }
 
     void remember(std::string_view anchor, NodeId node, std::size_t nodes, std::size_t height)
     {
-        m_anchors.insert_or_assign(std::string(anchor), Anchored{node, nodes, height});
+        const auto [at, added] = m_anchors.try_emplace(std::string(anchor), Anchored{node, nodes, height});
+        if (added) {
+            // A name in the table of anchors and its node in the set of anchored nodes.
+            constexpr std::size_t kAnchorBytes = 128;
+            countNodes(0, m_lastPosition, kAnchorBytes + anchor.size());
+        } else {
+            // The node the name held is no one's anchor any more (each node has one name).
+            m_anchoredNodes.erase(at->second.node);
+            at->second = Anchored{node, nodes, height};
+        }
         m_anchoredNodes.insert(node);
     }
 
     void add(NodeId node, std::size_t height, formats::SourcePosition position)
     {
         if (m_stack.empty()) {
-            m_root = node;
+            if (m_allDocuments)
+                m_tree.append(m_root, node);
+            else
+                m_root = node;
             return;
         }
         Frame &frame = m_stack.back();
@@ -471,6 +542,9 @@ private:
             return;
         }
         // A key of another type with the same name: the member keeps its place, takes the value.
+        if (m_warnings)
+            m_warnings->push_back(
+                {m_keyOffset, "The key \"" + shortened(frame.key) + "\" replaces an earlier key of the same name"});
         keepAnchoredContent(slot);
         m_tree.replaceContent(slot, node);
         m_tree.setMemberMark(slot, frame.keyMark);
@@ -520,6 +594,7 @@ private:
         Frame &frame = m_stack.back();
         frame.key = keyText(key);
         frame.keyInInput = {};
+        m_keyOffset = m_eventOffset;
         checkRepeatedKey(frame, keyKindOf(key), &key, position);
         frame.haveKey = true;
     }
@@ -562,7 +637,16 @@ private:
     NodeId m_root = 0;
     std::size_t m_documents = 0;
     std::size_t m_nodes = 0;
-    std::size_t m_nodeBudget;
+    std::size_t m_aliasNodes = 0; // values that aliases stand for
+    std::size_t m_aliasBudget;
+    std::size_t m_treeBytes = 0; // what the nodes made (an alias counting one) and copied texts take
+    std::size_t m_treeBudget;
+    formats::SourcePosition m_lastPosition;
+    bool m_allDocuments;
+    bool m_forJsonText;
+    ConversionWarnings *m_warnings;
+    std::size_t m_eventOffset = 0;
+    std::size_t m_keyOffset = 0; // where the key just read starts
 };
 
 // ---- libfyaml ---------------------------------------------------------------------------------
@@ -763,26 +847,89 @@ void explainUnclosedQuote(YamlFault &fault, std::string_view text)
                     "it are not indented enough";
 }
 
-NodeId buildTree(std::string_view text, CompactTree &tree)
+// "a: 1\n  b: 2": the parser reads "1 b" as a plain scalar going on over two lines and tells
+// the error where that scalar starts, a line above the key the user mis-indented. Told at the
+// key: the first later line of the scalar with a ": " in it.
+void explainMisindentedKey(YamlFault &fault, std::string_view text)
+{
+    if (!fault.message.starts_with("invalid multiline plain key"))
+        return;
+    std::size_t lineStart = 0;
+    for (std::size_t line = 1; line < fault.position.line && lineStart != std::string_view::npos; ++line) {
+        lineStart = text.find('\n', lineStart);
+        if (lineStart != std::string_view::npos)
+            ++lineStart;
+    }
+    for (std::size_t line = fault.position.line + 1; lineStart != std::string_view::npos; ++line) {
+        lineStart = text.find('\n', lineStart);
+        if (lineStart == std::string_view::npos)
+            return;
+        ++lineStart;
+        const std::size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+        const std::string_view content = text.substr(lineStart, lineEnd - lineStart);
+        const std::size_t colon = content.find(':');
+        if (colon != std::string_view::npos && (colon + 1 == content.size() || content[colon + 1] == ' ')) {
+            const std::size_t key = content.find_first_not_of(" \t");
+            fault.position = {line, key + 1};
+            fault.message = "mis-indented key: the line above runs on into it";
+            return;
+        }
+    }
+}
+
+NodeId buildTree(std::string_view text, CompactTree &tree, const ReadOptions &options)
 {
     // Room for a value per eight characters: most documents need no more.
     tree.reserve(text.size() / 8 + 16);
     EventStream stream(text);
-    TreeBuilder builder(tree, text.size() + kAliasNodeAllowance);
+    TreeBuilder builder(tree, text.size(), options);
     try {
         buildFromEvents(stream, builder);
     } catch (YamlFault &fault) {
         builder.explainUnclosed(fault, textPositionOfByte(text, text.size(), ColumnUnit::codePoint));
         explainUnclosedQuote(fault, text);
+        explainMisindentedKey(fault, text);
         throw;
     }
     return builder.root();
 }
 
+// Inside a flow collection a tag ends at a flow indicator, but the library reads "[!a,!a]" as
+// one scalar tagged "!a,!a": the local tags before the last comma are empty scalars of their own.
+// Gives the tag of the event's own scalar.
+std::string_view splitFlowTags(std::string_view tag, TreeBuilder &builder, formats::SourcePosition position)
+{
+    if (!tag.starts_with('!') || tag.starts_with("!<"))
+        return tag;
+    std::size_t comma = tag.find(',');
+    if (comma == std::string_view::npos)
+        return tag;
+    for (std::size_t at = 0; at != std::string_view::npos; at = tag.find(',', at + 1)) {
+        if (at + 1 >= tag.size() || (at > 0 && tag[at + 1] != '!'))
+            return tag; // not a run of tags: leave it to the library's reading
+    }
+    while (comma != std::string_view::npos) {
+        builder.text({}, false, {}, position);
+        tag.remove_prefix(comma + 1);
+        comma = tag.find(',');
+    }
+    return tag;
+}
+
 void buildFromEvents(EventStream &stream, TreeBuilder &builder)
 {
+    std::vector<bool> flowStyles; // of the open collections: whether each is a flow sequence
     while (fy_event *event = stream.next()) {
         const EventGuard guard{stream, event};
+        if (const fy_mark *mark = fy_event_start_mark(event)) {
+            // As in eventPosition: the marks of aliases and quoted scalars point past "*" or the quote.
+            const bool quoted = event->type == FYET_SCALAR &&
+                                fy_token_scalar_style(event->scalar.value) != FYSS_PLAIN &&
+                                fy_token_scalar_style(event->scalar.value) != FYSS_LITERAL &&
+                                fy_token_scalar_style(event->scalar.value) != FYSS_FOLDED;
+            const bool pastMark = (quoted || event->type == FYET_ALIAS) && mark->input_pos > 0;
+            builder.setEventOffset(mark->input_pos - (pastMark ? 1 : 0));
+        }
         switch (event->type) {
         case FYET_DOCUMENT_START:
             builder.documentStart(eventPosition(event));
@@ -790,7 +937,9 @@ void buildFromEvents(EventStream &stream, TreeBuilder &builder)
         case FYET_SCALAR: {
             const std::string_view value = stream.scalarText(event->scalar.value, eventPosition(event));
             const std::string_view anchor = tokenText(event->scalar.anchor);
-            const std::string_view tag = tokenText(event->scalar.tag);
+            std::string_view tag = tokenText(event->scalar.tag);
+            if (!flowStyles.empty() && flowStyles.back() && anchor.empty())
+                tag = splitFlowTags(tag, builder, eventPosition(event));
             const bool plain = fy_token_scalar_style(event->scalar.value) == FYSS_PLAIN;
             if (!tag.empty() && tag != "!")
                 builder.scalar(resolveTagged(tag, value), anchor, eventPosition(event));
@@ -805,13 +954,18 @@ void buildFromEvents(EventStream &stream, TreeBuilder &builder)
             builder.alias(tokenText(event->alias.anchor), eventPosition(event));
             break;
         case FYET_SEQUENCE_START:
-            builder.collectionStart(false, tokenText(event->sequence_start.anchor), eventPosition(event));
+            flowStyles.push_back(fy_event_get_node_style(event) == FYNS_FLOW);
+            builder.collectionStart(false, fy_event_get_node_style(event) == FYNS_FLOW,
+                                    tokenText(event->sequence_start.anchor), eventPosition(event));
             break;
         case FYET_MAPPING_START:
-            builder.collectionStart(true, tokenText(event->mapping_start.anchor), eventPosition(event));
+            flowStyles.push_back(false); // a key's empty scalar would shift keys and values
+            builder.collectionStart(true, fy_event_get_node_style(event) == FYNS_FLOW,
+                                    tokenText(event->mapping_start.anchor), eventPosition(event));
             break;
         case FYET_SEQUENCE_END:
         case FYET_MAPPING_END:
+            flowStyles.pop_back();
             builder.collectionEnd();
             break;
         default:
@@ -835,7 +989,45 @@ std::string_view fromFirstLine(std::string_view text)
     return text.substr(start);
 }
 
-NodeId parseInto(std::string_view text, std::string_view content, CompactTree &tree)
+// The library keeps every token of a run of commas in a flow collection (hundreds of bytes
+// each) before it reports the first misplaced one: a 2 MB run took 475 MB. So a long run is
+// read first on its own, the text cut after its second comma; where that stops at the run,
+// the whole text would too. Runs inside scalars ("a: ,,,,") read on.
+std::optional<YamlFault> commaRunFault(std::string_view content)
+{
+    constexpr std::size_t kLongRun = 64;
+    constexpr int kRunsChecked = 8; // each costs a reading of the text before it
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    int checked = 0;
+    for (std::size_t at = content.find(','); at != std::string_view::npos && checked < kRunsChecked;
+         at = content.find(',', at)) {
+        std::size_t end = at;
+        std::size_t commas = 0;
+        std::size_t second = at;
+        for (; end < content.size() && (content[end] == ',' || isSpace(content[end])); ++end) {
+            if (content[end] == ',' && ++commas == 2)
+                second = end;
+        }
+        if (commas >= kLongRun) {
+            ++checked;
+            const std::string_view prefix = content.substr(0, second + 1);
+            try {
+                EventStream stream(prefix);
+                while (fy_event *event = stream.next())
+                    stream.release(event);
+            } catch (YamlFault &fault) {
+                const formats::SourcePosition cut = textPositionOfByte(content, second + 1, ColumnUnit::codePoint);
+                if (fault.position.line < cut.line ||
+                    (fault.position.line == cut.line && fault.position.column < cut.column))
+                    return std::move(fault);
+            }
+        }
+        at = end;
+    }
+    return std::nullopt;
+}
+
+NodeId parseInto(std::string_view text, std::string_view content, CompactTree &tree, const ReadOptions &options)
 {
     try {
         // libfyaml stops quietly at a byte that is not UTF-8, so check before it sees the text.
@@ -844,7 +1036,18 @@ NodeId parseInto(std::string_view text, std::string_view content, CompactTree &t
         if (auto fault = formats::checkYamlText(content))
             throw YamlFault{std::move(fault->message),
                             textPositionOfByte(content, fault->offset, ColumnUnit::codePoint)};
-        return buildTree(content, tree);
+        if (auto fault = commaRunFault(content))
+            throw std::move(*fault);
+        ConversionWarnings found;
+        ReadOptions building = options;
+        building.warnings = options.warnings ? &found : nullptr;
+        const NodeId root = buildTree(content, tree, building);
+        const auto base = static_cast<std::size_t>(content.data() - text.data());
+        for (ConversionWarning &warning : found) {
+            warning.offset += base;
+            options.warnings->push_back(std::move(warning));
+        }
+        return root;
     } catch (const YamlFault &fault) {
         std::string message = fault.message;
         if (fault.openedAt) {
@@ -852,7 +1055,8 @@ NodeId parseInto(std::string_view text, std::string_view content, CompactTree &t
             message += " opened at line " + std::to_string(opened.line) + ", column " + std::to_string(opened.column) +
                        " is not closed";
         }
-        throw FormatError("Invalid YAML: " + formats::withPosition(message, text, content, fault.position));
+        const std::string located = formats::withPosition(message, text, content, fault.position);
+        throw FormatError(fault.validYaml ? located : "Invalid YAML: " + located);
     }
 }
 
@@ -862,12 +1066,12 @@ struct ReadDocument {
     NodeId root = 0;
 };
 
-ReadDocument readDocument(std::string_view text)
+ReadDocument readDocument(std::string_view text, const ReadOptions &options)
 {
     const std::string_view content = fromFirstLine(text);
     ReadDocument document{std::make_unique<CompactTree>()};
     try {
-        document.root = parseInto(text, content, *document.tree);
+        document.root = parseInto(text, content, *document.tree, options);
         return document;
     } catch (const FormatError &) {
         // A stray indentation of the first line alone (text picked up mid-line) reads as the
@@ -877,7 +1081,7 @@ ReadDocument readDocument(std::string_view text)
             throw;
         try {
             ReadDocument retry{std::make_unique<CompactTree>()};
-            retry.root = parseInto(text, unindented, *retry.tree);
+            retry.root = parseInto(text, unindented, *retry.tree, options);
             return retry;
         } catch (const FormatError &) {
         }
@@ -887,22 +1091,39 @@ ReadDocument readDocument(std::string_view text)
 
 } // namespace
 
-JsonValue readYaml(std::string_view text)
+JsonValue readYaml(std::string_view text, YamlDocuments documents)
 {
-    const ReadDocument document = readDocument(text);
+    const ReadDocument document = readDocument(text, {documents, false, nullptr});
     return document.tree->toValue(document.root);
 }
 
-std::string yamlToJson(std::string_view text)
+std::string yamlToJson(std::string_view text, YamlDocuments documents, ConversionWarnings *warnings)
 {
-    const ReadDocument document = readDocument(text);
+    const ReadDocument document = readDocument(text, {documents, true, warnings});
     return document.tree->prettyJson(document.root);
 }
 
-void yamlToJson(std::string_view text, const TextSink &sink)
+void yamlToJson(std::string_view text, const TextSink &sink, YamlDocuments documents, ConversionWarnings *warnings)
 {
-    const ReadDocument document = readDocument(text);
+    const ReadDocument document = readDocument(text, {documents, true, warnings});
     document.tree->writePrettyJson(document.root, sink);
+}
+
+std::size_t countYamlDocuments(std::string_view text)
+{
+    const std::string_view content = fromFirstLine(text);
+    if (firstInvalidUtf8(content))
+        return 0;
+    std::size_t documents = 0;
+    try {
+        EventStream stream(content);
+        while (fy_event *event = stream.next()) {
+            const EventGuard guard{stream, event};
+            documents += event->type == FYET_DOCUMENT_START ? 1 : 0;
+        }
+    } catch (const YamlFault &) {
+    }
+    return documents;
 }
 
 } // namespace quorvel

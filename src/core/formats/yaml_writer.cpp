@@ -4,6 +4,7 @@
 
 #include "core/formats/code_points.h"
 #include "core/formats/yaml_format.h"
+#include "core/json/json_stream.h"
 #include "core/json/json_writer.h"
 #include "core/json/text_emitter.h"
 #include "core/text/ascii.h"
@@ -347,6 +348,11 @@ std::string jsonToYaml(std::string_view jsonText)
 void jsonToYaml(std::string_view jsonText, const TextSink &sink)
 {
     writeJson<YamlEmitter>(trimmed(jsonText), sink);
+}
+
+void jsonToYaml(StreamedText &jsonText, const TextSink &sink)
+{
+    writeStreamedJson<YamlEmitter>(jsonText, sink);
 }
 
 } // namespace quorvel

@@ -10,6 +10,7 @@
 // integerSyntax), and as values, onInteger(std::int64_t) and onFloating(double); a big integer
 // then still comes as its digits through onNumberText.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,14 +37,16 @@ concept TakesNumberLiterals = requires(Emitter &emitter)
     emitter.onNumberLiteral(std::string_view(), bool());
 };
 
-// The events of `value`, in document order. Keeps its own stack, so no depth of nesting can
-// overflow the call stack.
+// The events of `value`, in document order, or with `sortKeys` each object's members in the
+// order of their names' bytes (UTF-8: code point order). Keeps its own stack, so no depth of
+// nesting can overflow the call stack.
 template <class Emitter>
-void walkJson(Emitter &emitter, const JsonValue &value)
+void walkJson(Emitter &emitter, const JsonValue &value, bool sortKeys = false)
 {
     struct Open {
         const JsonValue *container;
-        std::size_t next; // index of the next element or member
+        std::size_t next;                    // index of the next element or member
+        std::vector<const JsonMember *> sorted; // with sortKeys, an object's members in order
     };
     std::vector<Open> open;
     std::string number;
@@ -60,11 +63,17 @@ void walkJson(Emitter &emitter, const JsonValue &value)
             break;
         case JsonValue::Kind::array:
             emitter.onStartArray();
-            open.push_back({v, 0});
+            open.push_back({v, 0, {}});
             break;
         case JsonValue::Kind::object:
             emitter.onStartObject();
-            open.push_back({v, 0});
+            open.push_back({v, 0, {}});
+            if (sortKeys) {
+                std::vector<const JsonMember *> &sorted = open.back().sorted;
+                for (const JsonMember &member : v->asObject().members())
+                    sorted.push_back(&member);
+                std::ranges::sort(sorted, {}, &JsonMember::key);
+            }
             break;
         case JsonValue::Kind::bigInteger:
             emitter.onNumberText(v->asBigInteger().digits);
@@ -103,7 +112,8 @@ void walkJson(Emitter &emitter, const JsonValue &value)
             } else {
                 const std::vector<JsonMember> &members = top.container->asObject().members();
                 if (top.next < members.size()) {
-                    const JsonMember &member = members[top.next++];
+                    const std::size_t index = top.next++;
+                    const JsonMember &member = sortKeys ? *top.sorted[index] : members[index];
                     emitter.onKey(member.key);
                     v = &member.value;
                 } else {

@@ -65,10 +65,54 @@ double doubleFromLiteral(std::string_view literal)
     return value;
 }
 
+// Whether a literal with a fraction is already the number text of its value: no exponent, at
+// most 15 significant digits (distinct such decimals are distinct doubles, so none shorter reads
+// back as the same value), no zero at the end of the fraction, and at least 1e-6 (positional).
+// Most literals in real documents are, and copying them skips two conversions.
+bool isShortestPositional(std::string_view literal)
+{
+    const std::size_t point = literal.find('.');
+    if (point == std::string_view::npos || literal.back() == '0')
+        return false;
+    const std::size_t start = literal.starts_with('-') ? 1 : 0;
+    std::size_t significant = 0;
+    std::size_t leadingZeros = 0; // zeros after the point before the first significant digit
+    const bool wholeIsZero = literal[start] == '0';
+    for (std::size_t i = start; i < literal.size(); ++i) {
+        const char c = literal[i];
+        if (c == '.')
+            continue;
+        if (!isDigit(c))
+            return false; // an exponent
+        if (significant == 0 && c == '0') {
+            if (i > point)
+                ++leadingZeros;
+            continue;
+        }
+        ++significant;
+    }
+    return significant <= 15 && (!wholeIsZero || leadingZeros <= 5);
+}
+
 } // namespace
 
 bool floatLiteralOverflows(std::string_view literal)
 {
+    // Below 1e308 no literal overflows, so most need no conversion here (it showed in profiles):
+    // a short literal whose exponent has at most two digits is one of them.
+    if (literal.size() < 100) {
+        std::size_t digits = 0;
+        for (auto i = literal.size(); i > 0 && isDigit(literal[i - 1]); --i)
+            ++digits;
+        const std::size_t mark = literal.size() - digits;
+        if (digits <= 2 && mark >= 2 && (literal[mark - 1] == 'e' || literal[mark - 1] == 'E' ||
+                                         ((literal[mark - 1] == '+' || literal[mark - 1] == '-') &&
+                                          (literal[mark - 2] == 'e' || literal[mark - 2] == 'E'))))
+            return false;
+    }
+    const auto leading = leadingDigitExponent(literal);
+    if (!leading || *leading < 308)
+        return false;
     double value = 0.0;
     const auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
     (void)end;
@@ -100,6 +144,10 @@ void appendNumberTextOfLiteral(std::string &out, std::string_view literal, bool 
             out += '0';
         else
             out += literal;
+        return;
+    }
+    if (isShortestPositional(literal)) {
+        out += literal;
         return;
     }
     appendNumberText(out, doubleFromLiteral(literal));

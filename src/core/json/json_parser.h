@@ -36,16 +36,39 @@ inline constexpr std::string_view controlCharacter = "Control character in strin
 inline constexpr std::string_view invalidUtf8 = "Invalid UTF-8";
 inline constexpr std::string_view unpairedSurrogate = "Unpaired surrogate in string";
 inline constexpr std::string_view nestingTooDeep = "Nesting too deep";
+inline constexpr std::string_view commentNotAllowed = "Comments are not allowed in JSON (Auto-fix removes them)";
+inline constexpr std::string_view singleQuotes =
+    "Single quotes are not allowed in JSON: texts and member names take double quotes";
+inline constexpr std::string_view expectedMemberName = "Expected a member name in double quotes";
+inline constexpr std::string_view expectedColon = "Expected : after the member name";
+inline constexpr std::string_view expectedValue = "Expected a value";
+inline constexpr std::string_view trailingComma = "Trailing commas are not allowed in JSON (Auto-fix removes them)";
+inline constexpr std::string_view expectedAfterMember = "Expected , or } after the member";
+inline constexpr std::string_view expectedAfterElement = "Expected , or ] after the element";
 } // namespace jsonMessage
 
-// Throws JsonSyntaxError with `message` at byte `byteOffset` of `text`, converted to UTF-16 units.
-[[noreturn]] void throwJsonSyntaxError(std::string_view text, std::size_t byteOffset, std::string_view message);
+// Throws JsonSyntaxError with `message` at byte `byteOffset` of the text being read.
+[[noreturn]] void throwJsonSyntaxError(std::size_t byteOffset, std::string_view message);
 
-template <class Handler>
+// The parser's input when it is one text in memory.
+struct WholeText {
+    static constexpr bool kGrows = false;
+};
+
+// A Source with kGrows true is a text that arrives in pieces (see streamed_text.h): all() is
+// its whole address range, begin() and end() what has arrived, and more(keepFrom) reads on and
+// returns the new end (equal to the old one at the end of the input), keeping every byte from
+// `keepFrom` in place.
+template <class Handler, class Source = WholeText>
 class JsonParser {
 public:
     JsonParser(std::string_view text, Handler &handler)
         : m_text(text), m_p(text.data()), m_end(text.data() + text.size()), m_handler(handler)
+    {}
+    JsonParser(Source &source, Handler &handler)
+        requires Source::kGrows
+        : m_text(source.all()), m_p(source.begin()), m_end(source.end()), m_handler(handler), m_source(&source),
+          m_token(m_p)
     {}
 
     // Reads the whole text; throws JsonSyntaxError at the first fault.
@@ -53,15 +76,17 @@ public:
     {
         skipWhitespace();
     value:
-        if (m_p == m_end)
+        if (atEnd())
             fail(m_p, jsonMessage::unexpectedEnd);
+        if constexpr (Source::kGrows)
+            m_token = m_p;
         switch (*m_p) {
         case '{':
             open(kObject);
             m_handler.onStartObject();
             ++m_p;
             skipWhitespace();
-            if (m_p < m_end && *m_p == '}') {
+            if (!atEnd() && *m_p == '}') {
                 ++m_p;
                 m_stack.pop_back();
                 m_handler.onEndObject();
@@ -73,7 +98,7 @@ public:
             m_handler.onStartArray();
             ++m_p;
             skipWhitespace();
-            if (m_p < m_end && *m_p == ']') {
+            if (!atEnd() && *m_p == ']') {
                 ++m_p;
                 m_stack.pop_back();
                 m_handler.onEndArray();
@@ -100,20 +125,23 @@ public:
                 scanNumber();
                 goto afterValue;
             }
-            fail(m_p, jsonMessage::unexpectedCharacter);
+            fail(m_p,
+                 unexpectedMessage(isStructural(*m_p) ? jsonMessage::expectedValue : jsonMessage::unexpectedCharacter));
         }
 
     key:
-        if (m_p == m_end)
+        if (atEnd())
             fail(m_p, jsonMessage::unexpectedEnd);
+        if constexpr (Source::kGrows)
+            m_token = m_p;
         if (*m_p != '"')
-            fail(m_p, jsonMessage::unexpectedCharacter);
+            fail(m_p, unexpectedMessage(jsonMessage::expectedMemberName));
         m_handler.onKey(scanString<true>());
         skipWhitespace();
-        if (m_p == m_end)
+        if (atEnd())
             fail(m_p, jsonMessage::unexpectedEnd);
         if (*m_p != ':')
-            fail(m_p, jsonMessage::unexpectedCharacter);
+            fail(m_p, unexpectedMessage(jsonMessage::expectedColon));
         ++m_p;
         skipWhitespace();
         goto value;
@@ -121,11 +149,11 @@ public:
     afterValue:
         skipWhitespace();
         if (m_stack.empty()) {
-            if (m_p != m_end)
-                fail(m_p, jsonMessage::unexpectedCharacter);
+            if (!atEnd())
+                fail(m_p, unexpectedMessage(jsonMessage::unexpectedCharacter));
             return;
         }
-        if (m_p == m_end)
+        if (atEnd())
             fail(m_p, jsonMessage::unexpectedEnd);
         if (*m_p == ',') {
             ++m_p;
@@ -144,7 +172,8 @@ public:
                 m_handler.onEndArray();
             goto afterValue;
         }
-        fail(m_p, jsonMessage::unexpectedCharacter);
+        fail(m_p, unexpectedMessage(m_stack.back() == kObject ? jsonMessage::expectedAfterMember
+                                                              : jsonMessage::expectedAfterElement));
     }
 
 private:
@@ -153,7 +182,60 @@ private:
 
     [[noreturn]] void fail(const char *at, std::string_view message) const
     {
-        throwJsonSyntaxError(m_text, static_cast<std::size_t>(at - m_text.data()), message);
+        throwJsonSyntaxError(static_cast<std::size_t>(at - m_text.data()), message);
+    }
+
+    // What to say about the character at m_p where `expected` was due: comments and single
+    // quotes, the usual slips of hand-written JSON, get a message of their own.
+    [[nodiscard]] std::string_view unexpectedMessage(std::string_view expected) const
+    {
+        if (*m_p == '/' && m_p + 1 < m_end && (m_p[1] == '/' || m_p[1] == '*'))
+            return jsonMessage::commentNotAllowed;
+        if (*m_p == '\'')
+            return jsonMessage::singleQuotes;
+        if (*m_p == ']' || *m_p == '}') {
+            const char *before = m_p;
+            while (before > m_text.data() &&
+                   (before[-1] == ' ' || before[-1] == '\n' || before[-1] == '\r' || before[-1] == '\t'))
+                --before;
+            if (before > m_text.data() && before[-1] == ',')
+                return jsonMessage::trailingComma;
+        }
+        return expected;
+    }
+
+    static bool isStructural(char c)
+    {
+        return c == ',' || c == ':' || c == ']' || c == '}';
+    }
+
+    // Whether the input ends at m_p; a text that arrives in pieces reads on first.
+    bool atEnd()
+    {
+        if (m_p != m_end)
+            return false;
+        if constexpr (Source::kGrows) {
+            m_end = m_source->more(m_token);
+            return m_p == m_end;
+        } else {
+            return true;
+        }
+    }
+
+    // Whether fewer than `count` bytes are left from m_p, after reading on when they may come.
+    bool fewerThan(std::ptrdiff_t count)
+    {
+        if constexpr (Source::kGrows) {
+            while (m_end - m_p < count) {
+                const char *const end = m_end;
+                m_end = m_source->more(m_token);
+                if (m_end == end)
+                    return true;
+            }
+            return false;
+        } else {
+            return m_end - m_p < count;
+        }
     }
 
     void open(unsigned char container)
@@ -165,14 +247,19 @@ private:
 
     void skipWhitespace()
     {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+        // Most runs are short or none (minified text): the first bytes one by one, then sixteen
+        // at a time.
+        while (!atEnd() && isJsonWhitespace(*m_p)) {
             ++m_p;
+            if (m_end - m_p >= 16 && isJsonWhitespace(*m_p))
+                m_p = skipJsonWhitespace(m_p, m_end);
+        }
     }
 
     void literal(std::string_view word)
     {
         for (const char expected : word) {
-            if (m_p == m_end)
+            if (atEnd())
                 fail(m_p, jsonMessage::unexpectedEnd);
             if (*m_p != expected)
                 fail(m_p, jsonMessage::unexpectedCharacter);
@@ -182,14 +269,14 @@ private:
 
     void digits()
     {
-        while (m_p < m_end && isDigit(*m_p))
+        while (!atEnd() && isDigit(*m_p))
             ++m_p;
     }
 
     // At least one digit must come next.
     void requiredDigits()
     {
-        if (m_p == m_end)
+        if (atEnd())
             fail(m_p, jsonMessage::unexpectedEnd);
         if (!isDigit(*m_p))
             fail(m_p, jsonMessage::invalidNumber);
@@ -201,25 +288,25 @@ private:
         const char *const start = m_p;
         if (*m_p == '-')
             ++m_p;
-        if (m_p < m_end && *m_p == '0') {
+        if (!atEnd() && *m_p == '0') {
             ++m_p;
-            if (m_p < m_end && isDigit(*m_p))
+            if (!atEnd() && isDigit(*m_p))
                 fail(m_p, jsonMessage::invalidNumber); // no leading zeros
         } else {
             requiredDigits();
         }
         bool integerSyntax = true;
         bool exponent = false;
-        if (m_p < m_end && *m_p == '.') {
+        if (!atEnd() && *m_p == '.') {
             integerSyntax = false;
             ++m_p;
             requiredDigits();
         }
-        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+        if (!atEnd() && (*m_p == 'e' || *m_p == 'E')) {
             integerSyntax = false;
             exponent = true;
             ++m_p;
-            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+            if (!atEnd() && (*m_p == '+' || *m_p == '-'))
                 ++m_p;
             requiredDigits();
         }
@@ -235,7 +322,7 @@ private:
     {
         char32_t value = 0;
         for (int i = 0; i < 4; ++i, ++m_p) {
-            if (m_p == m_end)
+            if (atEnd())
                 fail(m_stringOpen, jsonMessage::unterminatedString);
             const int digit = hexDigitValue(*m_p);
             if (digit < 0)
@@ -250,7 +337,7 @@ private:
     void escape()
     {
         const char *const backslash = m_p++;
-        if (m_p == m_end)
+        if (atEnd())
             fail(m_stringOpen, jsonMessage::unterminatedString);
         char simple = 0;
         switch (*m_p) {
@@ -294,9 +381,9 @@ private:
             fail(backslash, jsonMessage::unpairedSurrogate);
         if (codePoint >= 0xD800 && codePoint <= 0xDBFF) {
             // A high surrogate must be followed at once by an escaped low surrogate.
-            if (m_p == m_end)
+            if (atEnd())
                 fail(m_stringOpen, jsonMessage::unterminatedString);
-            if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u')
+            if (fewerThan(2) || m_p[0] != '\\' || m_p[1] != 'u')
                 fail(backslash, jsonMessage::unpairedSurrogate);
             m_p += 2;
             const char32_t low = hex4();
@@ -320,7 +407,7 @@ private:
         bool escaped = false;
         for (;;) {
             m_p = findStringSpecial<true>(m_p, m_end);
-            if (m_p == m_end)
+            if (atEnd())
                 fail(m_stringOpen, jsonMessage::unterminatedString);
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
@@ -346,10 +433,20 @@ private:
             if (c < 0x20)
                 failAtControlCharacter();
             // Non-ASCII: every sequence must be valid UTF-8.
+            if constexpr (Source::kGrows)
+                fewerThan(4); // a sequence must not be cut by the end of what has arrived
             const auto *p = reinterpret_cast<const unsigned char *>(m_p);
             const auto *end = reinterpret_cast<const unsigned char *>(m_end);
             char32_t codePoint = 0;
             while (p < end && *p >= 0x80) {
+                if constexpr (Source::kGrows) {
+                    if (end - p < 4) {
+                        m_p = reinterpret_cast<const char *>(p);
+                        fewerThan(4);
+                        p = reinterpret_cast<const unsigned char *>(m_p);
+                        end = reinterpret_cast<const unsigned char *>(m_end);
+                    }
+                }
                 const std::size_t length = utf8::decode(p, end, codePoint);
                 if (length == 0)
                     fail(reinterpret_cast<const char *>(p), jsonMessage::invalidUtf8);
@@ -378,6 +475,8 @@ private:
     const char *m_end;
     const char *m_stringOpen = nullptr; // the opening quotation mark of the string being read
     Handler &m_handler;
+    Source *m_source = nullptr;
+    const char *m_token = nullptr;      // with a growing text: the start of the token being read
     std::vector<unsigned char> m_stack; // open containers, innermost last
     std::string m_scratch;              // decoded text of a string with escapes
 };

@@ -2,16 +2,14 @@
 
 #include "core/format_error.h"
 #include "core/json/json_parser.h"
-#include "core/text/text_utils.h"
 
 namespace quorvel {
 
 namespace detail {
 
-void throwJsonSyntaxError(std::string_view text, std::size_t byteOffset, std::string_view message)
+void throwJsonSyntaxError(std::size_t byteOffset, std::string_view message)
 {
-    // Every byte before the fault has been read as valid UTF-8, so the count is exact.
-    throw JsonSyntaxError(std::string(message), utf16OffsetOfByte(text, byteOffset));
+    throw JsonSyntaxError(std::string(message), byteOffset);
 }
 
 } // namespace detail

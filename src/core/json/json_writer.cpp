@@ -1,6 +1,7 @@
 #include "core/json/json_writer.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/json/json_number.h"
 #include "core/json/pretty_json_emitter.h"
 #include "core/json/string_scan.h"
+#include "core/text/utf8.h"
 
 namespace quorvel {
 
@@ -107,6 +109,61 @@ void appendJsonString(std::string &out, std::string_view text)
     out += '"';
 }
 
+namespace {
+
+void appendUnicodeEscape(std::string &out, char32_t unit)
+{
+    constexpr char hex[] = "0123456789abcdef";
+    const char escape[] = {'\\', 'u', hex[(unit >> 12) & 0xF], hex[(unit >> 8) & 0xF], hex[(unit >> 4) & 0xF],
+                           hex[unit & 0xF]};
+    out.append(escape, sizeof escape);
+}
+
+} // namespace
+
+void appendJsonAsciiString(std::string &out, std::string_view text)
+{
+    out += '"';
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p < end) {
+        const char *special = detail::findStringSpecial<true>(p, end);
+        // DEL is ASCII but no printable character: escaped too, as other ASCII-only writers do.
+        if (const void *del = std::memchr(p, 0x7F, static_cast<std::size_t>(special - p)))
+            special = static_cast<const char *>(del);
+        out.append(p, static_cast<std::size_t>(special - p));
+        if (special == end)
+            break;
+        const auto c = static_cast<unsigned char>(*special);
+        if (c == 0x7F) {
+            appendUnicodeEscape(out, c);
+            p = special + 1;
+            continue;
+        }
+        if (c < 0x80) {
+            appendJsonEscape(out, c);
+            p = special + 1;
+            continue;
+        }
+        char32_t codePoint = 0;
+        std::size_t length = utf8::decode(reinterpret_cast<const unsigned char *>(special),
+                                          reinterpret_cast<const unsigned char *>(end), codePoint);
+        if (length == 0) {
+            // Only text from outside the readers can get here; keep the output ASCII and JSON.
+            codePoint = 0xFFFD;
+            length = 1;
+        }
+        if (codePoint >= 0x10000) {
+            appendUnicodeEscape(out, 0xD800 + ((codePoint - 0x10000) >> 10));
+            appendUnicodeEscape(out, 0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            appendUnicodeEscape(out, codePoint);
+        }
+        p = special + length;
+    }
+    out += '"';
+}
+
 void appendJsonNumber(std::string &out, double value)
 {
     if (!std::isfinite(value))
@@ -124,6 +181,13 @@ void appendPrettyJson(std::string &out, const JsonValue &value)
 std::string prettyJson(const JsonValue &value)
 {
     return writeValue<PrettyJsonEmitter>(value);
+}
+
+std::string prettyJson(const JsonValue &value, const JsonWriteOptions &options)
+{
+    PrettyJsonEmitter emitter{ChunkedOutput(), options};
+    walkJson(emitter, value, options.sortKeys);
+    return emitter.output().take();
 }
 
 std::string plainText(const JsonValue &value)

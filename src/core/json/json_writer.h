@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/json/json_value.h"
+#include "core/json/json_write_options.h"
 
 namespace quorvel {
 
@@ -23,10 +24,14 @@ namespace quorvel {
 // The program's one JSON layout (two spaces per level, no trailing line feed).
 // Throws FormatError when the value holds a non-finite number.
 [[nodiscard]] std::string prettyJson(const JsonValue &value);
+// The same layout in the shape `options` ask for (their defaults give the text above).
+[[nodiscard]] std::string prettyJson(const JsonValue &value, const JsonWriteOptions &options);
 void appendPrettyJson(std::string &out, const JsonValue &value);
 
 // Appends `text` as a JSON string literal with the program's escapes.
 void appendJsonString(std::string &out, std::string_view text);
+// The same with every character from U+007F on escaped (\u007f, \u00e9, \ud83d\ude00).
+void appendJsonAsciiString(std::string &out, std::string_view text);
 // Appends the program's escape of a byte that a JSON string cannot hold as it is: a quotation
 // mark, a backslash or a control character.
 void appendJsonEscape(std::string &out, unsigned char c);

@@ -4,13 +4,19 @@
 // containers as {} and [], no line feed at the end. The JSON parser feeds it when formatting a
 // text, a walk over a JsonValue when writing a value, and the format readers' compact tree when
 // converting to JSON, so all three give the same text byte for byte.
+// JsonWriteOptions change the indentation (or drop all white space) and the escaping; sorted
+// member names are the feeder's part (walkJson over a value), as the emitter writes members in
+// the order it gets them.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/json/json_number.h"
+#include "core/json/json_write_options.h"
 #include "core/json/json_writer.h"
 #include "core/json/text_emitter.h"
 #include "core/text/chunked_output.h"
@@ -19,7 +25,11 @@ namespace quorvel {
 
 class PrettyJsonEmitter : public TextEmitter<PrettyJsonEmitter> {
 public:
-    using TextEmitter::TextEmitter;
+    explicit PrettyJsonEmitter(ChunkedOutput output, const JsonWriteOptions &options = {})
+        : TextEmitter(std::move(output)),
+          m_indentWidth(options.useTab ? 1 : static_cast<std::size_t>(std::clamp(options.indentWidth, kMinIndentWidth, kMaxIndentWidth))),
+          m_indent(options.useTab ? '\t' : ' '), m_compact(options.compact), m_asciiOnly(options.asciiOnly)
+    {}
 
     // A number as the JSON parser reads it.
     void onNumberLiteral(std::string_view literal, bool integerSyntax)
@@ -41,18 +51,29 @@ public:
     void onString(std::string_view value)
     {
         beforeValue();
-        appendJsonString(out(), value);
+        string(value);
     }
     void onKey(std::string_view key)
     {
         nextLine();
-        appendJsonString(out(), key);
-        out() += ": ";
+        string(key);
+        if (m_compact)
+            out() += ':';
+        else
+            out() += ": ";
         m_afterKey = true;
     }
 
 private:
     friend TextEmitter;
+
+    void string(std::string_view text)
+    {
+        if (m_asciiOnly)
+            appendJsonAsciiString(out(), text);
+        else
+            appendJsonString(out(), text);
+    }
 
     void scalar(std::string_view text)
     {
@@ -76,12 +97,18 @@ private:
         lineBreak(m_counts.size(), comma);
     }
 
-    // A comma when asked, a line feed and the indentation of `level`, appended in one piece.
+    // A comma when asked, a line feed and the indentation of `level`, appended in one piece;
+    // compact text has only the comma.
     void lineBreak(std::size_t level, bool comma)
     {
-        const std::size_t width = 2 * level;
+        if (m_compact) {
+            if (comma)
+                out() += ',';
+            return;
+        }
+        const std::size_t width = m_indentWidth * level;
         if (m_lineBreak.size() < width + 2)
-            m_lineBreak.resize(2 * width + 2, ' ');
+            m_lineBreak.resize(2 * width + 2, m_indent);
         const std::size_t skip = comma ? 0 : 1;
         out().append(m_lineBreak.data() + skip, width + 2 - skip);
     }
@@ -102,8 +129,12 @@ private:
         out() += array ? ']' : '}';
     }
 
-    std::string m_lineBreak = ",\n";   // then spaces enough for the deepest line so far
+    std::string m_lineBreak = ",\n";   // then indentation enough for the deepest line so far
     std::vector<std::size_t> m_counts; // elements or members written so far, per open container
+    std::size_t m_indentWidth;         // indent characters per level
+    char m_indent;
+    bool m_compact;
+    bool m_asciiOnly;
     bool m_afterKey = false;
 };
 

@@ -31,6 +31,21 @@ bool isJwtTimestampClaim(std::string_view key)
     return key == "exp" || key == "iat" || key == "nbf";
 }
 
+JwtClaimDateKind jwtClaimDateKind(const JwtDecodeResult &token, std::string_view key)
+{
+    const JsonValue *value = token.payload.find(key);
+    if (!value)
+        return JwtClaimDateKind::absent;
+    switch (value->kind()) {
+    case JsonValue::Kind::integer:
+    case JsonValue::Kind::bigInteger:
+    case JsonValue::Kind::floating:
+        return jwtClaimDate(token, key) ? JwtClaimDateKind::date : JwtClaimDateKind::outOfRange;
+    default:
+        return JwtClaimDateKind::notANumber;
+    }
+}
+
 std::optional<LocalDateTime> jwtClaimDate(const JwtDecodeResult &token, std::string_view key)
 {
     if (key == "exp")

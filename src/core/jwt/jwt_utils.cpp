@@ -151,11 +151,6 @@ std::string twoDigits(int value)
 
 } // namespace
 
-JwtInstant currentInstant()
-{
-    return std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
-}
-
 std::optional<std::string> JwtDecodeResult::algorithm() const
 {
     const JsonValue *alg = header.find("alg");
@@ -179,7 +174,7 @@ std::optional<LocalDateTime> JwtDecodeResult::issuedAt() const
     return unixToDate(payload.find("iat"));
 }
 
-std::optional<bool> JwtDecodeResult::isExpired(JwtInstant now) const
+std::optional<bool> JwtDecodeResult::isExpired(Instant now) const
 {
     const auto expiry = expiresAt();
     if (!expiry)
@@ -213,7 +208,7 @@ std::optional<JwtDecodeResult> decodeJwt(std::string_view token)
     }
 }
 
-std::string relativeTime(JwtInstant when, JwtInstant now)
+std::string relativeTime(Instant when, Instant now)
 {
     // Unsigned arithmetic gives the exact distance even when it exceeds the signed range.
     const auto whenCount = static_cast<std::uint64_t>(when.time_since_epoch().count());

@@ -2,7 +2,7 @@
 // Taking a JSON Web Token apart (compact form, three base64url segments joined by "."), without
 // verifying it, and the readable dates and relative times shown for its claims.
 //
-// "Now" is always a parameter defaulting to the system clock, so callers and tests can pin it.
+// "Now" is always a parameter that the caller passes, so callers and tests can pin it.
 // Local dates follow the platform's time-zone rules (TZ) for the instant in question.
 
 #include <chrono>
@@ -11,13 +11,9 @@
 #include <string_view>
 
 #include "core/json/json_value.h"
+#include "core/time/instant.h"
 
 namespace quorvel {
-
-// An instant with microsecond resolution, the unit in which relative times are computed.
-using JwtInstant = std::chrono::sys_time<std::chrono::microseconds>;
-
-[[nodiscard]] JwtInstant currentInstant();
 
 // An instant together with its wall-clock reading in the local time zone.
 struct LocalDateTime {
@@ -41,12 +37,13 @@ struct JwtDecodeResult {
     // The header member "alg" in its plain text form; none when absent or null.
     [[nodiscard]] std::optional<std::string> algorithm() const;
     // The payload claims "exp", "nbf" and "iat" as local dates. Only a number whose whole
-    // seconds lie within ±8.64e12 (the range of a date) gives one; anything else gives none.
+    // seconds lie within ±8.64e12 (the range of a date) gives one; anything else gives none
+    // (jwtClaimDateKind in jwt_claims.h tells a number out of that range from no date at all).
     [[nodiscard]] std::optional<LocalDateTime> expiresAt() const;
     [[nodiscard]] std::optional<LocalDateTime> notBefore() const;
     [[nodiscard]] std::optional<LocalDateTime> issuedAt() const;
     // None without an expiry; otherwise whether `now` is strictly after it.
-    [[nodiscard]] std::optional<bool> isExpired(JwtInstant now = currentInstant()) const;
+    [[nodiscard]] std::optional<bool> isExpired(Instant now) const;
 };
 
 // The decoded token, or none when the trimmed text is not three segments whose first two are
@@ -55,7 +52,7 @@ struct JwtDecodeResult {
 
 // A short distance from now: "in 45s", "in 12m", "3h ago", "2d ago", "1y ago" (a year is 365
 // days; counts are truncated; a zero distance counts as ahead).
-[[nodiscard]] std::string relativeTime(JwtInstant when, JwtInstant now = currentInstant());
+[[nodiscard]] std::string relativeTime(Instant when, Instant now);
 
 // "Mar 5, 2024  09:07:04": month, day, year, two spaces, 24-hour time.
 [[nodiscard]] std::string formatJwtDate(const LocalDateTime &when);

@@ -88,6 +88,24 @@ std::optional<std::string> xmlDeclaredEncoding(std::string_view bytes)
     return std::string(declaration.substr(at + 1, end - at - 1));
 }
 
+namespace {
+
+// The converter to use for an encoding's name. Shift_JIS as browsers and python decode it:
+// 0x5C and 0x7E are "\\" and "~" (iconv's own Shift_JIS makes them the yen sign and the
+// overline), which Windows' code page 932 gives.
+std::string iconvName(const std::string &name)
+{
+    std::string upper;
+    for (const char c : name)
+        upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (upper == "SHIFT_JIS" || upper == "SHIFT-JIS" || upper == "SJIS" || upper == "CSSHIFTJIS" ||
+        upper == "MS_KANJI" || upper == "X-SJIS")
+        return "CP932";
+    return name;
+}
+
+} // namespace
+
 std::string decodeText(std::string_view bytes, std::string_view encoding)
 {
     const std::string name(encoding);
@@ -98,7 +116,7 @@ std::string decodeText(std::string_view bytes, std::string_view encoding)
             throw FormatError(*fault);
         return std::string(bytes);
     }
-    const Converter converter(name);
+    const Converter converter(iconvName(name));
     if (!converter.valid())
         throw FormatError("Unknown encoding \"" + name + "\"");
     std::string out;

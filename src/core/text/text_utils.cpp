@@ -1,6 +1,7 @@
 #include "core/text/text_utils.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <utf8proc.h>
@@ -173,6 +174,24 @@ std::string toLowerUnicode(std::string_view text)
         utf8::append(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))));
     }
     return out;
+}
+
+std::string foldForSearch(std::string_view text)
+{
+    std::string lowered = toLowerUnicode(text);
+    if (std::ranges::all_of(lowered, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return lowered;
+    // Decomposed, the marks dropped, composed again (so that, say, Hangul syllables stay whole).
+    utf8proc_uint8_t *folded = nullptr;
+    const utf8proc_ssize_t length =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t *>(lowered.data()),
+                     static_cast<utf8proc_ssize_t>(lowered.size()), &folded,
+                     static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STRIPMARK));
+    if (length < 0)
+        return lowered;
+    std::string result(reinterpret_cast<const char *>(folded), static_cast<std::size_t>(length));
+    std::free(folded);
+    return result;
 }
 
 } // namespace quorvel

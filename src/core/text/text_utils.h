@@ -44,4 +44,9 @@ namespace quorvel {
 // Full Unicode lower-casing.
 [[nodiscard]] std::string toLowerUnicode(std::string_view text);
 
+// The form texts are compared in by the entries search: lower-cased as toLowerUnicode does, with
+// accents and other combining marks removed ("Köln" and "KOLN" both give "koln"). Text that is
+// not UTF-8 is only lower-cased.
+[[nodiscard]] std::string foldForSearch(std::string_view text);
+
 } // namespace quorvel

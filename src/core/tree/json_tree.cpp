@@ -183,6 +183,15 @@ std::string JsonTree::key(NodeId node) const
     return parseJson(m_text.substr(quote, close - quote)).asString();
 }
 
+std::string_view JsonTree::rawKey(NodeId node) const
+{
+    const std::uint32_t quote = m_nodes[node].keyStart;
+    if (quote == kNoKey)
+        return {};
+    const std::size_t close = stringEnd(m_text, quote);
+    return m_text.substr(quote + 1, close - quote - 2);
+}
+
 // One past the node's last byte: a scalar is scanned again; a container ends at the bracket
 // after its last child (or after its opening bracket when empty).
 std::size_t JsonTree::end(NodeId node) const

@@ -50,6 +50,17 @@ public:
     // number (a view keeps the list of the nodes it shows). Ascending, so a child's place in
     // the list is found by binary search.
     [[nodiscard]] std::vector<NodeId> children(NodeId node) const;
+    // The first child of a container and the child after `child` (kNone past the last): a walk
+    // over the children that allocates nothing.
+    [[nodiscard]] NodeId firstChild(NodeId node) const
+    {
+        return m_nodes[node].childCount ? node + 1 : kNone;
+    }
+    [[nodiscard]] NodeId nextSibling(NodeId child) const
+    {
+        const NodeId next = m_nodes[child].subtreeEnd;
+        return next < m_nodes.size() && m_nodes[next].parent == m_nodes[child].parent ? next : kNone;
+    }
     // The node's place among its parent's children (0 for the root); linear in that place.
     [[nodiscard]] std::uint32_t row(NodeId node) const;
 
@@ -60,6 +71,8 @@ public:
         return m_nodes[node].keyStart != kNoKey;
     }
     [[nodiscard]] std::string key(NodeId node) const;
+    // A member's name as the text writes it between its quotes, escapes kept (a view into the text).
+    [[nodiscard]] std::string_view rawKey(NodeId node) const;
     // The node's JSON text as written: a scalar's literal (a string with its quotes and
     // escapes), a container from its opening to its closing bracket.
     [[nodiscard]] std::string_view text(NodeId node) const;
