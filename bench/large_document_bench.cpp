@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <ctime>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,7 +74,16 @@ double peakMegabytes()
     return 0;
 }
 
-// The longest gap between two ticks of a 10 ms timer on the user-interface thread.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The longest gap between two ticks of a 10 ms timer on the user-interface thread, and the
+// longest stretch of the UI thread's own CPU time between two ticks: on a busy machine the first
+// also counts the waiting for a core, the second only the program's own work.
 class FrameProbe : public QObject {
 public:
     FrameProbe()
@@ -82,7 +92,7 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
         m_clock.start();
-        m_last = 0;
+        m_lastCpu = threadCpuMs();
         m_timer.start();
     }
     [[nodiscard]] double longestGapMs()
@@ -90,18 +100,28 @@ public:
         tick();
         return m_longest;
     }
+    [[nodiscard]] double longestBusyMs()
+    {
+        tick();
+        return m_longestCpu;
+    }
 
 private:
     void tick()
     {
         const double now = double(m_clock.nsecsElapsed()) / 1e6;
+        const double cpu = threadCpuMs();
         m_longest = std::max(m_longest, now - m_last);
+        m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
         m_last = now;
+        m_lastCpu = cpu;
     }
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_last = 0;
+    double m_lastCpu = 0;
     double m_longest = 0;
+    double m_longestCpu = 0;
 };
 
 template <typename Done>
@@ -120,7 +140,7 @@ bool waitFor(Done done, int timeoutMs = 600000)
 }
 
 // One run in this process: prints "open_ms save_ms peak_mb freeze_ms idle_mb open_peak_mb
-// open_freeze_ms" (idle: the window before the document; open_: up to the shown preview).
+// open_freeze_ms busy_ms" (idle: the window before the document; open_: up to the shown preview).
 int measure(const QString &file)
 {
     QTemporaryDir home;
@@ -168,8 +188,8 @@ int measure(const QString &file)
         std::fprintf(stderr, "the saved entry was not shown\n");
         return 1;
     }
-    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", openMs, saveMs, peakMegabytes(), probe.longestGapMs(), idleMb,
-                openPeakMb, openFreezeMs);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", openMs, saveMs, peakMegabytes(), probe.longestGapMs(), idleMb,
+                openPeakMb, openFreezeMs, probe.longestBusyMs());
     return 0;
 }
 
@@ -208,7 +228,7 @@ int main(int argc, char *argv[])
         bytes = qint64(pretty.size());
     }
     std::printf("Document: %.1f MB of pretty JSON, %d runs, each in its own process\n", double(bytes) / 1e6, runs);
-    std::vector<double> open, save, peak, freeze, idle, openPeak, openFreeze;
+    std::vector<double> open, save, peak, freeze, idle, openPeak, openFreeze, busy;
     for (int run = 0; run < runs; ++run) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -217,10 +237,11 @@ int main(int argc, char *argv[])
             std::printf("  run %d failed\n", run + 1);
             return 1;
         }
-        double o = 0, s = 0, p = 0, f = 0, i = 0, op = 0, of = 0;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf %lf", &o, &s, &p, &f, &i,
-                        &op, &of) != 7)
+        double o = 0, s = 0, p = 0, f = 0, i = 0, op = 0, of = 0, b = 0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf %lf %lf", &o, &s, &p, &f,
+                        &i, &op, &of, &b) != 8)
             return 1;
+        busy.push_back(b);
         idle.push_back(i);
         openPeak.push_back(op);
         openFreeze.push_back(of);
@@ -237,7 +258,8 @@ int main(int argc, char *argv[])
                 median(peak), median(peak) / mb, median(idle), (median(peak) - median(idle)) / mb);
     std::printf("  up to the shown preview: peak memory median %.0f MB, longest gap median %.0f ms\n",
                 median(openPeak), median(openFreeze));
-    std::printf("  longest gap of a 10 ms timer on the UI thread: median %.0f ms, worst %.0f ms\n", median(freeze),
-                *std::max_element(freeze.begin(), freeze.end()));
+    std::printf("  longest gap of a 10 ms timer on the UI thread: median %.0f ms, worst %.0f ms; the UI thread's "
+                "longest own work between two ticks (CPU): median %.0f ms\n",
+                median(freeze), *std::max_element(freeze.begin(), freeze.end()), median(busy));
     return 0;
 }
