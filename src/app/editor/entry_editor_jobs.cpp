@@ -152,7 +152,7 @@ std::size_t placeLength(std::string_view text, std::size_t offset)
 // The warnings of a conversion of `input`'s trimmed text, at their places in the editor's text.
 QList<WarningPlace> warningPlaces(const quorvel::ConversionWarnings &warnings, const TrimmedUtf8 &input)
 {
-    const std::string_view all(input.utf8.constData(), std::size_t(input.utf8.size()));
+    const std::string_view all(input.utf8);
     std::vector<std::size_t> offsets;
     offsets.reserve(warnings.size());
     for (const quorvel::ConversionWarning &warning : warnings) {
