@@ -10,6 +10,7 @@
 #include "jobs/pretty_json_text.h"
 #include "jobs/utf8_text.h"
 #include "editor/fixed_text_places.h"
+#include "settings/json_output_shape.h"
 
 namespace {
 
@@ -184,7 +185,8 @@ QList<WarningPlace> warningPlaces(const quorvel::ConversionWarnings &warnings, c
 
 // A YAML stream of several documents fails as one document; with the user's word it is read as
 // an array of them, else the failure stands and tells how many there are.
-RunOutcome convertSource(const TrimmedUtf8 &input, Format source, SourceReading reading)
+RunOutcome convertSource(const TrimmedUtf8 &input, Format source, SourceReading reading,
+                         const quorvel::JsonWriteOptions &shape)
 {
     RunOutcome outcome;
     quorvel::ConversionWarnings warnings;
@@ -204,6 +206,8 @@ RunOutcome convertSource(const TrimmedUtf8 &input, Format source, SourceReading 
         json = quorvel::toJson(input.trimmed, source,
                                {.yamlDocuments = quorvel::YamlDocuments::all, .warnings = &warnings});
     }
+    if (shape != quorvel::JsonWriteOptions{})
+        json = shapedJson(json, shape);
     outcome.output = fromUtf8(json);
     outcome.preparedOutput = prepareJsonText(*outcome.output);
     outcome.outputIsJson = true;
@@ -226,13 +230,14 @@ QString trimmedText(const QString &text)
     return fromUtf8(trimmed.trimmed);
 }
 
-RunOutcome processText(const QString &text, Format source, Format outputFormat, SourceReading reading)
+RunOutcome processText(const QString &text, Format source, Format outputFormat, SourceReading reading,
+                       const quorvel::JsonWriteOptions &shape)
 {
     const TrimmedUtf8 input = trimUtf8(text);
     if (input.trimmed.empty())
         return blankOutcome();
     if (source != Format::json)
-        return convertSource(input, source, reading);
+        return convertSource(input, source, reading, shape);
 
     // The text is read once: the conversion checks it on the way, and its syntax error is the
     // validation's verdict.
@@ -240,8 +245,10 @@ RunOutcome processText(const QString &text, Format source, Format outputFormat, 
     std::optional<std::string> out; // none: the text is its own pretty form
     quorvel::ConversionWarnings warnings;
     try {
-        if (outputFormat == Format::json)
+        if (outputFormat == Format::json && shape == quorvel::JsonWriteOptions{})
             out = prettyJsonUnlessSame(input.trimmed);
+        else if (outputFormat == Format::json)
+            out = shapedJson(input.trimmed, shape);
         else
             out = quorvel::fromJson(input.trimmed, outputFormat, {.warnings = &warnings});
     } catch (const quorvel::JsonSyntaxError &error) {
@@ -294,7 +301,8 @@ SaveContent saveContentFor(const QString &text, Format source, SourceReading rea
         result.outcome = blankOutcome();
         return result;
     }
-    RunOutcome outcome = convertSource(input, source, reading);
+    // Stored in the program's one layout, whatever shape the output is shown in.
+    RunOutcome outcome = convertSource(input, source, reading, {});
     result.content = outcome.output;
     result.contentUtf8 = utf8Of(*outcome.output);
     result.outcome = std::move(outcome);

@@ -2,16 +2,22 @@
 
 #include "jobs/pretty_json_text.h"
 
+#include "settings/json_output_shape.h"
 
-ViewConversion convertForView(const std::shared_ptr<const std::string> &rawJson, quorvel::Format format)
+
+ViewConversion convertForView(const std::shared_ptr<const std::string> &rawJson, quorvel::Format format,
+                              const quorvel::JsonWriteOptions &shape)
 {
     ViewConversion result;
-    if (format == quorvel::Format::json) {
+    if (format == quorvel::Format::json && shape == quorvel::JsonWriteOptions{}) {
         // A saved entry is pretty already: shown from its own text, without a second copy.
         const std::optional<std::string> pretty = prettyJsonUnlessSame(*rawJson);
         result.output = prepareJsonText(pretty ? *pretty : *rawJson);
         return result;
     }
-    result.output = prepareText(QString::fromStdString(quorvel::fromJson(*rawJson, format)), format);
+    const std::string converted =
+        format == quorvel::Format::json ? shapedJson(*rawJson, shape) : quorvel::fromJson(*rawJson, format);
+    result.output = format == quorvel::Format::json ? prepareJsonText(converted)
+                                                    : prepareText(QString::fromStdString(converted), format);
     return result;
 }
