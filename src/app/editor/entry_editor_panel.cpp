@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "compare/compare_view.h"
@@ -30,6 +31,7 @@
 #include "schema/editor_schema_job.h"
 #include "schema/schema_chooser.h"
 #include "schema/schema_verdict_view.h"
+#include "text_export.h"
 #include "theme.h"
 #include "tree/json_output_tree.h"
 #include "widgets/buttons.h"
@@ -67,6 +69,7 @@ EntryEditorPanel::~EntryEditorPanel() = default;
 void EntryEditorPanel::setCopyConfirmationMs(int ms)
 {
     m_outputColumn->copyButton()->setConfirmationMs(ms);
+    m_copyConfirmationMs = ms;
 }
 
 JsonOutputTree *EntryEditorPanel::outputTree() const
@@ -171,6 +174,7 @@ void EntryEditorPanel::buildScreen()
     });
     connect(m_outputColumn, &EntryOutputColumn::outputFormatChosen, this, &EntryEditorPanel::chooseOutputFormat);
     connect(m_outputColumn, &EntryOutputColumn::saveClicked, this, &EntryEditorPanel::save);
+    connect(m_outputColumn, &EntryOutputColumn::exportClicked, this, &EntryEditorPanel::exportOutput);
     connect(m_outputColumn->outputTree(), &JsonOutputTree::changed, this, &EntryEditorPanel::render);
 }
 
@@ -201,6 +205,9 @@ void EntryEditorPanel::addShortcuts()
     runActionKeypad->setContext(Qt::WidgetWithChildrenShortcut);
     auto *saveShortcut = new QShortcut(QKeySequence::Save, this, this, &EntryEditorPanel::save);
     saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    auto *queryShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
+    queryShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(queryShortcut, &QShortcut::activated, m_outputColumn, &EntryOutputColumn::openQuery);
 }
 
 // The title ("New Entry" or "Edit Entry") and Cancel.
@@ -254,6 +261,19 @@ void EntryEditorPanel::showSchemaError(int index, bool focus)
         m_editor->showPosition(error.line, error.column);
     if (focus)
         m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryEditorPanel::exportOutput()
+{
+    if (!m_outcome.output)
+        return;
+    // The output is in the chosen format for a JSON source, and JSON for the others.
+    const Format format = m_source == Format::json ? m_outputFormat : Format::json;
+    const QString name = m_nameField->text().trimmed().isEmpty() ? QStringLiteral("output") : m_nameField->text();
+    exportText(this, m_app, format, name, *m_outcome.output, [this] {
+        m_outputColumn->setExported(true);
+        QTimer::singleShot(m_copyConfirmationMs, this, [this] { m_outputColumn->setExported(false); });
+    });
 }
 
 void EntryEditorPanel::render()
