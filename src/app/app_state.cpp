@@ -86,6 +86,12 @@ EntryPtr AppState::createEntry(const QString &name, const QString &rawJson) cons
         quorvel::JsonEntry::create(name.toStdString(), rawJson.toStdString(), m_entries, m_clock()));
 }
 
+EntryPtr AppState::createEntry(const QString &name, std::string rawJson) const
+{
+    return std::make_shared<quorvel::JsonEntry>(
+        quorvel::JsonEntry::create(name.toStdString(), std::move(rawJson), m_entries, m_clock()));
+}
+
 std::shared_ptr<quorvel::SearchIndex> AppState::takeSearchIndex()
 {
     return std::exchange(m_searchIndex, nullptr);
@@ -371,4 +377,19 @@ void AppState::writeList(std::vector<PendingWrite> callbacks)
         if (m_writesRunning == 0 && m_reloadWanted)
             m_reloadTimer->start();
     });
+}
+
+void AppState::offerPreparedJson(const std::shared_ptr<const std::string> &rawJson,
+                                 std::shared_ptr<const PreparedText> prepared)
+{
+    m_preparedFor = rawJson;
+    m_prepared = std::move(prepared);
+}
+
+std::shared_ptr<const PreparedText> AppState::takePreparedJson(const std::shared_ptr<const std::string> &rawJson)
+{
+    const bool fits = rawJson && m_preparedFor.lock() == rawJson;
+    m_preparedFor.reset();
+    std::shared_ptr<const PreparedText> prepared = std::exchange(m_prepared, nullptr);
+    return fits ? prepared : nullptr;
 }

@@ -26,6 +26,7 @@ struct LoadResult;
 } // namespace quorvel
 
 class PlatformServices;
+struct PreparedText;
 class QFileSystemWatcher;
 class QTimer;
 
@@ -89,6 +90,8 @@ public:
 
     // A new entry made now that takes no id already in the list (for the editor's save).
     [[nodiscard]] EntryPtr createEntry(const QString &name, const QString &rawJson) const;
+    // The same with the JSON text already in UTF-8 (a large text, converted off the UI thread).
+    [[nodiscard]] EntryPtr createEntry(const QString &name, std::string rawJson) const;
 
     // The editor in the right pane guards its unsaved work: whatever would replace it (another
     // entry selected, a file handed over) goes through leaveEditorThen(), which runs `proceed`
@@ -115,6 +118,13 @@ public:
     void deleteEntry(std::string id, QObject *context = nullptr, WriteDone done = {});
     // Writes the list again after a failed write ("Try again"); the next save or delete does too.
     void retryWrite();
+
+    // The editor hands over the display-ready pretty text of what it saved, so that the viewer
+    // shows a large entry without printing and preparing it again. One is kept, and only while
+    // the entry's text is the one it was made for.
+    void offerPreparedJson(const std::shared_ptr<const std::string> &rawJson, std::shared_ptr<const PreparedText> prepared);
+    // The prepared text offered for `rawJson`, which it then no longer keeps; null when none.
+    [[nodiscard]] std::shared_ptr<const PreparedText> takePreparedJson(const std::shared_ptr<const std::string> &rawJson);
 
 signals:
     void changed();
@@ -168,6 +178,8 @@ private:
     std::shared_ptr<quorvel::StorageService> m_storage;
     quorvel::EntryList m_entries;
     std::shared_ptr<quorvel::SearchIndex> m_searchIndex;
+    std::weak_ptr<const std::string> m_preparedFor;
+    std::shared_ptr<const PreparedText> m_prepared;
     EntryPtr m_selected;
     AppView m_view = AppView::welcome;
     bool m_loading = true;

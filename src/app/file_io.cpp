@@ -112,16 +112,23 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
     return result;
 }
 
-std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform, Settings &settings)
+std::optional<QString> chooseImportFile(PlatformServices &platform, Settings &settings)
 {
     static const QStringList extensions = {QStringLiteral("json"), QStringLiteral("yaml"),
                                            QStringLiteral("yml"),  QStringLiteral("xml"),
                                            QStringLiteral("toml"), QStringLiteral("properties")};
     const std::optional<QString> path = platform.chooseFileToOpen(extensions, settings.lastFileFolder());
     if (!path || path->isEmpty())
-        return std::optional<ImportResult>();
+        return std::nullopt;
     settings.rememberFolderOf(*path);
+    return path;
+}
 
+std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform, Settings &settings)
+{
+    const std::optional<QString> path = chooseImportFile(platform, settings);
+    if (!path)
+        return std::optional<ImportResult>();
     std::expected<ImportResult, ImportFailure> result = readImportFile(*path);
     if (!result)
         return std::unexpected(std::move(result.error()));

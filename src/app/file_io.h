@@ -32,6 +32,10 @@ struct ImportFailure {
 // The format a file extension (without its dot, any case) stands for; json for anything unknown.
 [[nodiscard]] quorvel::Format extToFormat(const QString &extension);
 
+// Lets the user pick a file to import (as importFile() does) without reading it: the path, or
+// none when the user picked nothing.
+[[nodiscard]] std::optional<QString> chooseImportFile(PlatformServices &platform, Settings &settings);
+
 // Lets the user pick one json, yaml, yml, xml, toml or properties file and reads it (see
 // readImportFile); the dialog opens in, and the choice updates, the settings' last file folder.
 // None when the user picked nothing; a failure when the file cannot be read or is not text

@@ -23,6 +23,7 @@
 #include "editor/error_context_panel.h"
 #include "editor/long_line_bar.h"
 #include "editor/entry_editor_panel.h"
+#include "editor/read_only_source.h"
 #include "fake_platform_services.h"
 #include "jobs/large_text.h"
 #include "settings/settings.h"
@@ -935,6 +936,66 @@ private slots:
         QTRY_VERIFY(!f.panel->isBusy());
         QTest::qWait(100);
         QVERIFY(atStart());
+    }
+
+    // A file too large for the editor's text field opens read-only, with the cost of editing
+    // told: validated, previewed and saved as the editor's text would be, in one copy when it
+    // is pretty already; "Edit" puts it into the editor.
+    void largeFileOpensReadOnly()
+    {
+        QString big = QStringLiteral("[\n");
+        QString minified = QStringLiteral("[");
+        while (minified.size() < ReadOnlySource::kReadOnlyFrom) {
+            big += QStringLiteral("  {\n    \"key\": \"value \\\"é\\\"\",\n    \"n\": 12345\n  },\n");
+            minified += QStringLiteral("{\"key\":\"value \\\"é\\\"\",\"n\":12345},");
+        }
+        big += QStringLiteral("  null\n]");
+        minified += QStringLiteral("null]");
+        QCOMPARE(big, pretty(big.toUtf8().constData()));
+        const QString file = m_home.filePath(QStringLiteral("huge.json"));
+        writeFile(file, big.toUtf8());
+        Fixture f(entriesFile());
+        f.panel->importPath(file);
+        QTRY_VERIFY(!f.panel->isBusy());
+        auto *source = f.panel->findChild<ReadOnlySource *>();
+        QVERIFY(source->isVisibleTo(f.panel));
+        QVERIFY(!f.panel->editor()->isVisibleTo(f.panel));
+        QVERIFY(f.panel->editor()->text().isEmpty());
+        QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+        QCOMPARE(*f.panel->output(), big);
+        QVERIFY(f.panel->output()->constData() == source->text().constData()); // one copy
+        QTRY_VERIFY(source->view()->preparedText());
+        QVERIFY(f.panel->findChild<QLabel *>(QStringLiteral("readOnlySourceNote"))
+                    ->text()
+                    .contains(QStringLiteral("opens read-only")));
+        QCOMPARE(f.name()->text(), QStringLiteral("huge"));
+        f.panel->save();
+        QTRY_COMPARE(f.state.entries().size(), std::size_t(1));
+        QCOMPARE(f.state.entries().front()->rawJson(), big.toStdString());
+
+        // Minified on one line: the preview is its pretty form; a fault is told with its place.
+        writeFile(file, minified.toUtf8());
+        f.panel->importPath(file);
+        QTRY_VERIFY(!f.panel->isBusy());
+        QCOMPARE(*f.panel->output(), big);
+        writeFile(file, (minified.chopped(1) + QStringLiteral(",]")).toUtf8());
+        f.panel->importPath(file);
+        QTRY_VERIFY(!f.panel->isBusy());
+        auto *context = f.panel->findChild<ErrorContextPanel *>();
+        QVERIFY(context->isVisibleTo(f.panel));
+        QVERIFY(!context->message().isEmpty());
+        QVERIFY(source->isVisibleTo(f.panel));
+
+        // "Edit": the text goes into the editor, and the read-only view lets it go.
+        writeFile(file, big.toUtf8());
+        f.panel->importPath(file);
+        QTRY_VERIFY(!f.panel->isBusy());
+        f.click(QStringLiteral("Edit"));
+        QTRY_VERIFY(!f.panel->isBusy());
+        QVERIFY(f.panel->editor()->isVisibleTo(f.panel));
+        QVERIFY(!source->isVisibleTo(f.panel));
+        QCOMPARE(f.panel->editor()->text(), big);
+        QVERIFY(source->text().isEmpty());
     }
 
     // A line over 100,000 characters offers "Format to edit", which lays the JSON out over many

@@ -395,10 +395,20 @@ private slots:
         QCOMPARE(editor->source(), quorvel::Format::yaml);
         QCOMPARE(editor->editor()->text(), QStringLiteral("services:\n  web: {}\n"));
         QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), QStringLiteral("compose"));
-        QVERIFY(SnackBar::current(f.window.get())->text().endsWith(QStringLiteral("not opened: other.json")));
+        QCOMPARE(SnackBar::current(f.window.get())->text(),
+                 QStringLiteral("Opens next, once this one is saved or closed: other.json"));
+
+        // The next file opens once the editor is left, and only once.
+        f.state->showWelcome();
+        QTRY_COMPARE(f.rightPanelName(), QStringLiteral("EntryEditorPanel"));
+        editor = qobject_cast<EntryEditorPanel *>(f.window->rightPanel());
+        QCOMPARE(editor->source(), quorvel::Format::json);
+        QCOMPARE(editor->editor()->text(), QStringLiteral("{}"));
+        f.state->showWelcome();
+        QTest::qWait(20);
+        QCOMPARE(f.rightPanelName(), QStringLiteral("WelcomePanel"));
 
         // Dropped anywhere on the window.
-        f.state->showWelcome();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(json)});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -7,6 +7,8 @@
 #include "core/formats/yaml_format.h"
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
+#include "jobs/pretty_json_text.h"
+#include "jobs/utf8_text.h"
 #include "editor/fixed_text_places.h"
 #include "settings/json_output_shape.h"
 
@@ -20,7 +22,7 @@ QString fromUtf8(std::string_view text)
 }
 
 struct TrimmedUtf8 {
-    QByteArray utf8;
+    std::string utf8;
     std::string_view trimmed;
     std::string_view leading; // what trimming removed at the start
 };
@@ -28,11 +30,18 @@ struct TrimmedUtf8 {
 TrimmedUtf8 trimUtf8(const QString &text)
 {
     TrimmedUtf8 result;
-    result.utf8 = text.toUtf8();
-    const std::string_view all(result.utf8.constData(), std::size_t(result.utf8.size()));
+    result.utf8 = utf8Of(text);
+    const std::string_view all(result.utf8);
     result.trimmed = quorvel::trimmed(all);
     result.leading = all.substr(0, std::size_t(result.trimmed.data() - all.data()));
     return result;
+}
+
+// The source is its trimmed text: a result equal to the trimmed text can share the source's one
+// copy instead of holding a second.
+bool sameAsSource(const TrimmedUtf8 &input)
+{
+    return input.trimmed.size() == input.utf8.size();
 }
 
 // Line and column of the fault in the untrimmed text, where the editor counts its lines.
@@ -42,7 +51,7 @@ void positionInEditorText(quorvel::JsonValidationResult &result, const TrimmedUt
         return;
     const std::size_t byte = input.leading.size() + *result.offset;
     const quorvel::TextPosition position =
-        quorvel::textPositionOfByte(std::string_view(input.utf8.constData(), std::size_t(input.utf8.size())), byte);
+        quorvel::textPositionOfByte(input.utf8, byte);
     result.line = position.line;
     result.column = position.column;
 }
@@ -144,7 +153,7 @@ std::size_t placeLength(std::string_view text, std::size_t offset)
 // The warnings of a conversion of `input`'s trimmed text, at their places in the editor's text.
 QList<WarningPlace> warningPlaces(const quorvel::ConversionWarnings &warnings, const TrimmedUtf8 &input)
 {
-    const std::string_view all(input.utf8.constData(), std::size_t(input.utf8.size()));
+    const std::string_view all(input.utf8);
     std::vector<std::size_t> offsets;
     offsets.reserve(warnings.size());
     for (const quorvel::ConversionWarning &warning : warnings) {
@@ -200,7 +209,7 @@ RunOutcome convertSource(const TrimmedUtf8 &input, Format source, SourceReading 
     if (shape != quorvel::JsonWriteOptions{})
         json = shapedJson(json, shape);
     outcome.output = fromUtf8(json);
-    outcome.preparedOutput = prepareJsonText(json);
+    outcome.preparedOutput = prepareJsonText(*outcome.output);
     outcome.outputIsJson = true;
     outcome.warnings = warningPlaces(warnings, input);
     return outcome;
@@ -233,11 +242,15 @@ RunOutcome processText(const QString &text, Format source, Format outputFormat, 
     // The text is read once: the conversion checks it on the way, and its syntax error is the
     // validation's verdict.
     RunOutcome outcome;
-    std::string out;
+    std::optional<std::string> out; // none: the text is its own pretty form
     quorvel::ConversionWarnings warnings;
     try {
-        out = outputFormat == Format::json ? shapedJson(input.trimmed, shape)
-                                           : quorvel::fromJson(input.trimmed, outputFormat, {.warnings = &warnings});
+        if (outputFormat == Format::json && shape == quorvel::JsonWriteOptions{})
+            out = prettyJsonUnlessSame(input.trimmed);
+        else if (outputFormat == Format::json)
+            out = shapedJson(input.trimmed, shape);
+        else
+            out = quorvel::fromJson(input.trimmed, outputFormat, {.warnings = &warnings});
     } catch (const quorvel::JsonSyntaxError &error) {
         quorvel::JsonValidationResult validation = quorvel::validationOf(error, input.trimmed);
         positionInEditorText(validation, input);
@@ -245,11 +258,12 @@ RunOutcome processText(const QString &text, Format source, Format outputFormat, 
         return outcome;
     }
     outcome.validation = quorvel::JsonValidationResult{true, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    outcome.output = fromUtf8(out);
+    outcome.output = out ? fromUtf8(*out) : sameAsSource(input) ? text : fromUtf8(input.trimmed);
     outcome.outputIsJson = outputFormat == Format::json;
     // Offsets into the JSON text, which is the editor's.
     outcome.warnings = warningPlaces(warnings, input);
-    outcome.preparedOutput = outcome.outputIsJson ? prepareJsonText(out) : prepareText(*outcome.output, outputFormat);
+    // The preview shares the output's text rather than converting it again.
+    outcome.preparedOutput = outcome.outputIsJson ? prepareJsonText(*outcome.output) : prepareText(*outcome.output, outputFormat);
     return outcome;
 }
 
@@ -262,7 +276,7 @@ RunOutcome failedOutcome(const JobError &error, Format source)
 
 SaveContent saveContentFor(const QString &text, Format source, SourceReading reading)
 {
-    const TrimmedUtf8 input = trimUtf8(text);
+    TrimmedUtf8 input = trimUtf8(text);
     SaveContent result;
     if (source == Format::json) {
         if (input.trimmed.empty()) {
@@ -271,7 +285,11 @@ SaveContent saveContentFor(const QString &text, Format source, SourceReading rea
         }
         // One read: pretty printing checks the text as it goes.
         try {
-            result.content = fromUtf8(quorvel::prettyPrintJson(input.trimmed));
+            std::optional<std::string> pretty = prettyJsonUnlessSame(input.trimmed);
+            result.content = pretty ? fromUtf8(*pretty) : sameAsSource(input) ? text : fromUtf8(input.trimmed);
+            result.contentUtf8 = pretty                ? std::move(*pretty)
+                                 : sameAsSource(input) ? std::move(input.utf8)
+                                                       : std::string(input.trimmed);
         } catch (const quorvel::JsonSyntaxError &) {
             result.refusal = QStringLiteral("Invalid JSON — fix errors first.");
         }
@@ -286,6 +304,7 @@ SaveContent saveContentFor(const QString &text, Format source, SourceReading rea
     // Stored in the program's one layout, whatever shape the output is shown in.
     RunOutcome outcome = convertSource(input, source, reading, {});
     result.content = outcome.output;
+    result.contentUtf8 = utf8Of(*outcome.output);
     result.outcome = std::move(outcome);
     return result;
 }

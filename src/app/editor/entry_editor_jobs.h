@@ -61,6 +61,7 @@ struct SourceReading {
 // What a save stores, or why it refuses.
 struct SaveContent {
     std::optional<QString> content;
+    std::string contentUtf8; // the content as the entry stores it, made beside it
     QString refusal;                       // a snack-bar message, when nothing is stored
     std::optional<RunOutcome> outcome; // a fresh conversion (non-JSON sources), to show
 };

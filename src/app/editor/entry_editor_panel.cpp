@@ -1,5 +1,6 @@
 #include "editor/entry_editor_panel.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,11 +19,14 @@
 #include "editor/entry_output_column.h"
 #include "editor/entry_source_column.h"
 #include "editor/entry_status_area.h"
+#include "editor/read_only_source.h"
 #include "editor/source_format_strip.h"
 #include "editor/yaml_documents_question.h"
 #include "file_io.h"
 #include "icons.h"
 #include "jobs/job_runner.h"
+#include "jobs/utf8_text.h"
+#include "textview/read_only_text_view.h"
 #include "settings/json_output_shape.h"
 #include "schema/editor_schema_job.h"
 #include "schema/schema_chooser.h"
@@ -153,6 +157,8 @@ void EntryEditorPanel::buildScreen()
             clearRepairs();
     });
     connect(m_editor, &CodeEditor::fileDropped, this, &EntryEditorPanel::importPath);
+    connect(m_sourceColumn->readOnlySource(), &ReadOnlySource::editRequested, this,
+            &EntryEditorPanel::editReadOnlySource);
     connect(m_editor, &CodeEditor::fillingChanged, this, &EntryEditorPanel::updateBusy);
     connect(m_status, &EntryStatusArea::errorActivated, this, [this] {
         showErrorInEditor();
@@ -163,7 +169,7 @@ void EntryEditorPanel::buildScreen()
     connect(m_status, &EntryStatusArea::showChangesClicked, this, [this] {
         const auto utf8 = [](const QString &text) { return std::make_shared<const std::string>(text.toStdString()); };
         CompareView::openDialog(this, m_app, {QStringLiteral("Before Auto-fix"), utf8(m_preFixText), quorvel::Format::json},
-                                {QStringLiteral("After Auto-fix"), utf8(m_editor->text()), quorvel::Format::json},
+                                {QStringLiteral("After Auto-fix"), utf8(sourceText()), quorvel::Format::json},
                                 CompareMode::text);
     });
     connect(m_outputColumn, &EntryOutputColumn::outputFormatChosen, this, &EntryEditorPanel::chooseOutputFormat);
@@ -293,6 +299,7 @@ void EntryEditorPanel::render()
 void EntryEditorPanel::setOutcome(RunOutcome outcome)
 {
     m_jobs->supersede();
+    m_processedText.clear();
     if (outcome.blank) {
         // No result; the output kind stays as it was.
         const bool outputIsJson = m_outcome.outputIsJson;
@@ -307,14 +314,16 @@ void EntryEditorPanel::setOutcome(RunOutcome outcome)
     if (validation && !validation->isValid && validation->line)
         m_errorPosition = EditorPosition{int(*validation->line), int(validation->column.value_or(1))};
     else if (m_outcome.error && m_source != Format::json)
-        m_errorPosition = reportedErrorPosition(*m_outcome.error, m_editor->text());
+        m_errorPosition = reportedErrorPosition(*m_outcome.error, sourceText());
     render();
     showErrorInEditor();
 }
 
 void EntryEditorPanel::showErrorInEditor()
 {
-    if (m_errorPosition && !m_editor->filling())
+    if (m_errorPosition && m_readOnlySource)
+        m_sourceColumn->readOnlySource()->showPosition(m_errorPosition->line, m_errorPosition->column);
+    else if (m_errorPosition && !m_editor->filling())
         m_editor->showPosition(m_errorPosition->line, m_errorPosition->column);
 }
 
@@ -350,6 +359,10 @@ void EntryEditorPanel::clearRepairs()
 // The fix stays: its place is selected in the fixed text, and the repairs stay on offer.
 void EntryEditorPanel::goToRepair(qsizetype start, qsizetype length)
 {
+    if (m_readOnlySource) {
+        m_sourceColumn->readOnlySource()->view()->selectRange(start, length);
+        return;
+    }
     const auto select = [this, start, length] {
         m_editor->selectRange(start, length);
         m_editor->setFocus(Qt::OtherFocusReason);
@@ -362,6 +375,10 @@ void EntryEditorPanel::goToRepair(qsizetype start, qsizetype length)
 
 void EntryEditorPanel::goToWarning(qsizetype start, qsizetype length)
 {
+    if (m_readOnlySource) {
+        m_sourceColumn->readOnlySource()->view()->selectRange(start, length);
+        return;
+    }
     if (m_editor->filling())
         return; // the text is still going in; its places come with it
     m_editor->selectRange(start, length);
@@ -410,7 +427,7 @@ void EntryEditorPanel::chooseOutputFormat(Format format)
 void EntryEditorPanel::process()
 {
     clearRepairs();
-    const QString text = m_editor->text();
+    const QString text = sourceText();
     const Format source = m_source;
     const Format outputFormat = m_source == Format::json ? m_outputFormat : Format::json;
     const SourceReading reading = m_reading;
@@ -422,9 +439,10 @@ void EntryEditorPanel::process()
         [text, source, outputFormat, schema, reading, shape] {
             return processTextWithSchema(text, source, outputFormat, schema, reading, shape);
         },
-        [this, source](JobResult<RunOutcome> outcome) {
+        [this, source, text](JobResult<RunOutcome> outcome) {
             RunOutcome shown = outcome ? *outcome : failedOutcome(outcome.error(), source);
             setOutcome(shown);
+            m_processedText = text;
             offerAllDocuments(shown);
         });
 }
@@ -434,7 +452,7 @@ void EntryEditorPanel::autoFix()
     if (m_source != Format::json)
         return;
     clearRepairs();
-    const QString text = m_editor->text();
+    const QString text = sourceText();
     m_jobs->run<std::expected<AutoFixOutcome, QString>>(
         text.size(), [text] { return autoFixText(text); },
         [this, text](JobResult<std::expected<AutoFixOutcome, QString>> result) {
@@ -453,7 +471,7 @@ void EntryEditorPanel::autoFix()
                 showSnack(message, snackWarning);
                 return;
             }
-            m_editor->replaceText(fixed->text);
+            putSource(fixed->text, false, true);
             process();
             showRepairs(text, fixed->repairs);
             showSnack(QStringLiteral("JSON auto-fixed!"), snackSuccess);
@@ -464,11 +482,11 @@ void EntryEditorPanel::autoFix()
 // out: the usual check shows why.
 void EntryEditorPanel::formatToEdit()
 {
-    const QString text = m_editor->text();
+    const QString text = sourceText();
     m_jobs->run<SaveContent>(
         text.size(), [text] { return saveContentFor(text, Format::json); },
         [this, text](JobResult<SaveContent> result) {
-            if (m_editor->text() != text)
+            if (sourceText() != text)
                 return; // edited meanwhile
             if (!result) {
                 showSnack(result.error().message, snackError);
@@ -480,6 +498,10 @@ void EntryEditorPanel::formatToEdit()
                 return;
             }
             m_sourceColumn->hideLongLineBar();
+            if (m_readOnlySource) {
+                putSource(*formatted.content, false);
+                return;
+            }
             m_editor->replaceText(*formatted.content, CodeEditor::CaretPlace::start);
             m_editor->setFocus(Qt::OtherFocusReason);
         });
@@ -488,13 +510,8 @@ void EntryEditorPanel::formatToEdit()
 void EntryEditorPanel::importFile()
 {
     clearRepairs();
-    const auto result = ::importFile(m_app.platform, m_app.settings);
-    if (!result) {
-        reportImportFailure(result.error());
-        return;
-    }
-    if (*result)
-        openImport(**result);
+    if (const std::optional<QString> path = chooseImportFile(m_app.platform, m_app.settings))
+        importPathAs(*path, {});
 }
 
 void EntryEditorPanel::importPath(const QString &path)
@@ -504,12 +521,24 @@ void EntryEditorPanel::importPath(const QString &path)
 
 void EntryEditorPanel::importPathAs(const QString &path, const QString &encoding)
 {
-    const auto result = readImportFile(path, encoding);
-    if (!result) {
-        reportImportFailure(result.error());
-        return;
-    }
-    openImport(*result);
+    // A large file is read and decoded on a worker thread; its size is known before reading
+    // (what is not a regular file is refused before any read, at once).
+    const QFileInfo info(path);
+    const qsizetype size = info.isFile() ? qsizetype(std::min(info.size(), kMaxImportBytes)) : 0;
+    using Read = std::expected<ImportResult, ImportFailure>;
+    m_jobs->run<Read>(
+        size, [path, encoding] { return readImportFile(path, encoding); },
+        [this](JobResult<Read> read) {
+            if (!read) {
+                showSnack(read.error().message, snackError);
+                return;
+            }
+            if (!*read) {
+                reportImportFailure(read->error());
+                return;
+            }
+            openImport(**read);
+        });
 }
 
 void EntryEditorPanel::reportImportFailure(const ImportFailure &failure)
@@ -531,11 +560,11 @@ void EntryEditorPanel::openImport(const ImportResult &result)
     m_reading = {};
     if (m_source != Format::json)
         m_outputFormat = Format::json;
+    putSource(result.content, true);
     setOutcome({});
-    m_editor->replaceText(result.content, CodeEditor::CaretPlace::start);
     if (trimmedText(m_nameField->text()).isEmpty())
         m_nameField->setText(result.name);
-    m_openedText = SavedText{trimmedText(m_nameField->text()), m_editor->text()};
+    m_openedText = SavedText{trimmedText(m_nameField->text()), sourceText()};
     if (!result.path.isEmpty())
         m_app.settings.addRecentFile(result.path);
     process();
@@ -550,7 +579,7 @@ void EntryEditorPanel::save()
         showSnack(QStringLiteral("Enter a name first."), snackError);
         return;
     }
-    const QString text = m_editor->text();
+    const QString text = sourceText();
     const Format source = m_source;
     const SourceReading reading = m_reading;
     // A blank JSON text is refused by the check below too; large texts leave it to the worker.
@@ -561,6 +590,14 @@ void EntryEditorPanel::save()
         }
     } else if (!m_outcome.output) {
         showSnack(QStringLiteral("Convert first."), snackError);
+        return;
+    }
+    if (previewIsOf(text)) {
+        // The preview is the pretty JSON a save stores: no need to print it again.
+        const QString content = *m_outcome.output;
+        m_jobs->run<std::string>(
+            content.size(), [content] { return utf8Of(content); },
+            [this, name, text](std::string utf8) { commitSave(name, text, std::move(utf8)); });
         return;
     }
     m_jobs->run<SaveContent>(
@@ -574,7 +611,7 @@ void EntryEditorPanel::save()
                     showSnack(result.error().message, snackError);
                 return;
             }
-            const SaveContent &content = *result;
+            SaveContent &content = *result;
             // A fresh conversion of a non-JSON source shows as the action button would show it,
             // its failure included; then only a success is saved.
             if (content.outcome && source == m_source)
@@ -584,26 +621,27 @@ void EntryEditorPanel::save()
                     showSnack(content.refusal, snackError);
                 return;
             }
-            commitSave(name, text, *content.content);
+            commitSave(name, text, std::move(content.contentUtf8));
         });
 }
 
 // `text` is the editor's text at Save: what counts as saved, whatever was typed meanwhile.
-void EntryEditorPanel::commitSave(const QString &name, const QString &text, const QString &content)
+void EntryEditorPanel::commitSave(const QString &name, const QString &text, std::string content)
 {
     EntryPtr entry = m_entry ? m_entry : m_madeEntry;
     if (entry) {
         entry->setName(name.toStdString());
-        entry->setRawJson(content.toStdString());
+        entry->setRawJson(std::move(content));
     } else {
-        entry = m_app.state.createEntry(name, content);
+        entry = m_app.state.createEntry(name, std::move(content));
         m_madeEntry = entry;
     }
+    offerPreview(entry, text);
     m_schemaChooser->rememberFor(entry->id()); // before the viewer that follows the save checks it
     // The editor is left for the saved entry only when what it holds is what was stored: not
     // after a failed write, nor when the user typed while it was written.
     const auto holdsWhatIsStored = [this, name, text] {
-        return trimmedText(m_nameField->text()) == name && m_editor->text() == text;
+        return trimmedText(m_nameField->text()) == name && sourceText() == text;
     };
     m_app.state.saveEntry(
         entry, this,
@@ -633,7 +671,7 @@ void EntryEditorPanel::cancel()
 bool EntryEditorPanel::hasUnsavedChanges() const
 {
     const QString name = trimmedText(m_nameField->text());
-    const QString text = m_editor->text();
+    const QString text = sourceText();
     if (m_openedText && name == m_openedText->name && text == m_openedText->text)
         return false; // as opened: the file still holds it
     if (!m_savedText)
@@ -654,4 +692,55 @@ void EntryEditorPanel::confirmDiscard(std::function<void()> proceed)
         if (self)
             proceed();
     });
+}
+
+QString EntryEditorPanel::sourceText() const
+{
+    return m_readOnlySource ? m_sourceColumn->readOnlySource()->text() : m_editor->text();
+}
+
+void EntryEditorPanel::putSource(const QString &text, bool fromFile, bool caretAtEnd)
+{
+    const bool readOnly = text.size() >= ReadOnlySource::kReadOnlyFrom && (fromFile || m_readOnlySource);
+    if (readOnly) {
+        // The editor lets its old text go: the view holds the only copy.
+        if (!m_readOnlySource)
+            m_editor->replaceText(QString(), CodeEditor::CaretPlace::start);
+        m_readOnlySource = true;
+        m_sourceColumn->readOnlySource()->setText(text, m_source);
+        m_sourceColumn->showReadOnlySource(true);
+        return;
+    }
+    if (m_readOnlySource) {
+        m_readOnlySource = false;
+        m_sourceColumn->showReadOnlySource(false);
+    }
+    m_editor->replaceText(text, caretAtEnd ? CodeEditor::CaretPlace::end : CodeEditor::CaretPlace::start);
+}
+
+void EntryEditorPanel::editReadOnlySource()
+{
+    if (!m_readOnlySource)
+        return;
+    const QString text = m_sourceColumn->readOnlySource()->text();
+    m_readOnlySource = false;
+    m_sourceColumn->showReadOnlySource(false);
+    m_editor->replaceText(text, CodeEditor::CaretPlace::start);
+    m_editor->setFocus(Qt::OtherFocusReason);
+    showErrorInEditor();
+}
+
+bool EntryEditorPanel::previewIsOf(const QString &text) const
+{
+    const bool same = text.size() == m_processedText.size() &&
+                      (text.constData() == m_processedText.constData() || text == m_processedText);
+    return same && m_source == Format::json && m_outputFormat == Format::json && m_outcome.outputIsJson &&
+           jsonOutputShape(m_app.settings) == quorvel::JsonWriteOptions{} &&
+           m_outcome.output && m_outcome.preparedOutput && m_outcome.validation && m_outcome.validation->isValid;
+}
+
+void EntryEditorPanel::offerPreview(const EntryPtr &entry, const QString &text)
+{
+    if (previewIsOf(text))
+        m_app.state.offerPreparedJson(entry->sharedRawJson(), m_outcome.preparedOutput);
 }

@@ -134,7 +134,11 @@ private:
     void importPathAs(const QString &path, const QString &encoding);
     // A snack bar with the reason, or for text in an unnamed encoding the question which to read it in.
     void reportImportFailure(const ImportFailure &failure);
-    void commitSave(const QString &name, const QString &text, const QString &content);
+    void commitSave(const QString &name, const QString &text, std::string content);
+    // The shown preview is the valid pretty JSON of `text`, as a save of it stores.
+    [[nodiscard]] bool previewIsOf(const QString &text) const;
+    // Hands the preview to the viewer that shows the saved entry next, when it is the entry's text.
+    void offerPreview(const EntryPtr &entry, const QString &text);
     void showSnack(const QString &message, int kind);
     void updateBusy();
     // "N repairs" beside the status after an auto-fix; choosing a repair selects its place in the
@@ -148,12 +152,22 @@ private:
     void offerAllDocuments(const RunOutcome &outcome);
     // "Format to edit": pretty-prints the source in the editor itself.
     void formatToEdit();
+    // The source text: the editor's, or the read-only view's while a large file is shown there.
+    [[nodiscard]] QString sourceText() const;
+    // Replaces the source text: in the read-only view when it comes from a file (`fromFile`) or
+    // the view already shows the source, and the text is large; in the editor otherwise (its caret
+    // at the start, or at the end with `caretAtEnd`).
+    void putSource(const QString &text, bool fromFile, bool caretAtEnd = false);
+    // "Edit" on the read-only view: the text goes into the editor.
+    void editReadOnlySource();
     // The schema chooser above the status and the verdict under it.
     void addSchemaPieces(class QVBoxLayout *leftColumn);
     void showSchemaError(int index, bool focus);
 
     AppContext m_app;
     EntryPtr m_entry;
+    bool m_readOnlySource = false; // the source shows in the read-only view, not the editor
+    QString m_processedText; // the source text the shown outcome was made from
     std::function<void()> m_onClose;
     // The entry made by the first save of a new entry: saving again (after a failed write)
     // updates it instead of adding a second one.

@@ -13,6 +13,7 @@
 #include "editor/code_editor.h"
 #include "editor/entry_editor_style.h"
 #include "editor/long_line_bar.h"
+#include "editor/read_only_source.h"
 #include "icons.h"
 #include "theme.h"
 #include "widgets/buttons.h"
@@ -57,6 +58,9 @@ EntrySourceColumn::EntrySourceColumn(QWidget *parent) : QWidget(parent)
 
     m_editor = new CodeEditor(this);
     column->addWidget(m_editor, 1);
+    m_readOnlySource = new ReadOnlySource(this);
+    m_readOnlySource->hide();
+    column->addWidget(m_readOnlySource, 1);
     // Whether to offer "Format to edit" is worked out once typing pauses, not on every key.
     m_longLineCheck = new QTimer(this);
     m_longLineCheck->setSingleShot(true);
@@ -129,6 +133,7 @@ void EntrySourceColumn::setSource(Format format)
     m_source = format;
     const bool jsonSource = format == Format::json;
     m_editor->setSyntaxFormat(format);
+    m_readOnlySource->setFormat(format);
     m_toolbarCaption->setText(jsonSource ? QStringLiteral("Paste JSON")
                                          : QStringLiteral("Paste ") + formatRowOf(format).label);
     m_autoFixButton->setVisible(jsonSource);
@@ -156,8 +161,17 @@ void EntrySourceColumn::hideLongLineBar()
     m_longLineBar->hide();
 }
 
+void EntrySourceColumn::showReadOnlySource(bool shown)
+{
+    m_readOnlySource->setVisible(shown);
+    m_editor->setVisible(!shown);
+    if (!shown)
+        m_readOnlySource->clear();
+    updateLongLineBar();
+}
+
 void EntrySourceColumn::updateLongLineBar()
 {
-    m_longLineBar->setVisible(m_source == Format::json && !m_editor->filling() &&
+    m_longLineBar->setVisible(m_source == Format::json && !m_editor->filling() && !m_readOnlySource->isVisibleTo(this) &&
                               LongLineBar::hasLongLine(m_editor->text()));
 }

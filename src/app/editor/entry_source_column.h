@@ -10,6 +10,7 @@
 
 class CodeEditor;
 class LongLineBar;
+class ReadOnlySource;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -30,6 +31,14 @@ public:
     {
         return m_nameField;
     }
+
+    // The read-only view that stands in for the editor while the source is too large for it.
+    [[nodiscard]] ReadOnlySource *readOnlySource() const
+    {
+        return m_readOnlySource;
+    }
+    // Shows the read-only view in place of the editor, or the editor again.
+    void showReadOnlySource(bool shown);
 
     // The caption, Auto-fix (JSON only) and the action button's label for `format`.
     void setSource(quorvel::Format format);
@@ -62,4 +71,5 @@ private:
     LongLineBar *m_longLineBar = nullptr;
     QTimer *m_longLineCheck = nullptr;
     CodeEditor *m_editor = nullptr;
+    ReadOnlySource *m_readOnlySource = nullptr;
 };

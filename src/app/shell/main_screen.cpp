@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app_state.h"
@@ -16,6 +17,7 @@
 #include "editor/entry_editor_panel.h"
 #include "entries/left_pane.h"
 #include "file_io.h"
+#include "jobs/job_runner.h"
 #include "shell/app_header.h"
 #include "shell/right_pane.h"
 #include "shell/unreadable_file_notice.h"
@@ -45,7 +47,8 @@ QStringList localFiles(const QMimeData *data)
 
 } // namespace
 
-MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent), m_app(app)
+MainScreen::MainScreen(const AppContext &app, QWidget *parent)
+    : QWidget(parent), m_app(app), m_reads(new JobRunner(this))
 {
     setObjectName(QStringLiteral("MainScreen"));
     setAcceptDrops(true);
@@ -107,6 +110,12 @@ MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent)
         if (m_writeError)
             m_writeError->dismiss();
     });
+    // Files waiting their turn open once the editor has been left (saved, cancelled), after the
+    // right pane has followed the change.
+    connect(&app.state, &AppState::changed, this, [this] {
+        if (!m_nextFiles.isEmpty())
+            QTimer::singleShot(0, this, &MainScreen::openNextFile);
+    });
     connect(&app.state, &AppState::unreadableFileKept, this, [this](const QString &path) {
         SnackBar::show(this,
                        QStringLiteral("The entries file could not be read. It was kept as %1 and a new "
@@ -139,12 +148,22 @@ void MainScreen::openFiles(const QStringList &paths)
     if (paths.isEmpty() || OverlayDialog::topmost(this))
         return;
     // The first file replaces the editor's text: unsaved work there is asked about first, but
-    // only once the file has been read; a file that cannot be read leaves the editor as it was.
+    // only once the file has been read (on a worker thread when it is large); a file that
+    // cannot be read leaves the editor as it was.
     const QString first = paths.first();
-    std::expected<ImportResult, ImportFailure> read = readImportFile(first);
-    if (!read && read.error().encodings.isEmpty()) {
-        SnackBar::show(this, read.error().message, SnackKind::error, kLongMessageMs);
-    } else {
+    const QFileInfo info(first);
+    const qsizetype size = info.isFile() ? qsizetype(std::min(info.size(), kMaxImportBytes)) : 0;
+    using Read = std::expected<ImportResult, ImportFailure>;
+    m_reads->runLatest<Read>(size, [first] { return readImportFile(first); }, [this, first](JobResult<Read> result) {
+        if (!result) {
+            SnackBar::show(this, result.error().message, SnackKind::error, kLongMessageMs);
+            return;
+        }
+        Read &read = *result;
+        if (!read && read.error().encodings.isEmpty()) {
+            SnackBar::show(this, read.error().message, SnackKind::error, kLongMessageMs);
+            return;
+        }
         m_app.state.leaveEditorThen([this, first, read = std::move(read)] {
             m_app.state.showNew();
             EntryEditorPanel *editor = m_rightPane->editor();
@@ -155,15 +174,24 @@ void MainScreen::openFiles(const QStringList &paths)
             else
                 editor->importPath(first); // text in an unnamed encoding: the editor asks which
         });
+    });
+    // The editor holds one document: the others wait their turn (a later request replaces them).
+    m_nextFiles = paths.mid(1);
+    if (!m_nextFiles.isEmpty()) {
+        QStringList names;
+        for (const QString &path : std::as_const(m_nextFiles))
+            names << QFileInfo(path).fileName();
+        SnackBar::show(this,
+                       QStringLiteral("Opens next, once this one is saved or closed: %1").arg(names.join(u", ")),
+                       SnackKind::success, kLongMessageMs);
     }
-    if (paths.size() > 1) {
-        QStringList others;
-        for (qsizetype i = 1; i < paths.size(); ++i)
-            others << QFileInfo(paths[i]).fileName();
-        SnackBar::show(
-            this, QStringLiteral("The editor holds one document at a time; not opened: %1").arg(others.join(u", ")),
-            SnackKind::warning, kLongMessageMs);
-    }
+}
+
+void MainScreen::openNextFile()
+{
+    if (m_nextFiles.isEmpty() || m_app.state.view() == AppView::newJson || OverlayDialog::topmost(this))
+        return;
+    openFiles(std::exchange(m_nextFiles, {}));
 }
 
 void MainScreen::bringToFront()

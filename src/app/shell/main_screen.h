@@ -8,6 +8,7 @@
 #include "app_context.h"
 
 class AppHeader;
+class JobRunner;
 class LeftPane;
 class RightPane;
 class SnackBar;
@@ -31,7 +32,7 @@ public:
 
     // Opens files given on the command line or dropped on the window: the first goes into the
     // editor as its import would; the editor holds one document, so the others are named in a
-    // message instead.
+    // message and open in turn, each once the editor has been left (saved or cancelled).
     void openFiles(const QStringList &paths);
     // Shows the window in front of the others (a later start handed over to this one).
     void bringToFront();
@@ -49,6 +50,12 @@ private:
     RightPane *m_rightPane = nullptr;
     // Set once the user chose to discard unsaved work and close.
     bool m_closeAgreed = false;
+    void openNextFile();
+
+    // The files given together with the one in the editor, to open after it.
+    QStringList m_nextFiles;
+    // Reads the file to open (a large one on a worker thread).
+    JobRunner *m_reads = nullptr;
     // The message of the last failed write, dismissed when a later write goes through.
     QPointer<SnackBar> m_writeError;
 };

@@ -1,5 +1,7 @@
 #include "viewer/view_entry_conversion.h"
 
+#include "jobs/pretty_json_text.h"
+
 #include "settings/json_output_shape.h"
 
 
@@ -7,6 +9,12 @@ ViewConversion convertForView(const std::shared_ptr<const std::string> &rawJson,
                               const quorvel::JsonWriteOptions &shape)
 {
     ViewConversion result;
+    if (format == quorvel::Format::json && shape == quorvel::JsonWriteOptions{}) {
+        // A saved entry is pretty already: shown from its own text, without a second copy.
+        const std::optional<std::string> pretty = prettyJsonUnlessSame(*rawJson);
+        result.output = prepareJsonText(pretty ? *pretty : *rawJson);
+        return result;
+    }
     const std::string converted =
         format == quorvel::Format::json ? shapedJson(*rawJson, shape) : quorvel::fromJson(*rawJson, format);
     result.output = format == quorvel::Format::json ? prepareJsonText(converted)

@@ -173,6 +173,16 @@ void ViewEntryPanel::convert()
     const std::shared_ptr<const std::string> json = m_convertedJson;
     const quorvel::Format format = m_format;
     const quorvel::JsonWriteOptions shape = jsonOutputShape(m_app.settings);
+    // The editor that saved the entry may have left its preview of the same text.
+    if (format == quorvel::Format::json && shape == quorvel::JsonWriteOptions{}) {
+        if (PreparedTextPtr ready = m_app.state.takePreparedJson(json)) {
+            m_jobs->supersede();
+            ViewConversion conversion;
+            conversion.output = std::move(ready);
+            apply(std::move(conversion));
+            return;
+        }
+    }
     const bool later = m_jobs->runLatest<ViewConversion>(
         qsizetype(json->size()), [json, format, shape] { return convertForView(json, format, shape); },
         [this](JobResult<ViewConversion> result) {
