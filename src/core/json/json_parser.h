@@ -247,6 +247,9 @@ private:
 
     void skipWhitespace()
     {
+        // Minified text: the next token follows at once, and every token starts above a space.
+        if (m_p != m_end && static_cast<unsigned char>(*m_p) > ' ')
+            return;
         // Most runs are short or none (minified text): the first bytes one by one, then sixteen
         // at a time.
         while (!atEnd() && isJsonWhitespace(*m_p)) {
@@ -269,8 +272,11 @@ private:
 
     void digits()
     {
-        while (!atEnd() && isDigit(*m_p))
-            ++m_p;
+        for (;;) {
+            m_p = skipJsonDigits(m_p, m_end);
+            if (m_p != m_end || atEnd())
+                return;
+        }
     }
 
     // At least one digit must come next.
