@@ -101,6 +101,17 @@ inline constexpr QColor tokenReference = tokenNumber; // &amp; &#233; in XML tex
 inline constexpr QColor searchMatch = argb(0xFFFDE68A);  // every find match on screen
 inline constexpr QColor bracketMatch = argb(0xFFBFDBFE); // the bracket at the caret and its partner
 
+// A comparison's lines: a pale background by what happened to the value on them, and the strong
+// colour for the bar where a value is missing on one side and for the kind in the list.
+inline constexpr QColor diffAdded = argb(0xFFDCFCE7);
+inline constexpr QColor diffRemoved = argb(0xFFFEE2E2);
+inline constexpr QColor diffChanged = argb(0xFFFEF3C7);
+inline constexpr QColor diffMoved = argb(0xFFEDE9FE);
+inline constexpr QColor diffAddedStrong = argb(0xFF16A34A);
+inline constexpr QColor diffRemovedStrong = argb(0xFFDC2626);
+inline constexpr QColor diffChangedStrong = argb(0xFFB45309);
+inline constexpr QColor diffMovedStrong = argb(0xFF7C3AED);
+
 // JSON values in the token tables.
 inline constexpr QColor valueString = argb(0xFFB45309);
 inline constexpr QColor valueNumber = argb(0xFF2563EB);

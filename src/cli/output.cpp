@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <sys/file.h>
 
+#include "cli/terminal_text.h"
 #include "core/entries/file_replacement.h"
 
 namespace quorvel::cli {
@@ -33,6 +34,39 @@ std::FILE *output = stdout;
 bool inPlace = false;
 fs::path outputTarget;
 fs::path outputTemporary;
+
+// Standard output on a terminal gets document text with its control characters escaped
+// (terminalOutput, decided at the first write); `terminalCarry` holds the start of a UTF-8
+// sequence that the previous piece cut, so no character is escaped as broken bytes.
+std::optional<bool> terminalOutput;
+std::string terminalCarry;
+
+bool writeRaw(std::string_view text);
+
+// Writes `text` escaped for the terminal, keeping an unfinished UTF-8 sequence at its end for
+// the next piece (or for the end of the output, `final`).
+bool writeToTerminal(std::string_view text, bool final)
+{
+    std::string joined = std::move(terminalCarry);
+    joined.append(text);
+    terminalCarry.clear();
+    std::size_t cut = joined.size();
+    if (!final) {
+        // A lead byte in the last three bytes whose sequence runs past the end starts the carry.
+        for (std::size_t back = 1; back <= 3 && back <= joined.size(); ++back) {
+            const auto byte = static_cast<unsigned char>(joined[joined.size() - back]);
+            if ((byte & 0xC0) == 0x80)
+                continue;
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            if (length > back)
+                cut = joined.size() - back;
+            break;
+        }
+    }
+    terminalCarry.assign(joined, cut);
+    joined.resize(cut);
+    return writeRaw(escapedForTerminal(joined));
+}
 
 // The temporary file's name where a signal handler can reach it without allocating.
 char temporaryForSignal[4096] = {};
@@ -238,12 +272,21 @@ bool redirectOutputTo(std::string_view path)
     return true;
 }
 
-bool writeOutput(std::string_view text)
+namespace {
+bool writeRaw(std::string_view text)
 {
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), output) != text.size())
         return noteFailure();
     return true;
+}
+} // namespace
+
+bool writeOutput(std::string_view text)
+{
+    if (!terminalOutput)
+        terminalOutput = output == stdout && !inPlace && standardOutputIsTerminal();
+    return *terminalOutput ? writeToTerminal(text, false) : writeRaw(text);
 }
 
 TextSink outputSink(bool &written)
@@ -253,6 +296,8 @@ TextSink outputSink(bool &written)
 
 int finishOutput(bool written)
 {
+    if (written && !terminalCarry.empty())
+        written = writeToTerminal({}, true);
     errno = 0;
     if (written) {
         const bool finished = inPlace             ? finishInPlace()

@@ -427,17 +427,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("rows");
-        QTest::addColumn<int>("chosen"); // the row chosen, and where the caret then is
-        QTest::addColumn<int>("caretLine");
-        QTest::addColumn<int>("caretColumn");
+        QTest::addColumn<int>("chosen"); // the row chosen, and what it selects in the fixed text
+        QTest::addColumn<QString>("selected");
         QTest::newRow("one") << QStringLiteral("{\"a\": 1,}") << "1 repair"
-                             << QStringList{"Line 1, column 8: Removed trailing comma"} << 0 << 1 << 8;
+                             << QStringList{"Line 1, column 8: Removed trailing comma"} << 0 << "}";
         // Columns count UTF-16 units, as the editor does: the emoji counts two.
         QTest::newRow("three, over two lines")
             << QStringLiteral("{\"\U0001F600\": 'x',\n  k: None}") << "3 repairs"
             << QStringList{"Line 1, column 8: Replaced single quotes", "Line 2, column 3: Quoted key",
                            "Line 2, column 6: Replaced None with null"}
-            << 2 << 2 << 6;
+            << 2 << "null";
+        QTest::newRow("quoted key") << QStringLiteral("{\"\U0001F600\": 'x',\n  k: None}") << "3 repairs"
+                                    << QStringList{"Line 1, column 8: Replaced single quotes",
+                                                   "Line 2, column 3: Quoted key",
+                                                   "Line 2, column 6: Replaced None with null"}
+                                    << 1 << "\"k\"";
+        QTest::newRow("closed at the end") << QStringLiteral("[{\"i\":1},{\"i\":2}") << "1 repair"
+                                           << QStringList{"Line 1, column 17: Closed ] at the end (the text looked cut off)"}
+                                           << 0 << "]";
     }
     void autoFixListsItsRepairs()
     {
@@ -445,8 +452,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QStringList, rows);
         QFETCH(int, chosen);
-        QFETCH(int, caretLine);
-        QFETCH(int, caretColumn);
+        QFETCH(QString, selected);
         Fixture f(entriesFile());
         auto *repairs = f.panel->findChild<QPushButton *>(QStringLiteral("repairsButton"));
         QVERIFY(repairs && !repairs->isVisibleTo(f.panel));
@@ -468,17 +474,16 @@ private slots:
             shownRows.append(row->text());
         QCOMPARE(shownRows, rows);
 
-        // The row shows its place in the text as it was; Redo brings the fix back.
+        // The row selects its place in the fixed text and keeps the fix; the text as it was is
+        // one Undo away.
         const QString fixed = f.panel->editor()->text();
         menu->actions().at(chosen)->trigger();
-        QCOMPARE(f.panel->editor()->text(), text);
-        const QTextCursor caret = f.panel->editor()->textCursor();
-        QCOMPARE(caret.blockNumber() + 1, caretLine);
-        QCOMPARE(caret.positionInBlock() + 1, caretColumn);
-        QVERIFY(!repairs->isVisibleTo(f.panel));
-        QCOMPARE(f.status(), QString());
-        f.panel->editor()->redo();
         QCOMPARE(f.panel->editor()->text(), fixed);
+        QCOMPARE(f.panel->editor()->textCursor().selectedText(), selected);
+        QVERIFY(repairs->isVisibleTo(f.panel));
+        QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
+        f.panel->editor()->undo();
+        QCOMPARE(f.panel->editor()->text(), text);
     }
 
     void repairsGoWhenTheTextChangesOrAnotherActionRuns()

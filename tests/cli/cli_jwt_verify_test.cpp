@@ -182,29 +182,6 @@ TEST_F(CliJwtSign, ReadsThePayloadFromStandardInputAndRefusesBadInput)
     }
 }
 
-// Runs quorvel-cli with its standard output on a pseudo-terminal, as in an interactive shell.
-std::string runOnTerminal(const std::vector<std::string> &args)
-{
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        std::vector<char *> argv = {const_cast<char *>(QUORVEL_CLI_PATH)};
-        for (const std::string &arg : args)
-            argv.push_back(const_cast<char *>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(QUORVEL_CLI_PATH, argv.data());
-        _exit(127);
-    }
-    std::string out;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(master, buffer, sizeof buffer)) > 0) // EIO once the child has gone
-        out.append(buffer, static_cast<std::size_t>(got));
-    close(master);
-    waitpid(pid, nullptr, 0);
-    return out;
-}
-
 TEST(CliJwtTerminal, ControlCharactersAreEscapedOnATerminalOnly)
 {
     // ESC ] 0 ; … BEL retitles a terminal window; ESC [ 2 J clears it; U+009B is CSI in C1 form.

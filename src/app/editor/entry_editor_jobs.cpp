@@ -4,8 +4,10 @@
 
 #include "core/auto_fix.h"
 #include "core/format_error.h"
+#include "core/formats/yaml_format.h"
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
+#include "editor/fixed_text_places.h"
 
 namespace {
 
@@ -55,13 +57,148 @@ QString withoutExceptionPrefix(const QString &text)
     return result;
 }
 
-RunOutcome convertSource(std::string_view trimmed, Format source)
+// Line and column of each offset into `text`, counted in one pass: the offsets must come in
+// order (an earlier one starts the count again).
+std::vector<quorvel::TextPosition> positionsOf(std::string_view text, const std::vector<std::size_t> &offsets)
+{
+    std::vector<quorvel::TextPosition> positions;
+    positions.reserve(offsets.size());
+    std::size_t from = 0;
+    quorvel::TextPosition at;
+    for (std::size_t wanted : offsets) {
+        const std::size_t offset = std::min(wanted, text.size());
+        if (offset < from) {
+            from = 0;
+            at = {};
+        }
+        const std::string_view between = text.substr(from, offset - from);
+        const std::size_t lastLineFeed = between.rfind('\n');
+        if (lastLineFeed == std::string_view::npos) {
+            at.column += quorvel::utf16Length(between);
+        } else {
+            at.line += std::size_t(std::count(between.begin(), between.end(), '\n'));
+            at.column = 1 + quorvel::utf16Length(between.substr(lastLineFeed + 1));
+        }
+        from = offset;
+        positions.push_back(at);
+    }
+    return positions;
+}
+
+// Byte ranges of `text` as (start, length) in UTF-16 units, counted in one pass.
+std::vector<std::pair<qsizetype, qsizetype>> utf16Ranges(std::string_view text,
+                                                         const std::vector<FixedTextRange> &ranges)
+{
+    std::vector<std::size_t> ends; // both ends of every range, in order
+    ends.reserve(2 * ranges.size());
+    for (const FixedTextRange &range : ranges) {
+        ends.push_back(std::min(range.begin, text.size()));
+        ends.push_back(std::min(std::max(range.begin, range.end), text.size()));
+    }
+    std::vector<std::size_t> order(ends.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return ends[x] < ends[y]; });
+    std::vector<qsizetype> units(ends.size());
+    std::size_t from = 0;
+    qsizetype counted = 0;
+    for (const std::size_t index : order) {
+        counted += qsizetype(quorvel::utf16Length(text.substr(from, ends[index] - from)));
+        from = ends[index];
+        units[index] = counted;
+    }
+    std::vector<std::pair<qsizetype, qsizetype>> result;
+    result.reserve(ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i)
+        result.emplace_back(units[2 * i], units[2 * i + 1] - units[2 * i]);
+    return result;
+}
+
+// How far the word, quoted text or tag that starts at `offset` reaches: what a warning selects.
+std::size_t placeLength(std::string_view text, std::size_t offset)
+{
+    if (offset >= text.size())
+        return 0;
+    const std::string_view rest = text.substr(offset, text.find('\n', offset) - offset);
+    const char first = rest.empty() ? '\0' : rest.front();
+    if (first == '"' || first == '\'') {
+        for (std::size_t i = 1; i < rest.size(); ++i) {
+            if (rest[i] == '\\')
+                ++i;
+            else if (rest[i] == first)
+                return i + 1;
+        }
+        return rest.size();
+    }
+    if (first == '<') {
+        const std::size_t close = rest.find('>');
+        return close == std::string_view::npos ? rest.size() : close + 1;
+    }
+    std::size_t end = rest.find_first_of(" \t\r=:<>,[]{}");
+    if (end == 0)
+        end = 1;
+    return std::min(end, rest.size());
+}
+
+// The warnings of a conversion of `input`'s trimmed text, at their places in the editor's text.
+QList<WarningPlace> warningPlaces(const quorvel::ConversionWarnings &warnings, const TrimmedUtf8 &input)
+{
+    const std::string_view all(input.utf8.constData(), std::size_t(input.utf8.size()));
+    std::vector<std::size_t> offsets;
+    offsets.reserve(warnings.size());
+    for (const quorvel::ConversionWarning &warning : warnings) {
+        // A place at the indentation of a line is where its text starts.
+        std::size_t offset = std::min(input.leading.size() + warning.offset, all.size());
+        while (offset < all.size() && (all[offset] == ' ' || all[offset] == '\t'))
+            ++offset;
+        offsets.push_back(offset);
+    }
+    const std::vector<quorvel::TextPosition> positions = positionsOf(all, offsets);
+    QList<WarningPlace> places;
+    places.reserve(qsizetype(warnings.size()));
+    std::size_t utf16From = 0;
+    qsizetype utf16At = 0;
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        const std::size_t offset = offsets[i];
+        if (offset < utf16From) {
+            utf16From = 0;
+            utf16At = 0;
+        }
+        utf16At += qsizetype(quorvel::utf16Length(all.substr(utf16From, offset - utf16From)));
+        utf16From = offset;
+        const qsizetype length = qsizetype(quorvel::utf16Length(all.substr(offset, placeLength(all, offset))));
+        places.append({int(positions[i].line), int(positions[i].column), utf16At, length,
+                       QString::fromStdString(warnings[i].message)});
+    }
+    return places;
+}
+
+// A YAML stream of several documents fails as one document; with the user's word it is read as
+// an array of them, else the failure stands and tells how many there are.
+RunOutcome convertSource(const TrimmedUtf8 &input, Format source, SourceReading reading)
 {
     RunOutcome outcome;
-    const std::string json = quorvel::toJson(trimmed, source);
+    quorvel::ConversionWarnings warnings;
+    std::string json;
+    try {
+        json = quorvel::toJson(input.trimmed, source, {.warnings = &warnings});
+    } catch (const quorvel::FormatError &) {
+        const std::size_t documents = source == Format::yaml ? quorvel::countYamlDocuments(input.trimmed) : 0;
+        if (documents < 2)
+            throw;
+        if (!reading.allYamlDocuments) {
+            outcome = failedOutcome(currentJobError(), source);
+            outcome.yamlDocuments = documents;
+            return outcome;
+        }
+        warnings.clear();
+        json = quorvel::toJson(input.trimmed, source,
+                               {.yamlDocuments = quorvel::YamlDocuments::all, .warnings = &warnings});
+    }
     outcome.output = fromUtf8(json);
     outcome.preparedOutput = prepareJsonText(json);
     outcome.outputIsJson = true;
+    outcome.warnings = warningPlaces(warnings, input);
     return outcome;
 }
 
@@ -80,20 +217,21 @@ QString trimmedText(const QString &text)
     return fromUtf8(trimmed.trimmed);
 }
 
-RunOutcome processText(const QString &text, Format source, Format outputFormat)
+RunOutcome processText(const QString &text, Format source, Format outputFormat, SourceReading reading)
 {
     const TrimmedUtf8 input = trimUtf8(text);
     if (input.trimmed.empty())
         return blankOutcome();
     if (source != Format::json)
-        return convertSource(input.trimmed, source);
+        return convertSource(input, source, reading);
 
     // The text is read once: the conversion checks it on the way, and its syntax error is the
     // validation's verdict.
     RunOutcome outcome;
     std::string out;
+    quorvel::ConversionWarnings warnings;
     try {
-        out = quorvel::fromJson(input.trimmed, outputFormat);
+        out = quorvel::fromJson(input.trimmed, outputFormat, {.warnings = &warnings});
     } catch (const quorvel::JsonSyntaxError &error) {
         quorvel::JsonValidationResult validation = quorvel::validationOf(error, input.trimmed);
         positionInEditorText(validation, input);
@@ -103,6 +241,8 @@ RunOutcome processText(const QString &text, Format source, Format outputFormat)
     outcome.validation = quorvel::JsonValidationResult{true, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     outcome.output = fromUtf8(out);
     outcome.outputIsJson = outputFormat == Format::json;
+    // Offsets into the JSON text, which is the editor's.
+    outcome.warnings = warningPlaces(warnings, input);
     outcome.preparedOutput = outcome.outputIsJson ? prepareJsonText(out) : prepareText(*outcome.output, outputFormat);
     return outcome;
 }
@@ -114,7 +254,7 @@ RunOutcome failedOutcome(const JobError &error, Format source)
     return outcome;
 }
 
-SaveContent saveContentFor(const QString &text, Format source)
+SaveContent saveContentFor(const QString &text, Format source, SourceReading reading)
 {
     const TrimmedUtf8 input = trimUtf8(text);
     SaveContent result;
@@ -137,41 +277,33 @@ SaveContent saveContentFor(const QString &text, Format source)
         result.outcome = blankOutcome();
         return result;
     }
-    RunOutcome outcome = convertSource(input.trimmed, source);
+    RunOutcome outcome = convertSource(input, source, reading);
     result.content = outcome.output;
     result.outcome = std::move(outcome);
     return result;
 }
 
-std::optional<AutoFixOutcome> autoFixText(const QString &text)
+std::expected<AutoFixOutcome, QString> autoFixText(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     const std::string_view input(utf8.constData(), std::size_t(utf8.size()));
-    const std::optional<quorvel::AutoFixResult> fixed = quorvel::autoFixJsonExplained(input);
+    std::expected<quorvel::AutoFixResult, std::string> fixed = quorvel::autoFixJsonOrReason(input, true);
     if (!fixed)
-        return std::nullopt;
+        return std::unexpected(QString::fromStdString(fixed.error()));
     AutoFixOutcome outcome{fromUtf8(fixed->json), {}};
-    outcome.repairs.reserve(qsizetype(fixed->repairs.size()));
     // The repairs come in the order of their places: one pass over the text finds them all,
     // where a count from the start for each would be slow for many repairs in a large text.
-    std::size_t from = 0;
-    quorvel::TextPosition at;
-    for (const quorvel::AutoFixRepair &repair : fixed->repairs) {
-        const std::size_t offset = std::min(repair.offset, input.size());
-        if (offset < from) {
-            from = 0;
-            at = {};
-        }
-        const std::string_view between = input.substr(from, offset - from);
-        const std::size_t lastLineFeed = between.rfind('\n');
-        if (lastLineFeed == std::string_view::npos) {
-            at.column += quorvel::utf16Length(between);
-        } else {
-            at.line += std::size_t(std::count(between.begin(), between.end(), '\n'));
-            at.column = 1 + quorvel::utf16Length(between.substr(lastLineFeed + 1));
-        }
-        from = offset;
-        outcome.repairs.append({int(at.line), int(at.column), QString::fromStdString(repair.what)});
-    }
+    std::vector<std::size_t> offsets;
+    offsets.reserve(fixed->repairs.size());
+    for (const quorvel::AutoFixRepair &repair : fixed->repairs)
+        offsets.push_back(repair.offset);
+    const std::vector<quorvel::TextPosition> positions = positionsOf(input, offsets);
+    const std::vector<FixedTextRange> inFixed = placesInFixedText(input, fixed->json, offsets);
+    const std::vector<std::pair<qsizetype, qsizetype>> fixedRanges = utf16Ranges(fixed->json, inFixed);
+    outcome.repairs.reserve(qsizetype(fixed->repairs.size()));
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        outcome.repairs.append({int(positions[i].line), int(positions[i].column),
+                                QString::fromStdString(fixed->repairs[i].what), fixedRanges[i].first,
+                                fixedRanges[i].second});
     return outcome;
 }

@@ -5,12 +5,23 @@
 
 #include <QList>
 #include <QString>
+#include <expected>
 #include <optional>
 
 #include "core/formats/format_converter.h"
 #include "core/json_utils.h"
 #include "jobs/job_result.h"
 #include "textview/prepared_text.h"
+
+// What a conversion changed or left out, at its place in the editor's text (1-based line,
+// UTF-16 column as the editor counts them; `start` and `length` select the place).
+struct WarningPlace {
+    int line = 1;
+    int column = 1;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QString what;
+};
 
 // What one run of the action button (or a save's fresh conversion) found: the one record of a
 // result that the panel holds and its status area and output column show.
@@ -21,14 +32,23 @@ struct RunOutcome {
     PreparedTextPtr preparedOutput; // `output` ready to show
     bool outputIsJson = true;
     std::optional<QString> error;
+    QList<WarningPlace> warnings;
+    // A YAML source that failed as one document and holds several: how many (0 otherwise).
+    std::size_t yamlDocuments = 0;
+};
+
+// How a run reads its source.
+struct SourceReading {
+    // A YAML source that holds several documents is read as an array of them (the user said so).
+    bool allYamlDocuments = false;
 };
 
 // "Format & Validate" for a JSON source, "Convert → JSON" for the others. The reported line
 // and column count from the start of `text`, not of its trimmed form, so that they point at the
 // line the editor shows. Invalid JSON is a validation; a conversion that fails throws (the job
 // runner hands that on, and failedOutcome() shows it).
-[[nodiscard]] RunOutcome processText(const QString &text, quorvel::Format source,
-                                         quorvel::Format outputFormat);
+[[nodiscard]] RunOutcome processText(const QString &text, quorvel::Format source, quorvel::Format outputFormat,
+                                     SourceReading reading = {});
 
 // The outcome of a run whose work failed: the error as the badge shows it for `source`.
 [[nodiscard]] RunOutcome failedOutcome(const JobError &error, quorvel::Format source);
@@ -44,14 +64,16 @@ struct SaveContent {
 // "Invalid JSON — fix errors first.". For other sources: the text converted now (so that edits
 // made since the last conversion are saved too); a blank text refuses with "Convert first.".
 // A conversion that fails throws (see processText()).
-[[nodiscard]] SaveContent saveContentFor(const QString &text, quorvel::Format source);
+[[nodiscard]] SaveContent saveContentFor(const QString &text, quorvel::Format source, SourceReading reading = {});
 
 // One change auto-fix made, at its place in the text it was given (1-based, UTF-16 columns as
-// the editor counts them).
+// the editor counts them), and where that place is in the repaired text (UTF-16 units).
 struct RepairPlace {
     int line = 1;
     int column = 1;
     QString what;
+    qsizetype fixedStart = 0;
+    qsizetype fixedLength = 0;
 };
 
 struct AutoFixOutcome {
@@ -59,8 +81,9 @@ struct AutoFixOutcome {
     QList<RepairPlace> repairs;
 };
 
-// The repaired text with what was changed and where, or none.
-[[nodiscard]] std::optional<AutoFixOutcome> autoFixText(const QString &text);
+// The repaired text with what was changed and where, or why it could not be repaired (a short
+// reason, empty when there is none to give).
+[[nodiscard]] std::expected<AutoFixOutcome, QString> autoFixText(const QString &text);
 
 // The text without leading and trailing white space (Unicode White_Space and U+FEFF).
 [[nodiscard]] QString trimmedText(const QString &text);

@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "compare/compare_view.h"
 #include "editor/code_editor.h"
 #include "editor/discard_changes_dialog.h"
 #include "editor/encoding_choice_dialog.h"
@@ -17,6 +18,7 @@
 #include "editor/entry_source_column.h"
 #include "editor/entry_status_area.h"
 #include "editor/source_format_strip.h"
+#include "editor/yaml_documents_question.h"
 #include "file_io.h"
 #include "icons.h"
 #include "jobs/job_runner.h"
@@ -147,6 +149,13 @@ void EntryEditorPanel::buildScreen()
         m_editor->setFocus(Qt::MouseFocusReason);
     });
     connect(m_status, &EntryStatusArea::repairChosen, this, &EntryEditorPanel::goToRepair);
+    connect(m_status, &EntryStatusArea::warningChosen, this, &EntryEditorPanel::goToWarning);
+    connect(m_status, &EntryStatusArea::showChangesClicked, this, [this] {
+        const auto utf8 = [](const QString &text) { return std::make_shared<const std::string>(text.toStdString()); };
+        CompareView::openDialog(this, m_app, {QStringLiteral("Before Auto-fix"), utf8(m_preFixText), quorvel::Format::json},
+                                {QStringLiteral("After Auto-fix"), utf8(m_editor->text()), quorvel::Format::json},
+                                CompareMode::text);
+    });
     connect(m_outputColumn, &EntryOutputColumn::outputFormatChosen, this, &EntryEditorPanel::chooseOutputFormat);
     connect(m_outputColumn, &EntryOutputColumn::saveClicked, this, &EntryEditorPanel::save);
     connect(m_outputColumn->outputTree(), &JsonOutputTree::changed, this, &EntryEditorPanel::render);
@@ -276,25 +285,40 @@ void EntryEditorPanel::clearRepairs()
     m_preFixText.clear();
 }
 
-// The places are in the text as it was before the fix: the fix is undone (one step, so Redo
-// brings it back), or the old text put back when the editor cannot undo it (a large text).
-void EntryEditorPanel::goToRepair(int line, int column)
+// The fix stays: its place is selected in the fixed text, and the repairs stay on offer.
+void EntryEditorPanel::goToRepair(qsizetype start, qsizetype length)
 {
-    const QString preFixText = m_preFixText;
-    clearRepairs();
-    setOutcome({}); // the status was about the fixed text
-    if (m_editor->canUndo())
-        m_editor->undo();
-    if (m_editor->text() != preFixText)
-        m_editor->replaceText(preFixText, CodeEditor::CaretPlace::start);
-    if (m_editor->filling()) {
-        connect(
-            m_editor, &CodeEditor::fillingChanged, this, [this, line, column] { m_editor->showPosition(line, column); },
-            Qt::SingleShotConnection);
-    } else {
-        m_editor->showPosition(line, column);
-    }
+    const auto select = [this, start, length] {
+        m_editor->selectRange(start, length);
+        m_editor->setFocus(Qt::OtherFocusReason);
+    };
+    if (m_editor->filling())
+        connect(m_editor, &CodeEditor::fillingChanged, this, select, Qt::SingleShotConnection);
+    else
+        select();
+}
+
+void EntryEditorPanel::goToWarning(qsizetype start, qsizetype length)
+{
+    if (m_editor->filling())
+        return; // the text is still going in; its places come with it
+    m_editor->selectRange(start, length);
     m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryEditorPanel::offerAllDocuments(const RunOutcome &outcome)
+{
+    if (outcome.yamlDocuments < 2 || m_source != Format::yaml || m_reading.allYamlDocuments)
+        return;
+    if (m_documentsQuestion && m_documentsQuestion->isVisible())
+        return;
+    m_documentsQuestion =
+        askToReadAllDocuments(this, outcome.yamlDocuments, [self = QPointer<EntryEditorPanel>(this)] {
+            if (!self || self->m_source != Format::yaml)
+                return;
+            self->m_reading.allYamlDocuments = true;
+            self->process();
+        });
 }
 
 void EntryEditorPanel::showSnack(const QString &message, int kind)
@@ -308,6 +332,7 @@ void EntryEditorPanel::switchSource(Format format)
 {
     clearRepairs();
     m_source = format;
+    m_reading = {};
     if (format != Format::json)
         m_outputFormat = Format::json;
     setOutcome({});
@@ -326,11 +351,14 @@ void EntryEditorPanel::process()
     const QString text = m_editor->text();
     const Format source = m_source;
     const Format outputFormat = m_source == Format::json ? m_outputFormat : Format::json;
+    const SourceReading reading = m_reading;
     // A later action or a switch of the source replaces what this is for, and drops its result.
     m_jobs->runLatest<RunOutcome>(
-        text.size(), [text, source, outputFormat] { return processText(text, source, outputFormat); },
+        text.size(), [text, source, outputFormat, reading] { return processText(text, source, outputFormat, reading); },
         [this, source](JobResult<RunOutcome> outcome) {
-            setOutcome(outcome ? *outcome : failedOutcome(outcome.error(), source));
+            RunOutcome shown = outcome ? *outcome : failedOutcome(outcome.error(), source);
+            setOutcome(shown);
+            offerAllDocuments(shown);
         });
 }
 
@@ -340,16 +368,22 @@ void EntryEditorPanel::autoFix()
         return;
     clearRepairs();
     const QString text = m_editor->text();
-    m_jobs->run<std::optional<AutoFixOutcome>>(
+    m_jobs->run<std::expected<AutoFixOutcome, QString>>(
         text.size(), [text] { return autoFixText(text); },
-        [this, text](JobResult<std::optional<AutoFixOutcome>> result) {
+        [this, text](JobResult<std::expected<AutoFixOutcome, QString>> result) {
             if (!result) {
                 showSnack(result.error().message, snackError);
                 return;
             }
-            const std::optional<AutoFixOutcome> &fixed = *result;
+            const std::expected<AutoFixOutcome, QString> &fixed = *result;
             if (!fixed) {
-                showSnack(QStringLiteral("Could not auto-fix. Correct manually."), snackWarning);
+                // The reason, when there is one, after the usual advice.
+                QString message = QStringLiteral("Could not auto-fix. Correct manually");
+                if (!fixed.error().isEmpty())
+                    message += QStringLiteral(": ") + fixed.error();
+                if (!message.endsWith(QLatin1Char('.')))
+                    message += QLatin1Char('.');
+                showSnack(message, snackWarning);
                 return;
             }
             m_editor->replaceText(fixed->text);
@@ -427,6 +461,7 @@ void EntryEditorPanel::reportImportFailure(const ImportFailure &failure)
 void EntryEditorPanel::openImport(const ImportResult &result)
 {
     m_source = result.format;
+    m_reading = {};
     if (m_source != Format::json)
         m_outputFormat = Format::json;
     setOutcome({});
@@ -450,6 +485,7 @@ void EntryEditorPanel::save()
     }
     const QString text = m_editor->text();
     const Format source = m_source;
+    const SourceReading reading = m_reading;
     // A blank JSON text is refused by the check below too; large texts leave it to the worker.
     if (source == Format::json) {
         if (text.size() < kLargeText && trimmedText(text).isEmpty()) {
@@ -461,7 +497,7 @@ void EntryEditorPanel::save()
         return;
     }
     m_jobs->run<SaveContent>(
-        text.size(), [text, source] { return saveContentFor(text, source); },
+        text.size(), [text, source, reading] { return saveContentFor(text, source, reading); },
         [this, name, text, source](JobResult<SaveContent> result) {
             if (!result) {
                 // A conversion's failure shows as the action button would show it.

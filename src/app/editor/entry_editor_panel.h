@@ -125,11 +125,15 @@ private:
     void commitSave(const QString &name, const QString &text, const QString &content);
     void showSnack(const QString &message, int kind);
     void updateBusy();
-    // "N repairs" beside the status after an auto-fix; choosing a repair brings back the text as
-    // it was before the fix, with the caret at the repair's place.
+    // "N repairs" beside the status after an auto-fix; choosing a repair selects its place in the
+    // fixed text (the text before the fix stays one Undo away).
     void showRepairs(const QString &preFixText, const QList<RepairPlace> &repairs);
     void clearRepairs();
-    void goToRepair(int line, int column);
+    void goToRepair(qsizetype start, qsizetype length);
+    // Selects a conversion warning's place in the editor.
+    void goToWarning(qsizetype start, qsizetype length);
+    // After a run that failed on a YAML stream of several documents: offers to read them all.
+    void offerAllDocuments(const RunOutcome &outcome);
     // "Format to edit": pretty-prints the source in the editor itself.
     void formatToEdit();
 
@@ -155,6 +159,10 @@ private:
     RunOutcome m_outcome;
     // Where the fault of the last outcome is in the editor's text, when it has a place.
     std::optional<EditorPosition> m_errorPosition;
+    // A YAML source of several documents is read as an array of them: the user said so, for
+    // this source (a switch of the source format or an import asks again).
+    SourceReading m_reading;
+    QPointer<OverlayDialog> m_documentsQuestion;
     // The text before the last auto-fix, while its repairs are offered.
     QString m_preFixText;
     // Runs the work on the text; replacing the outcome drops late work for an older state.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "editor/code_editor.h"
+#include "editor/conversion_warnings_button.h"
 #include "editor/entry_editor_jobs.h"
 #include "editor/entry_editor_style.h"
 #include "editor/error_context_panel.h"
@@ -33,15 +34,26 @@ EntryStatusArea::EntryStatusArea(CodeEditor *editor, QWidget *parent) : QWidget(
     m_repairsButton = makeTextButton(QString(), theme::color::primary, this, QStringLiteral("auto_fix_high"));
     m_repairsButton->setObjectName(QStringLiteral("repairsButton"));
     m_repairsButton->setToolTip(
-        QStringLiteral("What Auto-fix changed: choose one to see its place in the text as it was (Redo brings the "
-                       "fix back)"));
+        QStringLiteral("What Auto-fix changed (places in the text as it was): choose one to see it in the fixed "
+                       "text; Undo brings back the text as it was"));
     m_repairsButton->hide();
     m_repairsMenu = new QMenu(m_repairsButton);
     m_repairsMenu->setObjectName(QStringLiteral("repairsMenu"));
     connect(m_repairsButton, &QPushButton::clicked, this,
             [this] { m_repairsMenu->popup(m_repairsButton->mapToGlobal(QPoint(0, m_repairsButton->height()))); });
     validRow->addWidget(m_repairsButton, 0, Qt::AlignTop);
+    m_showChanges = makeTextButton(QStringLiteral("Show changes"), theme::color::primary, this, QStringLiteral("swap_horiz"));
+    m_showChanges->setObjectName(QStringLiteral("showChangesButton"));
+    m_showChanges->setAccessibleName(QStringLiteral("Show what Auto-fix changed"));
+    m_showChanges->setToolTip(QStringLiteral("The text before Auto-fix beside the text after it"));
+    m_showChanges->hide();
+    connect(m_showChanges, &QPushButton::clicked, this, &EntryStatusArea::showChangesClicked);
+    validRow->addWidget(m_showChanges, 0, Qt::AlignTop);
     column->addLayout(validRow);
+    // Either badge of a success ("Valid JSON", "Converted to JSON") has the warnings beside it.
+    m_warnings = new ConversionWarningsButton(this);
+    connect(m_warnings, &ConversionWarningsButton::warningChosen, this, &EntryStatusArea::warningChosen);
+    validRow->addWidget(m_warnings, 0, Qt::AlignTop);
 
     m_errorBadge = new Badge(QStringLiteral("error_outline"), QString(), errorStyle(), this, true);
     m_errorBadge->setProperty("editorRole", QStringLiteral("errorBadge"));
@@ -54,7 +66,7 @@ EntryStatusArea::EntryStatusArea(CodeEditor *editor, QWidget *parent) : QWidget(
     m_convertedBadge =
         new Badge(QStringLiteral("check_circle"), QStringLiteral("Converted to JSON"), okStyle(), this, true);
     m_convertedBadge->setProperty("editorRole", QStringLiteral("convertedBadge"));
-    column->addWidget(m_convertedBadge);
+    validRow->insertWidget(1, m_convertedBadge, 1);
 }
 
 void EntryStatusArea::showOutcome(const RunOutcome &outcome, quorvel::Format source, bool errorHasPlace)
@@ -70,6 +82,7 @@ void EntryStatusArea::showOutcome(const RunOutcome &outcome, quorvel::Format sou
     m_errorBadge->setCursor(errorHasPlace ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_errorBadge->setToolTip(errorHasPlace ? QStringLiteral("Show in the editor") : QString());
     m_convertedBadge->setVisible(source != quorvel::Format::json && outcome.output && !outcome.error);
+    m_warnings->showWarnings(outcome.error ? QList<WarningPlace>{} : outcome.warnings);
 }
 
 void EntryStatusArea::showErrorContext(const std::optional<quorvel::JsonValidationResult> &validation)
@@ -101,9 +114,10 @@ void EntryStatusArea::showRepairs(const QList<RepairPlace> &repairs)
     for (const RepairPlace &repair : repairs) {
         m_repairsMenu->addAction(
             QStringLiteral("Line %1, column %2: %3").arg(repair.line).arg(repair.column).arg(repair.what), this,
-            [this, line = repair.line, column = repair.column] { emit repairChosen(line, column); });
+            [this, start = repair.fixedStart, length = repair.fixedLength] { emit repairChosen(start, length); });
     }
     m_repairsButton->show();
+    m_showChanges->show();
 }
 
 void EntryStatusArea::clearRepairs()
@@ -111,4 +125,5 @@ void EntryStatusArea::clearRepairs()
     m_repairsMenu->hide();
     m_repairsMenu->clear();
     m_repairsButton->hide();
+    m_showChanges->hide();
 }

@@ -2,7 +2,7 @@
 // The entry editor's status, under the code editor: the error context of invalid JSON (the
 // line as it is now, under the last validation's place), or one of the badges "Valid JSON",
 // the failure and "Converted to JSON"; beside "Valid JSON", after an auto-fix, "N repairs" and
-// the list of them.
+// the list of them; beside either, what the conversion changed or left out ("N warnings").
 
 #include <QList>
 #include <QWidget>
@@ -13,6 +13,7 @@
 
 class Badge;
 class CodeEditor;
+class ConversionWarningsButton;
 class ErrorContextPanel;
 class QMenu;
 class QPushButton;
@@ -39,8 +40,12 @@ public:
 signals:
     // The error context or the failure's badge was clicked: show the fault in the editor.
     void errorActivated();
-    // A repair was chosen from the list.
-    void repairChosen(int line, int column);
+    // A repair was chosen from the list: its place in the repaired text (UTF-16 units).
+    void repairChosen(qsizetype start, qsizetype length);
+    // A conversion warning was chosen: its place in the editor's text (UTF-16 units).
+    void warningChosen(qsizetype start, qsizetype length);
+    // "Show changes": the text before Auto-fix beside the text after it.
+    void showChangesClicked();
 
 private:
     CodeEditor *m_editor;
@@ -50,5 +55,7 @@ private:
     Badge *m_convertedBadge = nullptr;
     QPushButton *m_repairsButton = nullptr;
     QMenu *m_repairsMenu = nullptr;
+    ConversionWarningsButton *m_warnings = nullptr;
+    QPushButton *m_showChanges = nullptr;
     bool m_errorHasPlace = false;
 };

@@ -365,6 +365,7 @@ void ReadOnlyTextView::paintEvent(QPaintEvent *event)
             const std::uint32_t to = std::min(selectionEnd, end);
             if (from < to)
                 selections.append({int(from - start), int(to - from), selectionFormat});
+            paintLineBackground(painter, line, QRectF(0, y, viewport()->width(), height));
             layout.draw(&painter, QPointF(0, y), selections, clip);
         }
         y += height;

@@ -16,6 +16,7 @@
 #include "textview/prepared_text.h"
 #include "textview/token_style.h"
 
+class QPainter;
 class TextNavigator;
 
 class ReadOnlyTextView : public QAbstractScrollArea, public Searchable {
@@ -90,6 +91,8 @@ public:
 protected:
     // The monospace font, line height, text colour and token styles of the program's code views.
     void applyCodeStyle();
+    // Paints behind shown line `line`, whose box on the viewport is `box` (a comparison's marks).
+    virtual void paintLineBackground(QPainter &, int /*line*/, const QRectF & /*box*/) const {}
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

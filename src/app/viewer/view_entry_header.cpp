@@ -80,6 +80,12 @@ ViewEntryHeader::ViewEntryHeader(QWidget *parent) : QWidget(parent)
     titles->addWidget(m_updated);
     row->addLayout(titles, 1);
 
+    m_compare =
+        makeOutlinedButton(QStringLiteral("swap_horiz"), QStringLiteral("Compare…"), theme::color::primary, this);
+    m_compare->setObjectName(QStringLiteral("compareButton"));
+    m_compare->setAccessibleName(QStringLiteral("Compare"));
+    m_compare->setToolTip(QStringLiteral("Compare this entry with another entry, a file or the clipboard"));
+    row->addWidget(m_compare);
     m_edit = makeOutlinedButton(QStringLiteral("edit"), QStringLiteral("Edit"), theme::color::primary, this);
     m_edit->setObjectName(QStringLiteral("editButton"));
     row->addWidget(m_edit);

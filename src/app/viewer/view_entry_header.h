@@ -1,6 +1,6 @@
 #pragma once
 // The entry viewer's header: a tile with the data_object icon, the entry's name with its update
-// time below it, and the Edit and Delete buttons, on a light band with a line below.
+// time below it, and the Compare…, Edit and Delete buttons, on a light band with a line below.
 
 #include <QWidget>
 
@@ -20,6 +20,10 @@ public:
 
     [[nodiscard]] QString name() const;
     [[nodiscard]] QString updatedText() const;
+    [[nodiscard]] QPushButton *compareButton() const
+    {
+        return m_compare;
+    }
     [[nodiscard]] QPushButton *editButton() const
     {
         return m_edit;
@@ -35,6 +39,7 @@ protected:
 private:
     ElidedLabel *m_name = nullptr;
     QLabel *m_updated = nullptr;
+    QPushButton *m_compare = nullptr;
     QPushButton *m_edit = nullptr;
     QPushButton *m_delete = nullptr;
 };

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "compare/compare_chooser.h"
+#include "compare/compare_view.h"
 #include "core/format_error.h"
 #include "core/text/text_utils.h"
 #include "editor/entry_editor_panel.h"
@@ -50,6 +52,7 @@ ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *p
     column->setSpacing(0);
 
     m_header = new ViewEntryHeader(this);
+    connect(m_header->compareButton(), &QPushButton::clicked, this, &ViewEntryPanel::openCompare);
     connect(m_header->editButton(), &QPushButton::clicked, this, &ViewEntryPanel::openEditor);
     connect(m_header->deleteButton(), &QPushButton::clicked, this, &ViewEntryPanel::confirmDelete);
     column->addWidget(m_header);
@@ -366,4 +369,14 @@ void ViewEntryPanel::openEditor()
 void ViewEntryPanel::confirmDelete()
 {
     openDeleteEntryDialog(this, m_app.state, m_entry);
+}
+
+void ViewEntryPanel::openCompare()
+{
+    const QPointer<ViewEntryPanel> self(this);
+    CompareSide left{QString::fromStdString(m_entry->name()), m_entry->sharedRawJson(), quorvel::Format::json};
+    CompareChooser::openDialog(this, m_app, m_entry, [self, left](CompareSide right) {
+        if (self)
+            CompareView::openDialog(self, self->m_app, left, std::move(right), CompareMode::data);
+    });
 }

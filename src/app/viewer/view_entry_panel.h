@@ -109,6 +109,8 @@ public:
     void exportOutput();
     void openEditor();
     void confirmDelete();
+    // Asks what to compare the entry with, then shows the comparison.
+    void openCompare();
 
 signals:
     // A conversion's result (output or failure) is on screen.
