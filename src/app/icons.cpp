@@ -1,6 +1,8 @@
 #include "icons.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "resources.h"
+#include "theme.h"
 
 namespace icons {
 
@@ -78,7 +81,8 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
-        QColor color = m_color;
+        // Kept from when the icon was made; the scheme may have changed since.
+        QColor color = theme::adapt(m_color);
         if (mode == QIcon::Disabled)
             color.setAlphaF(color.alphaF() * 0.38);
         icons::paint(*painter, rect, m_name, color);
@@ -119,6 +123,37 @@ private:
     QColor m_color;
 };
 
+// What each pixmap handed out was drawn from, so that labels showing one get it again in the
+// other scheme's colour.
+struct Drawn {
+    QString name;
+    QColor color;
+    int size;
+    qreal ratio;
+};
+
+QHash<qint64, Drawn> &drawnPixmaps()
+{
+    static QHash<qint64, Drawn> drawn;
+    return drawn;
+}
+
+void redrawLabelPixmaps()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (!label)
+            continue;
+        const QPixmap shown = label->pixmap();
+        const auto found = drawnPixmaps().constFind(shown.cacheKey());
+        if (shown.isNull() || found == drawnPixmaps().constEnd())
+            continue;
+        const Drawn drawn = *found;
+        label->setPixmap(icons::pixmap(drawn.name, theme::adapt(drawn.color), drawn.size, drawn.ratio));
+    }
+}
+
 } // namespace
 
 QString setName(const QString &name)
@@ -150,6 +185,12 @@ QPixmap pixmap(const QString &name, const QColor &color, int size, qreal deviceP
     if (!image.isNull()) {
         result = QPixmap::fromImage(image);
         result.setDevicePixelRatio(devicePixelRatio);
+        static const bool following = [] {
+            QObject::connect(&theme::schemeSignals(), &theme::SchemeSignals::schemeChanged, &redrawLabelPixmaps);
+            return true;
+        }();
+        Q_UNUSED(following);
+        drawnPixmaps().insert(result.cacheKey(), {name, color, size, devicePixelRatio});
     }
     cache.insert(key, result);
     return result;
@@ -166,7 +207,7 @@ void paint(QPainter &painter, const QRectF &rect, const QString &name, const QCo
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const int size = qRound(qMin(rect.width(), rect.height()));
-    const QPixmap pm = pixmap(name, color, size, ratio);
+    const QPixmap pm = pixmap(name, theme::adapt(color), size, ratio);
     if (pm.isNull())
         return;
     const QRectF target(rect.center().x() - size / 2.0, rect.center().y() - size / 2.0, size, size);

@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "app_state.h"
+#include "platform/desktop_color_scheme.h"
 #include "platform/platform_services.h"
+#include "settings/theme_choice.h"
 #include "shell/main_screen.h"
 #include "shell/single_instance.h"
 #include "theme.h"
@@ -71,6 +73,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     theme::install(app);
+    // Before the window is made, so that it starts in the chosen colours.
+    DesktopColorScheme desktopScheme;
+    ThemeChoice themeChoice(appSettings(), &desktopScheme);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/Quorvel.png")));
 
     PlatformServices &platform = desktopPlatformServices();

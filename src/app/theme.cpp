@@ -57,7 +57,10 @@ void setSize(QFont &font, qreal pixelSize)
         font.setPointSizeF(pixelSize * 72.0 / 96.0); // logical pixels at the logical 96 dpi
 }
 
-QPalette lightPalette()
+} // namespace
+
+// The application palette of the current scheme (also used by setScheme).
+QPalette schemePalette()
 {
     QPalette p;
     p.setColor(QPalette::Window, color::surface);
@@ -84,6 +87,7 @@ QPalette lightPalette()
     return p;
 }
 
+// The application style sheet of the current scheme.
 QString applicationStyleSheet()
 {
     return QStringLiteral("QToolTip { color: %1; background: %2; border: none; padding: 4px 8px; }"
@@ -97,8 +101,6 @@ QString applicationStyleSheet()
                           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
         .arg(css(color::onBrand), css(color::tooltip), css(color::borderStrong), css(color::textFaint));
 }
-
-} // namespace
 
 QString css(const QColor &c)
 {
@@ -142,13 +144,31 @@ bool hasEmbeddedFonts()
     return fontState().embedded;
 }
 
+namespace {
+bool &platformPaletteDark()
+{
+    static bool dark = false;
+    return dark;
+}
+} // namespace
+
+bool desktopPaletteIsDark()
+{
+    return platformPaletteDark();
+}
+
 void install(QApplication &app)
 {
+    {
+        // Once: later calls would see the theme's own palette.
+        static const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+        platformPaletteDark() = dark;
+    }
     ensureAppResources();
     registerFonts();
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
-    QApplication::setPalette(lightPalette());
+    QApplication::setPalette(schemePalette());
     QFont font = QApplication::font();
     font.setPixelSize(14);
     QApplication::setFont(font);

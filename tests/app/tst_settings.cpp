@@ -29,6 +29,7 @@ private slots:
         QCOMPARE(settings.zoomSteps(), 0);
         QCOMPARE(settings.zoomPercent(), 100);
         QVERIFY(settings.wordWrap());
+        QVERIFY(!settings.sortKeys());
     }
 
     void eachChangeIsToldOnceAndKeptForTheNextStart()
@@ -36,21 +37,24 @@ private slots:
         Settings settings;
         QSignalSpy changed(&settings, &Settings::changed);
         settings.rememberFolderOf(m_home->filePath(QStringLiteral("docs/a.json")));
-        settings.setIndentation(Settings::Indentation::tab);
+        settings.setIndentation(Settings::Indentation::compact);
         settings.setTheme(Settings::Theme::dark);
         settings.setZoomSteps(2);
         settings.setWordWrap(false);
         settings.setWordWrap(false); // no change, no signal
-        QCOMPARE(changed.count(), 5);
+        settings.setSortKeys(true);
+        QCOMPARE(changed.count(), 6);
         QCOMPARE(changed[0][0].value<Settings::Key>(), Settings::Key::lastFileFolder);
         QCOMPARE(changed[4][0].value<Settings::Key>(), Settings::Key::wordWrap);
+        QCOMPARE(changed[5][0].value<Settings::Key>(), Settings::Key::sortKeys);
 
         const Settings next;
         QCOMPARE(next.lastFileFolder(), m_home->filePath(QStringLiteral("docs")));
-        QCOMPARE(next.indentation(), Settings::Indentation::tab);
+        QCOMPARE(next.indentation(), Settings::Indentation::compact);
         QCOMPARE(next.theme(), Settings::Theme::dark);
         QCOMPARE(next.zoomPercent(), 120);
         QVERIFY(!next.wordWrap());
+        QVERIFY(next.sortKeys());
     }
 
     // The last ten files, newest first, each once, kept for the next start.

@@ -21,6 +21,7 @@
 #include "find/text_navigator.h"
 #include "find/text_search.h"
 #include "jobs/large_text.h"
+#include "settings/settings.h"
 #include "theme.h"
 
 namespace {
@@ -92,6 +93,11 @@ public:
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     }
 
+    void setLineBox(qreal lineBox)
+    {
+        m_lineBox = lineBox;
+    }
+
 private:
     qreal m_lineBox;
 };
@@ -154,6 +160,7 @@ CodeEditor::CodeEditor(QWidget *parent) : QPlainTextEdit(parent)
             refreshMatchMarks();
     });
     updateGutterWidth();
+    followPreferences();
 
     m_navigator = new TextNavigator(this, this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -386,6 +393,22 @@ void CodeEditor::setErrorLine(std::optional<int> line)
     m_gutter->update();
 }
 
+void CodeEditor::setMarkedLines(std::vector<int> lines)
+{
+    std::ranges::sort(lines);
+    const auto [end, last] = std::ranges::unique(lines);
+    lines.erase(end, last);
+    if (lines == m_markedLines)
+        return;
+    m_markedLines = std::move(lines);
+    m_gutter->update();
+}
+
+bool CodeEditor::isMarkedLine(int line) const
+{
+    return std::ranges::binary_search(m_markedLines, line);
+}
+
 void CodeEditor::updateGutterWidth()
 {
     if (!m_gutter->fitLines(lineCount()))
@@ -614,4 +637,37 @@ void CodeEditor::dropEvent(QDropEvent *event)
         return;
     }
     QPlainTextEdit::dropEvent(event);
+}
+
+void CodeEditor::followPreferences()
+{
+    setLineWrapMode(appSettings().wordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    connect(&appSettings(), &Settings::changed, this, [this](Settings::Key key) {
+        if (key == Settings::Key::wordWrap)
+            setLineWrapMode(appSettings().wordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        else if (key == Settings::Key::zoomSteps)
+            applyZoom();
+    });
+    connect(&theme::schemeSignals(), &theme::SchemeSignals::schemeChanged, this, [this] {
+        if (m_highlighter->isColouring())
+            m_highlighter->rehighlight();
+        refreshBracketMarks();
+        refreshMatchMarks();
+    });
+    if (appSettings().zoomSteps() != 0)
+        applyZoom();
+}
+
+void CodeEditor::applyZoom()
+{
+    const qreal size = kFontSize * appSettings().zoomPercent() / 100.0;
+    const QFont font = theme::monoFont(size);
+    m_lineBox = size * kLineHeight;
+    if (auto *layout = dynamic_cast<SpacedPlainTextLayout *>(document()->documentLayout()))
+        layout->setLineBox(m_lineBox);
+    setFont(font);
+    document()->setDefaultFont(font);
+    setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 4);
+    updateGutterWidth();
+    viewport()->update();
 }

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <optional>
+#include <vector>
 
 #include "core/formats/format_converter.h"
 #include "find/searchable.h"
@@ -61,6 +62,9 @@ public:
     {
         return m_errorLine;
     }
+    // 1-based numbers of more lines to mark the same way (the places of schema errors).
+    void setMarkedLines(std::vector<int> lines);
+    [[nodiscard]] bool isMarkedLine(int line) const;
 
     // 1 for an empty text, otherwise 1 plus the number of line feeds.
     [[nodiscard]] int lineCount() const;
@@ -132,6 +136,9 @@ private:
     void finishFill();
     void resyncText();
     void updateGutterWidth();
+    // Wrap, zoom and the colour scheme follow the user's preferences.
+    void followPreferences();
+    void applyZoom();
     void placeGutter();
     // The marks drawn under the text: the find matches on screen and the bracket pair.
     void refreshMatchMarks();
@@ -159,6 +166,7 @@ private:
     bool m_swapping = false;
     bool m_hasError = false;
     std::optional<int> m_errorLine;
+    std::vector<int> m_markedLines; // sorted
     qreal m_lineBox = 0;
 
     TextNavigator *m_navigator = nullptr;

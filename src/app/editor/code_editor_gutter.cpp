@@ -75,7 +75,7 @@ void CodeEditorGutter::paintEvent(QPaintEvent *event)
         if (y > event->rect().bottom())
             break;
         const int number = block.blockNumber() + 1;
-        const bool marked = errorLine && *errorLine == number && number <= lines;
+        const bool marked = ((errorLine && *errorLine == number) || m_editor->isMarkedLine(number)) && number <= lines;
         if (marked)
             painter.fillRect(QRectF(0, y, width(), bounds.height()), theme::color::errorLineTint);
         QFont font = m_font;

@@ -8,6 +8,7 @@
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
 #include "editor/fixed_text_places.h"
+#include "settings/json_output_shape.h"
 
 namespace {
 
@@ -175,7 +176,8 @@ QList<WarningPlace> warningPlaces(const quorvel::ConversionWarnings &warnings, c
 
 // A YAML stream of several documents fails as one document; with the user's word it is read as
 // an array of them, else the failure stands and tells how many there are.
-RunOutcome convertSource(const TrimmedUtf8 &input, Format source, SourceReading reading)
+RunOutcome convertSource(const TrimmedUtf8 &input, Format source, SourceReading reading,
+                         const quorvel::JsonWriteOptions &shape)
 {
     RunOutcome outcome;
     quorvel::ConversionWarnings warnings;
@@ -195,6 +197,8 @@ RunOutcome convertSource(const TrimmedUtf8 &input, Format source, SourceReading 
         json = quorvel::toJson(input.trimmed, source,
                                {.yamlDocuments = quorvel::YamlDocuments::all, .warnings = &warnings});
     }
+    if (shape != quorvel::JsonWriteOptions{})
+        json = shapedJson(json, shape);
     outcome.output = fromUtf8(json);
     outcome.preparedOutput = prepareJsonText(json);
     outcome.outputIsJson = true;
@@ -217,13 +221,14 @@ QString trimmedText(const QString &text)
     return fromUtf8(trimmed.trimmed);
 }
 
-RunOutcome processText(const QString &text, Format source, Format outputFormat, SourceReading reading)
+RunOutcome processText(const QString &text, Format source, Format outputFormat, SourceReading reading,
+                       const quorvel::JsonWriteOptions &shape)
 {
     const TrimmedUtf8 input = trimUtf8(text);
     if (input.trimmed.empty())
         return blankOutcome();
     if (source != Format::json)
-        return convertSource(input, source, reading);
+        return convertSource(input, source, reading, shape);
 
     // The text is read once: the conversion checks it on the way, and its syntax error is the
     // validation's verdict.
@@ -231,7 +236,8 @@ RunOutcome processText(const QString &text, Format source, Format outputFormat, 
     std::string out;
     quorvel::ConversionWarnings warnings;
     try {
-        out = quorvel::fromJson(input.trimmed, outputFormat, {.warnings = &warnings});
+        out = outputFormat == Format::json ? shapedJson(input.trimmed, shape)
+                                           : quorvel::fromJson(input.trimmed, outputFormat, {.warnings = &warnings});
     } catch (const quorvel::JsonSyntaxError &error) {
         quorvel::JsonValidationResult validation = quorvel::validationOf(error, input.trimmed);
         positionInEditorText(validation, input);
@@ -277,7 +283,8 @@ SaveContent saveContentFor(const QString &text, Format source, SourceReading rea
         result.outcome = blankOutcome();
         return result;
     }
-    RunOutcome outcome = convertSource(input, source, reading);
+    // Stored in the program's one layout, whatever shape the output is shown in.
+    RunOutcome outcome = convertSource(input, source, reading, {});
     result.content = outcome.output;
     result.outcome = std::move(outcome);
     return result;

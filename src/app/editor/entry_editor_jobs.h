@@ -6,9 +6,11 @@
 #include <QList>
 #include <QString>
 #include <expected>
+#include <memory>
 #include <optional>
 
 #include "core/formats/format_converter.h"
+#include "core/json/json_write_options.h"
 #include "core/json_utils.h"
 #include "jobs/job_result.h"
 #include "textview/prepared_text.h"
@@ -22,6 +24,7 @@ struct WarningPlace {
     qsizetype length = 0;
     QString what;
 };
+struct SchemaVerdict;
 
 // What one run of the action button (or a save's fresh conversion) found: the one record of a
 // result that the panel holds and its status area and output column show.
@@ -35,6 +38,8 @@ struct RunOutcome {
     QList<WarningPlace> warnings;
     // A YAML source that failed as one document and holds several: how many (0 otherwise).
     std::size_t yamlDocuments = 0;
+    // The check against the document's schema (schema/), when one applies.
+    std::shared_ptr<const SchemaVerdict> schema;
 };
 
 // How a run reads its source.
@@ -46,9 +51,9 @@ struct SourceReading {
 // "Format & Validate" for a JSON source, "Convert → JSON" for the others. The reported line
 // and column count from the start of `text`, not of its trimmed form, so that they point at the
 // line the editor shows. Invalid JSON is a validation; a conversion that fails throws (the job
-// runner hands that on, and failedOutcome() shows it).
+// runner hands that on, and failedOutcome() shows it). JSON output takes the `shape` chosen.
 [[nodiscard]] RunOutcome processText(const QString &text, quorvel::Format source, quorvel::Format outputFormat,
-                                     SourceReading reading = {});
+                                     SourceReading reading = {}, const quorvel::JsonWriteOptions &shape = {});
 
 // The outcome of a run whose work failed: the error as the badge shows it for `source`.
 [[nodiscard]] RunOutcome failedOutcome(const JobError &error, quorvel::Format source);

@@ -22,6 +22,10 @@
 #include "file_io.h"
 #include "icons.h"
 #include "jobs/job_runner.h"
+#include "settings/json_output_shape.h"
+#include "schema/editor_schema_job.h"
+#include "schema/schema_chooser.h"
+#include "schema/schema_verdict_view.h"
 #include "theme.h"
 #include "tree/json_output_tree.h"
 #include "widgets/buttons.h"
@@ -102,7 +106,7 @@ void EntryEditorPanel::buildScreen()
     m_nameField = m_sourceColumn->nameField();
     leftColumn->addWidget(m_sourceColumn, 1);
     m_status = new EntryStatusArea(m_editor, left);
-    leftColumn->addWidget(m_status);
+    addSchemaPieces(leftColumn);
     m_outputColumn = new EntryOutputColumn([this] { return m_outcome.output; }, this);
 
     // The divider between them can be dragged; where the user leaves it is remembered.
@@ -132,6 +136,9 @@ void EntryEditorPanel::buildScreen()
     connect(&m_app.settings, &Settings::changed, this, [this](Settings::Key key) {
         if (key == Settings::Key::recentFiles)
             m_sourceColumn->setRecentFiles(m_app.settings.recentFiles());
+        // A JSON output on show takes the new shape.
+        else if ((key == Settings::Key::indentation || key == Settings::Key::sortKeys) && m_outcome.outputIsJson)
+            process();
     });
     connect(m_sourceColumn, &EntrySourceColumn::autoFixClicked, this, &EntryEditorPanel::autoFix);
     connect(m_sourceColumn, &EntrySourceColumn::actionClicked, this, &EntryEditorPanel::process);
@@ -216,6 +223,33 @@ QWidget *EntryEditorPanel::buildHeader()
     return header;
 }
 
+void EntryEditorPanel::addSchemaPieces(QVBoxLayout *leftColumn)
+{
+    QWidget *left = m_status->parentWidget();
+    m_schemaChooser = new SchemaChooser(m_app, m_entry ? m_entry->id() : std::string(), left);
+    leftColumn->addWidget(m_schemaChooser);
+    leftColumn->addWidget(m_status);
+    m_schemaVerdict = new SchemaVerdictView(left);
+    leftColumn->addWidget(m_schemaVerdict);
+    // A new choice checks the document again when it has been checked.
+    connect(m_schemaChooser, &SchemaChooser::choiceChanged, this, [this] {
+        if (m_outcome.output || m_outcome.validation)
+            process();
+    });
+    connect(m_schemaVerdict, &SchemaVerdictView::errorChosen, this, &EntryEditorPanel::showSchemaError);
+}
+
+void EntryEditorPanel::showSchemaError(int index, bool focus)
+{
+    if (!m_outcome.schema || index < 0 || index >= m_outcome.schema->errors.size())
+        return;
+    const SchemaErrorPlace &error = m_outcome.schema->errors[index];
+    if (error.line > 0 && !m_editor->filling())
+        m_editor->showPosition(error.line, error.column);
+    if (focus)
+        m_editor->setFocus(Qt::OtherFocusReason);
+}
+
 void EntryEditorPanel::render()
 {
     m_sourceStrip->setSource(m_source);
@@ -224,6 +258,14 @@ void EntryEditorPanel::render()
     m_editor->setHasError(invalid || m_outcome.error.has_value());
     m_editor->setErrorLine(m_errorPosition ? std::optional<int>(m_errorPosition->line) : std::nullopt);
     m_status->showOutcome(m_outcome, m_source, m_errorPosition.has_value());
+    m_schemaVerdict->showVerdict(m_outcome.schema, m_source == Format::json ? QStringLiteral("Valid JSON")
+                                                                            : QStringLiteral("Converted to JSON"));
+    m_schemaChooser->showUsed(m_outcome.schema);
+    std::vector<int> schemaLines;
+    if (m_outcome.schema)
+        for (const SchemaErrorPlace &error : m_outcome.schema->errors)
+            schemaLines.push_back(error.line);
+    m_editor->setMarkedLines(std::move(schemaLines));
     m_outputColumn->showOutcome(m_outcome, m_source, m_outputFormat);
     updateBusy();
 }
@@ -352,9 +394,14 @@ void EntryEditorPanel::process()
     const Format source = m_source;
     const Format outputFormat = m_source == Format::json ? m_outputFormat : Format::json;
     const SourceReading reading = m_reading;
+    const quorvel::JsonWriteOptions shape = jsonOutputShape(m_app.settings);
+    const SchemaRequest schema = m_schemaChooser->request();
     // A later action or a switch of the source replaces what this is for, and drops its result.
     m_jobs->runLatest<RunOutcome>(
-        text.size(), [text, source, outputFormat, reading] { return processText(text, source, outputFormat, reading); },
+        text.size() + schema.extraWork(text.contains(QLatin1String("$schema"))),
+        [text, source, outputFormat, schema, reading, shape] {
+            return processTextWithSchema(text, source, outputFormat, schema, reading, shape);
+        },
         [this, source](JobResult<RunOutcome> outcome) {
             RunOutcome shown = outcome ? *outcome : failedOutcome(outcome.error(), source);
             setOutcome(shown);
@@ -532,6 +579,7 @@ void EntryEditorPanel::commitSave(const QString &name, const QString &text, cons
         entry = m_app.state.createEntry(name, content);
         m_madeEntry = entry;
     }
+    m_schemaChooser->rememberFor(entry->id()); // before the viewer that follows the save checks it
     // The editor is left for the saved entry only when what it holds is what was stored: not
     // after a failed write, nor when the user typed while it was written.
     const auto holdsWhatIsStored = [this, name, text] {

@@ -35,6 +35,8 @@ class JsonOutputTree;
 class OverlayDialog;
 class QLineEdit;
 class QSplitter;
+class SchemaChooser;
+class SchemaVerdictView;
 class SourceFormatStrip;
 struct ImportFailure;
 struct ImportResult;
@@ -71,6 +73,14 @@ public:
     [[nodiscard]] CodeEditor *editor() const
     {
         return m_editor;
+    }
+    [[nodiscard]] SchemaChooser *schemaChooser() const
+    {
+        return m_schemaChooser;
+    }
+    [[nodiscard]] SchemaVerdictView *schemaVerdict() const
+    {
+        return m_schemaVerdict;
     }
 
     // The name or text differs from what was last saved (for a new entry: either is not blank).
@@ -136,6 +146,9 @@ private:
     void offerAllDocuments(const RunOutcome &outcome);
     // "Format to edit": pretty-prints the source in the editor itself.
     void formatToEdit();
+    // The schema chooser above the status and the verdict under it.
+    void addSchemaPieces(class QVBoxLayout *leftColumn);
+    void showSchemaError(int index, bool focus);
 
     AppContext m_app;
     EntryPtr m_entry;
@@ -177,4 +190,6 @@ private:
     bool m_splitShown = false;
     QLineEdit *m_nameField = nullptr;
     CodeEditor *m_editor = nullptr;
+    SchemaChooser *m_schemaChooser = nullptr;
+    SchemaVerdictView *m_schemaVerdict = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "editor/entry_editor_jobs.h"
 #include "editor/entry_editor_style.h"
 #include "editor/error_context_panel.h"
+#include "schema/schema_check.h"
 #include "theme.h"
 #include "widgets/badge.h"
 #include "widgets/buttons.h"
@@ -75,13 +76,15 @@ void EntryStatusArea::showOutcome(const RunOutcome &outcome, quorvel::Format sou
     const bool invalid = outcome.validation && !outcome.validation->isValid;
     m_errorContext->setVisible(invalid);
     showErrorContext(outcome.validation);
-    m_validBadge->setVisible(outcome.validation && outcome.validation->isValid);
+    // A schema's verdict says whether the document is valid too, and stands in for the badge.
+    const bool schemaSpeaks = outcome.schema && !outcome.schema->schemaFault;
+    m_validBadge->setVisible(outcome.validation && outcome.validation->isValid && !schemaSpeaks);
     m_errorBadge->setVisible(outcome.error.has_value());
     if (outcome.error)
         m_errorBadge->setText(*outcome.error);
     m_errorBadge->setCursor(errorHasPlace ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_errorBadge->setToolTip(errorHasPlace ? QStringLiteral("Show in the editor") : QString());
-    m_convertedBadge->setVisible(source != quorvel::Format::json && outcome.output && !outcome.error);
+    m_convertedBadge->setVisible(source != quorvel::Format::json && outcome.output && !outcome.error && !schemaSpeaks);
     m_warnings->showWarnings(outcome.error ? QList<WarningPlace>{} : outcome.warnings);
 }
 

@@ -5,7 +5,7 @@ namespace help {
 namespace {
 
 // Texts are shown exactly as written here.
-constexpr Step kSteps[] = {
+const Step kSteps[] = {
     {"add_circle_outline", theme::accent::blue, "Create a New Entry",
      "Click the \"New\" button in the top-right header to open the editor. You can also import an existing file "
      "directly using the \"Import file\" button inside the editor.",
@@ -28,7 +28,7 @@ constexpr Step kSteps[] = {
      "The export filename and extension match the selected view format automatically."},
 };
 
-constexpr Feature kFeatures[] = {
+const Feature kFeatures[] = {
     {"format_paint", theme::accent::blue, "Syntax Highlighting",
      "JSON keys, strings, numbers, booleans and null values are rendered in distinct colors using a built-in tokenizer "
      "for instant readability."},
@@ -82,7 +82,7 @@ constexpr TipRow kEditorTips[] = {
     {"Edit in place", "Click the \"Edit\" button on any saved entry to open it back in the editor and update it."},
 };
 
-constexpr TipSection kTipSections[] = {
+const TipSection kTipSections[] = {
     {"search", theme::accent::amber.strong, "Search Tips", kSearchTips},
     {"token", theme::accent::darkAmber.strong, "JWT Decoder Tips", kJwtTips},
     {"auto_fix_high", theme::accent::violet.strong, "Editor Tips", kEditorTips},
@@ -104,6 +104,9 @@ constexpr Shortcut kShortcuts[] = {
     {"Ctrl + Enter", "Format & validate, or convert, in the editor"},
     {"Ctrl + S", "Save the entry in the editor"},
     {"Delete", "Delete the focused entry in the list (asks first)"},
+    {"Ctrl + plus / Ctrl + minus", "Larger or smaller text in the editor and the views"},
+    {"Ctrl + 0", "Text at its usual size"},
+    {"Alt + Z", "Word wrap on or off"},
 };
 
 } // namespace

@@ -80,7 +80,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
+        painter.setBrush(theme::adapt(m_fill));
         painter.drawEllipse(rect());
         painter.setPen(theme::color::onBrand);
         painter.setFont(theme::interFont(14, QFont::Bold));
@@ -194,7 +194,7 @@ protected:
         const QRectF chip(kPad, kPad, kChip, kChip);
         QPainterPath chipPath;
         chipPath.addRoundedRect(chip, theme::radius::medium, theme::radius::medium);
-        painter.fillPath(chipPath, m_feature.accent.tint);
+        painter.fillPath(chipPath, theme::adapt(m_feature.accent.tint, true));
         icons::paint(painter, chip.adjusted(8, 8, -8, -8), text(m_feature.icon), m_feature.accent.strong);
 
         const QFont titleFont = theme::interFont(14, QFont::Bold);

@@ -25,6 +25,8 @@ QString keyName(Settings::Key key)
         return QStringLiteral("appearance/zoomSteps");
     case Settings::Key::wordWrap:
         return QStringLiteral("editor/wordWrap");
+    case Settings::Key::sortKeys:
+        return QStringLiteral("editor/sortKeys");
     case Settings::Key::editorShare:
         return QStringLiteral("editor/share");
     case Settings::Key::recentFiles:
@@ -56,10 +58,11 @@ void Settings::reload()
     const QSettings settings = stored();
     m_lastFileFolder = settings.value(keyName(Key::lastFileFolder)).toString();
     m_indentation =
-        enumOf(settings.value(keyName(Key::indentation)), Indentation::tab, Indentation::twoSpaces);
+        enumOf(settings.value(keyName(Key::indentation)), Indentation::compact, Indentation::twoSpaces);
     m_theme = enumOf(settings.value(keyName(Key::theme)), Theme::dark, Theme::system);
     m_zoomSteps = std::clamp(settings.value(keyName(Key::zoomSteps), 0).toInt(), kMinZoomSteps, kMaxZoomSteps);
     m_wordWrap = settings.value(keyName(Key::wordWrap), true).toBool();
+    m_sortKeys = settings.value(keyName(Key::sortKeys), false).toBool();
     m_recentFiles = settings.value(keyName(Key::recentFiles)).toStringList().mid(0, kRecentFiles);
     m_editorShare = std::clamp(settings.value(keyName(Key::editorShare), 500).toInt(), 200, 800);
 }
@@ -114,6 +117,14 @@ void Settings::setWordWrap(bool wrap)
         return;
     m_wordWrap = wrap;
     store(Key::wordWrap, wrap);
+}
+
+void Settings::setSortKeys(bool sort)
+{
+    if (sort == m_sortKeys)
+        return;
+    m_sortKeys = sort;
+    store(Key::sortKeys, sort);
 }
 
 void Settings::setEditorShare(int thousandths)

@@ -11,11 +11,12 @@ class Settings : public QObject {
     Q_OBJECT
 public:
     // The preferences, by name, as changed() tells them.
-    enum class Key { lastFileFolder, indentation, theme, zoomSteps, wordWrap, editorShare, recentFiles };
+    enum class Key { lastFileFolder, indentation, theme, zoomSteps, wordWrap, editorShare, recentFiles, sortKeys };
     Q_ENUM(Key)
 
-    // How the pretty JSON of the editor and viewer is indented.
-    enum class Indentation { twoSpaces, fourSpaces, tab };
+    // How the JSON output of the editor and viewer (and what Copy and Export take) is indented;
+    // compact has no white space at all.
+    enum class Indentation { twoSpaces, fourSpaces, tab, compact };
     Q_ENUM(Indentation)
     // The colours: the desktop's choice, or always light or dark.
     enum class Theme { system, light, dark };
@@ -70,6 +71,13 @@ public:
     }
     void setWordWrap(bool wrap);
 
+    // Members of JSON output objects sorted by name.
+    [[nodiscard]] bool sortKeys() const
+    {
+        return m_sortKeys;
+    }
+    void setSortKeys(bool sort);
+
     // The entry editor's source column's share of the width beside the output, in thousandths
     // (the divider as the user left it); half at first. Kept within 200..800.
     [[nodiscard]] int editorShare() const
@@ -98,6 +106,7 @@ private:
     Theme m_theme = Theme::system;
     int m_zoomSteps = 0;
     bool m_wordWrap = true;
+    bool m_sortKeys = false;
     int m_editorShare = 500;
     QStringList m_recentFiles;
 };

@@ -1,5 +1,6 @@
 #include "shell/app_header.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -13,6 +14,8 @@
 #include "help/support_dialog.h"
 #include "icons.h"
 #include "jwt/jwt_decoder_dialog.h"
+#include "settings/settings.h"
+#include "shell/header_preferences.h"
 #include "theme.h"
 
 namespace {
@@ -51,6 +54,19 @@ QLabel *whiteLabel(const QString &text, const QFont &font, qreal opacity, QWidge
     return label;
 }
 
+QString headerButtonStyle()
+{
+    QColor hover = theme::color::onBrand;
+    hover.setAlpha(36);
+    return QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                          " border-radius: %2px; padding: 8px 12px; font-weight: 500; }"
+                          "QPushButton:hover { background: %3; }"
+                          "QPushButton::menu-indicator { width: 0; }")
+        .arg(theme::css(theme::color::onBrand))
+        .arg(theme::radius::medium)
+        .arg(theme::css(hover));
+}
+
 QPushButton *headerButton(const QString &icon, const QString &label, QWidget *parent)
 {
     auto *button = new QPushButton(label, parent);
@@ -58,14 +74,7 @@ QPushButton *headerButton(const QString &icon, const QString &label, QWidget *pa
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(icons::icon(icon, theme::color::onBrand));
     button->setIconSize(QSize(18, 18));
-    QColor hover = theme::color::onBrand;
-    hover.setAlpha(36);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                         " border-radius: %2px; padding: 8px 12px; font-weight: 500; }"
-                                         "QPushButton:hover { background: %3; }")
-                              .arg(theme::css(theme::color::onBrand))
-                              .arg(theme::radius::medium)
-                              .arg(theme::css(hover)));
+    button->setStyleSheet(headerButtonStyle());
     return button;
 }
 
@@ -97,6 +106,10 @@ AppHeader::AppHeader(const AppContext &app, QWidget *parent) : QWidget(parent), 
     row->addLayout(names);
     row->addStretch(1);
 
+    row->addWidget(makeThemeChoice(appSettings(), this));
+    QPushButton *view = makeViewMenuButton(appSettings(), this);
+    view->setStyleSheet(headerButtonStyle());
+    row->addWidget(view);
     QPushButton *help = headerButton(QStringLiteral("menu_book"), QStringLiteral("Help"), this);
     QPushButton *jwt = headerButton(QStringLiteral("token"), QStringLiteral("JWT"), this);
     QPushButton *support = headerButton(QStringLiteral("favorite"), QStringLiteral("Support Us"), this);

@@ -1,6 +1,6 @@
 #pragma once
 // The bar across the top of the window: the maker's logo, the application's icon and name,
-// the Help, JWT and Support Us buttons, and the New button.
+// the "Theme" choice and the "View" menu, the Help, JWT and Support Us buttons, and the New button.
 
 #include <QWidget>
 

@@ -14,6 +14,7 @@
 #include "find/find_bar.h"
 #include "find/text_navigator.h"
 #include "textview/read_only_text_accessible.h"
+#include "settings/settings.h"
 #include "theme.h"
 
 namespace {
@@ -46,6 +47,55 @@ ReadOnlyTextView::ReadOnlyTextView(QWidget *parent) : QAbstractScrollArea(parent
     verticalScrollBar()->setSingleStep(1);
     m_navigator = new TextNavigator(this, this);
     installReadOnlyTextAccessible();
+    connect(&theme::schemeSignals(), &theme::SchemeSignals::schemeChanged, this, &ReadOnlyTextView::adaptColors);
+    setWordWrap(appSettings().wordWrap());
+    connect(&appSettings(), &Settings::changed, this, [this](Settings::Key key) {
+        if (key == Settings::Key::wordWrap)
+            setWordWrap(appSettings().wordWrap());
+        else if (key == Settings::Key::zoomSteps && m_codeStyle)
+            applyCodeStyle();
+    });
+}
+
+void ReadOnlyTextView::adaptColors()
+{
+    if (m_codeStyle) {
+        m_textColor = theme::color::tokenPlain;
+        m_runFormats = tokenFormats();
+    } else {
+        m_textColor = theme::adapt(m_textColor);
+        for (QTextCharFormat &format : m_runFormats) {
+            if (format.hasProperty(QTextFormat::ForegroundBrush))
+                format.setForeground(theme::adapt(format.foreground().color()));
+        }
+    }
+    clearLayouts();
+    viewport()->update();
+}
+
+void ReadOnlyTextView::setWordWrap(bool wrap)
+{
+    if (wrap == m_wrap)
+        return;
+    m_wrap = wrap;
+    m_scrollX = 0;
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    clearLayouts();
+    updateScrollRange();
+    viewport()->update();
+}
+
+void ReadOnlyTextView::updateHorizontalRange() const
+{
+    if (m_wrap)
+        return;
+    QScrollBar *bar = horizontalScrollBar();
+    const int range = qMax(0, qCeil(m_widestLine) - viewport()->width());
+    if (range > bar->maximum()) {
+        bar->setRange(0, range);
+        bar->setPageStep(viewport()->width());
+        bar->setSingleStep(qMax(1, qRound(lineBox())));
+    }
 }
 
 void ReadOnlyTextView::notifySelection()
@@ -61,7 +111,8 @@ ReadOnlyTextView::~ReadOnlyTextView() = default;
 
 void ReadOnlyTextView::applyCodeStyle()
 {
-    setTextFont(theme::monoFont(kCodeFontSize), kCodeLineHeight);
+    m_codeStyle = true;
+    setTextFont(theme::monoFont(kCodeFontSize * appSettings().zoomPercent() / 100.0), kCodeLineHeight);
     setTextColor(theme::color::tokenPlain);
     setRunFormats(tokenFormats());
 }
@@ -131,6 +182,11 @@ void ReadOnlyTextView::clearLayouts()
     m_layouts.clear();
     m_runs.clear();
     m_runsLine = -1;
+    m_widestLine = 0;
+    if (!m_wrap) {
+        horizontalScrollBar()->setRange(0, 0);
+        m_scrollX = 0;
+    }
 }
 
 QTextLayout &ReadOnlyTextView::layoutOf(int line) const
@@ -146,7 +202,7 @@ QTextLayout &ReadOnlyTextView::layoutOf(int line) const
 
     auto layout = std::make_unique<QTextLayout>(lineText, m_font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(m_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
 
@@ -184,6 +240,10 @@ QTextLayout &ReadOnlyTextView::layoutOf(int line) const
         y += box;
     }
     layout->endLayout();
+    if (!m_wrap && layout->lineCount() > 0) {
+        m_widestLine = std::max(m_widestLine, layout->lineAt(0).naturalTextWidth());
+        updateHorizontalRange();
+    }
 
     QTextLayout &result = *layout;
     m_layouts.emplace(line, std::move(layout));
@@ -305,8 +365,13 @@ void ReadOnlyTextView::scrollByPixels(qreal delta)
     setTop(line, offset);
 }
 
-void ReadOnlyTextView::scrollContentsBy(int, int)
+void ReadOnlyTextView::scrollContentsBy(int dx, int)
 {
+    if (dx != 0) {
+        m_scrollX = horizontalScrollBar()->value();
+        viewport()->update();
+        return;
+    }
     if (!m_settingScrollBar)
         setTop(verticalScrollBar()->value(), 0);
 }
@@ -366,7 +431,7 @@ void ReadOnlyTextView::paintEvent(QPaintEvent *event)
             if (from < to)
                 selections.append({int(from - start), int(to - from), selectionFormat});
             paintLineBackground(painter, line, QRectF(0, y, viewport()->width(), height));
-            layout.draw(&painter, QPointF(0, y), selections, clip);
+            layout.draw(&painter, QPointF(-m_scrollX, y), selections, clip);
         }
         y += height;
     }
@@ -435,7 +500,7 @@ std::uint32_t ReadOnlyTextView::offsetAt(const QPoint &viewportPos) const
     if (layout.lineCount() == 0)
         return start;
     const int row = std::clamp(int(y / lineBox()), 0, layout.lineCount() - 1);
-    const int column = layout.lineAt(row).xToCursor(viewportPos.x());
+    const int column = layout.lineAt(row).xToCursor(viewportPos.x() + m_scrollX);
     return std::min<std::uint32_t>(start + std::uint32_t(qMax(0, column)), m_prepared->lineEnd(line));
 }
 

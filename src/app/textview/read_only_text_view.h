@@ -37,6 +37,12 @@ public:
     void setTextColor(const QColor &color);
     // The style of each token kind of a highlighted text.
     void setRunFormats(const TokenFormats &formats);
+    // Long lines wrap (the default) or run on, with a horizontal scroll bar.
+    void setWordWrap(bool wrap);
+    [[nodiscard]] bool wordWrap() const
+    {
+        return m_wrap;
+    }
     // Space between the view's edge and its text.
     void setPadding(int horizontal, int vertical);
 
@@ -113,6 +119,9 @@ private:
     [[nodiscard]] qreal lineBox() const;
     [[nodiscard]] qreal textWidth() const;
     void clearLayouts();
+    void updateHorizontalRange() const;
+    // The scheme changed: carry the kept colours over.
+    void adaptColors();
     void updateScrollRange();
     void scrollByPixels(qreal delta);
     void setTop(int line, qreal offset);
@@ -129,6 +138,11 @@ private:
     qreal m_lineHeight = 1.5;
     QColor m_textColor;
     TokenFormats m_runFormats;
+    bool m_wrap = true;
+    bool m_codeStyle = false;
+    // Unwrapped: the widest line laid out so far and how far the text is scrolled sideways.
+    mutable qreal m_widestLine = 0;
+    int m_scrollX = 0;
     int m_padX = 12;
     int m_padY = 12;
 

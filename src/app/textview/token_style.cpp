@@ -1,5 +1,7 @@
 #include "textview/token_style.h"
 
+#include <optional>
+
 #include "theme.h"
 
 using quorvel::TokenKind;
@@ -59,11 +61,14 @@ QTextCharFormat tokenFormat(TokenKind kind)
 
 const TokenFormats &tokenFormats()
 {
-    static const TokenFormats formats = [] {
+    // One table per scheme, made when first asked for in it.
+    static std::array<std::optional<TokenFormats>, 2> formats;
+    std::optional<TokenFormats> &current = formats[theme::scheme() == theme::Scheme::dark ? 1 : 0];
+    if (!current) {
         TokenFormats all;
         for (std::size_t i = 0; i < all.size(); ++i)
             all[i] = tokenFormat(TokenKind(i));
-        return all;
-    }();
-    return formats;
+        current = all;
+    }
+    return *current;
 }

@@ -11,5 +11,5 @@ using TokenFormats = std::array<QTextCharFormat, quorvel::kTokenKindCount>;
 
 // Colour, weight and slant of a token kind over the base style.
 [[nodiscard]] QTextCharFormat tokenFormat(quorvel::TokenKind kind);
-// All of them, indexed by kind.
+// All of them, indexed by kind, in the current scheme's colours.
 [[nodiscard]] const TokenFormats &tokenFormats();

@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "settings/settings.h"
 #include "theme.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_button.h"
@@ -103,7 +104,12 @@ JsonTreeView::JsonTreeView(QWidget *parent) : QWidget(parent)
     m_tree->setAccessibleName(QStringLiteral("Document tree"));
     m_tree->setHeaderHidden(true);
     m_tree->setUniformRowHeights(true); // lets the view skip measuring rows it does not show
-    m_tree->setFont(theme::monoFont(13));
+    const auto zoomTree = [this] { m_tree->setFont(theme::monoFont(13 * appSettings().zoomPercent() / 100.0)); };
+    zoomTree();
+    connect(&appSettings(), &Settings::changed, m_tree, [zoomTree](Settings::Key key) {
+        if (key == Settings::Key::zoomSteps)
+            zoomTree();
+    });
     m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setItemDelegate(new JsonTreeDelegate(m_tree));
     m_tree->setModel(m_model);

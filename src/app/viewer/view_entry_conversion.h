@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/formats/format_converter.h"
+#include "core/json/json_write_options.h"
 #include "textview/prepared_text.h"
 
 struct ViewConversion {
@@ -19,6 +20,6 @@ struct ViewConversion {
 
 // `rawJson` is the entry's shared, immutable JSON text (another thread may replace the entry's
 // text meanwhile; this one stays alive and unchanged). Throws what the converter throws: the job
-// runner hands it on as the error.
+// runner hands it on as the error. JSON is written in `shape` (what Copy and Export take too).
 [[nodiscard]] ViewConversion convertForView(const std::shared_ptr<const std::string> &rawJson,
-                                            quorvel::Format format);
+                                            quorvel::Format format, const quorvel::JsonWriteOptions &shape = {});

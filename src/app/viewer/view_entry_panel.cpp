@@ -18,6 +18,8 @@
 #include "jobs/job_runner.h"
 #include "query/query_bar.h"
 #include "query/query_result_model.h"
+#include "settings/json_output_shape.h"
+#include "schema/entry_schema_verdict.h"
 #include "textview/json_syntax_view.h"
 #include "theme.h"
 #include "tree/json_tree_view.h"
@@ -67,6 +69,9 @@ ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *p
     connect(m_formatBar, &ViewEntryFormatBar::treeModeClicked, this, &ViewEntryPanel::chooseTreeMode);
     connect(m_formatBar, &ViewEntryFormatBar::queryClicked, this, &ViewEntryPanel::openQuery);
     body->addWidget(m_formatBar);
+    m_schemaVerdict = new EntrySchemaVerdict(m_app, m_options.backgroundFromBytes, this);
+    connect(m_schemaVerdict, &EntrySchemaVerdict::errorChosen, this, &ViewEntryPanel::showSchemaErrorAt);
+    body->addWidget(m_schemaVerdict);
     m_queryBar = new QueryBar(m_options.backgroundFromBytes, this);
     connect(m_queryBar, &QueryBar::matchChosen, this, &ViewEntryPanel::showMatch);
     body->addWidget(m_queryBar);
@@ -81,6 +86,12 @@ ViewEntryPanel::ViewEntryPanel(const AppContext &app, EntryPtr entry, QWidget *p
 
     m_header->setEntry(QString::fromStdString(m_entry->name()), m_entry->updatedAt(), m_options.clock());
     convert();
+    // JSON on show (and what Copy and Export take) follows the output shape chosen.
+    connect(&m_app.settings, &Settings::changed, this, [this](Settings::Key key) {
+        if ((key == Settings::Key::indentation || key == Settings::Key::sortKeys) && m_format == quorvel::Format::json)
+            convert();
+    });
+    m_schemaVerdict->check(m_entry);
 }
 
 ViewEntryPanel::~ViewEntryPanel()
@@ -98,6 +109,7 @@ void ViewEntryPanel::setEntry(const EntryPtr &entry)
     m_header->setEntry(QString::fromStdString(m_entry->name()), m_entry->updatedAt(), m_options.clock());
     if (m_entry->id() != m_convertedId || !sameText(m_entry->sharedRawJson(), m_convertedJson))
         convert();
+    m_schemaVerdict->check(m_entry); // also when only the schema or its choice changed
 }
 
 std::optional<QString> ViewEntryPanel::output() const
@@ -157,8 +169,9 @@ void ViewEntryPanel::convert()
     // The worker holds only the immutable JSON text.
     const std::shared_ptr<const std::string> json = m_convertedJson;
     const quorvel::Format format = m_format;
+    const quorvel::JsonWriteOptions shape = jsonOutputShape(m_app.settings);
     const bool later = m_jobs->runLatest<ViewConversion>(
-        qsizetype(json->size()), [json, format] { return convertForView(json, format); },
+        qsizetype(json->size()), [json, format, shape] { return convertForView(json, format, shape); },
         [this](JobResult<ViewConversion> result) {
             if (result) {
                 apply(std::move(*result));
@@ -229,6 +242,21 @@ void ViewEntryPanel::selectNodeInText(quorvel::tree::JsonTree::NodeId node)
     if (m_tree)
         m_tree->tree().withPath(node,
                                 [this](std::span<const quorvel::query::PathElement> path) { selectInText(path); });
+}
+
+void ViewEntryPanel::showSchemaErrorAt(const std::vector<SchemaPathStep> &path, bool focus)
+{
+    if (m_format != quorvel::Format::json)
+        chooseFormat(quorvel::Format::json);
+    if (m_treeMode)
+        chooseTreeMode(false);
+    std::vector<quorvel::query::PathElement> steps;
+    steps.reserve(path.size());
+    for (const SchemaPathStep &step : path)
+        steps.push_back({step.name, step.index, step.isIndex});
+    selectInText(steps);
+    if (focus)
+        m_content->jsonView()->setFocus(Qt::OtherFocusReason);
 }
 
 void ViewEntryPanel::selectInText(std::span<const quorvel::query::PathElement> path)

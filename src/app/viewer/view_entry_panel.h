@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app_context.h"
 #include "app_state.h"
@@ -24,6 +25,8 @@
 #include "textview/prepared_text.h"
 #include "tree/json_tree_model.h"
 
+class EntrySchemaVerdict;
+struct SchemaPathStep;
 class JobRunner;
 class OverlayDialog;
 class QueryBar;
@@ -95,6 +98,11 @@ public:
     {
         return m_queryBar;
     }
+    // The verdict of the schema chosen for the entry (hidden without one).
+    [[nodiscard]] EntrySchemaVerdict *schemaVerdict() const
+    {
+        return m_schemaVerdict;
+    }
     // The open edit dialog, or null.
     [[nodiscard]] OverlayDialog *editDialog() const;
 
@@ -129,6 +137,8 @@ private:
     void showState();
     // Selects the query match of `row` in the tree or the text on screen.
     void showMatch(int row);
+    // Shows the value at fault of a schema error (`path` of SchemaPathStep) selected in the JSON text.
+    void showSchemaErrorAt(const std::vector<SchemaPathStep> &path, bool focus);
     // Selects the value at `path` in the text view.
     void selectInText(std::span<const quorvel::query::PathElement> path);
     void selectNodeInText(quorvel::tree::JsonTree::NodeId node);
@@ -162,6 +172,7 @@ private:
     ViewEntryHeader *m_header = nullptr;
     ViewEntryFormatBar *m_formatBar = nullptr;
     QueryBar *m_queryBar = nullptr;
+    EntrySchemaVerdict *m_schemaVerdict = nullptr;
     ViewEntryContent *m_content = nullptr;
     QPointer<OverlayDialog> m_editDialog;
 };

@@ -46,10 +46,12 @@ void Chip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
-    QColor fill = selected ? m_accent : m_unselectedFill;
+    // Kept colours may be of the scheme before a switch.
+    const QColor accent = theme::adapt(m_accent);
+    QColor fill = selected ? accent : theme::adapt(m_unselectedFill, true);
     if (!selected && m_hovered)
         fill = theme::color::surfaceHover;
-    const QColor outline = selected ? m_accent : theme::color::border;
+    const QColor outline = selected ? accent : theme::color::border;
     QColor ink = selected ? theme::color::onBrand : theme::color::textMuted;
     if (!isEnabled())
         ink = theme::color::textFaint;

@@ -50,6 +50,6 @@ QSize ElidedLabel::minimumSizeHint() const
 void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(m_color);
+    painter.setPen(theme::adapt(m_color));
     painter.drawText(rect(), int(m_alignment) | Qt::TextSingleLine, shownText());
 }

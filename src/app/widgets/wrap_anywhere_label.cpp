@@ -90,7 +90,7 @@ QSize WrapAnywhereLabel::minimumSizeHint() const
 void WrapAnywhereLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(m_color);
+    painter.setPen(theme::adapt(m_color));
     layOut(m_text, font(), width(), &painter);
 }
 

@@ -1,0 +1,34 @@
+#include "schema/editor_schema_job.h"
+
+#include "core/format_error.h"
+#include "core/text/text_utils.h"
+
+RunOutcome processTextWithSchema(const QString &text, quorvel::Format source, quorvel::Format outputFormat,
+                                 const SchemaRequest &request, SourceReading reading,
+                                 const quorvel::JsonWriteOptions &shape)
+{
+    RunOutcome outcome = processText(text, source, outputFormat, reading, shape);
+    const bool invalid = outcome.validation && !outcome.validation->isValid;
+    if (!request.wanted() || outcome.blank || invalid || outcome.error || !outcome.output)
+        return outcome;
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view userText(utf8.constData(), std::size_t(utf8.size()));
+    const std::string_view readText = quorvel::trimmed(userText);
+    // A JSON source is checked in its own text; the others through the JSON they converted to.
+    QByteArray converted;
+    std::string_view json = readText;
+    if (source != quorvel::Format::json) {
+        converted = outcome.output->toUtf8();
+        json = std::string_view(converted.constData(), std::size_t(converted.size()));
+    }
+    try {
+        outcome.schema = checkAgainstSchema(request, json, SchemaTextPlaces{userText, readText, source});
+    } catch (const quorvel::FormatError &fault) {
+        // Only a fault of the program lands here (the document was read already); say it plainly.
+        auto verdict = std::make_shared<SchemaVerdict>();
+        verdict->schema = request.choice;
+        verdict->schemaFault = QString::fromStdString(fault.message());
+        outcome.schema = verdict;
+    }
+    return outcome;
+}
