@@ -44,7 +44,7 @@ const EntryList &entriesFor(std::int64_t count, std::int64_t bytesPerEntry)
 fs::path fileWith(const EntryList &entries, const std::string &name)
 {
     const fs::path file = folder() / name;
-    StorageService storage(file);
+    StorageService storage(file, systemNow);
     (void)storage.loadAll();
     (void)storage.saveAll(entries);
     return file;
@@ -56,7 +56,7 @@ void loadAll(benchmark::State &state)
     const fs::path file = fileWith(entries, "load-" + std::to_string(state.range(0)) + ".json");
     // Check once that the file reads back as written.
     {
-        StorageService storage(file);
+        StorageService storage(file, systemNow);
         const LoadResult loaded = storage.loadAll();
         if (loaded.problem || loaded.entries.size() != entries.size()) {
             std::fprintf(stderr, "the file did not read back\n");
@@ -64,7 +64,7 @@ void loadAll(benchmark::State &state)
         }
     }
     for (auto _ : state) {
-        StorageService storage(file);
+        StorageService storage(file, systemNow);
         LoadResult loaded = storage.loadAll();
         benchmark::DoNotOptimize(loaded);
     }
@@ -75,7 +75,7 @@ void saveAll(benchmark::State &state)
 {
     const EntryList &entries = entriesFor(state.range(0), state.range(1));
     const fs::path file = folder() / ("save-" + std::to_string(state.range(0)) + ".json");
-    StorageService storage(file);
+    StorageService storage(file, systemNow);
     (void)storage.loadAll();
     for (auto _ : state)
         (void)storage.saveAll(entries);

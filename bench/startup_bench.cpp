@@ -32,7 +32,7 @@ QString entriesFile(std::size_t count, std::size_t bytesPerEntry)
 {
     const QString file = g_folder->filePath(QStringLiteral("entries-%1.json").arg(count));
     if (!QFile::exists(file)) {
-        quorvel::StorageService storage(file.toStdString());
+        quorvel::StorageService storage(file.toStdString(), quorvel::systemNow);
         (void)storage.loadAll();
         (void)storage.saveAll(quorvel::bench::benchEntries(count, bytesPerEntry));
     }

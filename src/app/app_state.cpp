@@ -41,7 +41,7 @@ constexpr int kReloadDelayMs = 300;
 
 AppState::AppState(const QString &entriesFile, QObject *parent, quorvel::Clock clock)
     : QObject(parent), m_entriesFile(entriesFile), m_clock(std::move(clock)),
-      m_storage(std::make_shared<quorvel::StorageService>(toPath(entriesFile)))
+      m_storage(std::make_shared<quorvel::StorageService>(toPath(entriesFile), quorvel::systemNow))
 {
     m_fileThread.setMaxThreadCount(1);
     m_watcher = new QFileSystemWatcher(this);

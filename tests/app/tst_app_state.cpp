@@ -321,7 +321,7 @@ private slots:
         QVERIFY(state);
         state->selectEntry(state->entries().front());
         QSignalSpy merged(state.get(), &AppState::mergedWithFile);
-        quorvel::StorageService other(std::filesystem::path(m_file.toStdString()));
+        quorvel::StorageService other(std::filesystem::path(m_file.toStdString()), quorvel::systemNow);
         QCOMPARE(other.loadAll().entries.size(), 1u);
         const EntryPtr b = makeEntry("b", "{}", instantAt(2024, 1, 2));
         (void)other.saveAll({b, a});

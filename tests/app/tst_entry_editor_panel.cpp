@@ -307,6 +307,33 @@ private slots:
         QVERIFY(f.panel->findChild<JsonSyntaxView *>()->isVisibleTo(f.panel));
     }
 
+    // Export saves the output as shown, in its format, through the viewer's export dialog; a file
+    // that cannot be written is told and nothing else changes.
+    void exportSavesTheOutputToAFile()
+    {
+        Fixture f(entriesFile());
+        f.panel->setCopyConfirmationMs(50);
+        QPushButton *exportButton = f.panel->findChild<QPushButton *>(QStringLiteral("exportButton"));
+        QVERIFY(!exportButton->isEnabled()); // nothing to save yet
+        f.name()->setText(QStringLiteral("Order 7"));
+        f.type(QStringLiteral("{\"a\": [1, 2]}"));
+        f.chip(QStringLiteral("outputChip:YAML"))->click();
+        QVERIFY(exportButton->isEnabled());
+        const QString path = m_home.filePath(QStringLiteral("order.yaml"));
+        f.platform.fileToSave = path;
+        exportButton->click();
+        QCOMPARE(f.platform.lastSuggestedName, QStringLiteral("Order 7.yaml"));
+        QCOMPARE(QString::fromUtf8(testing_support::readFile(path)), *f.panel->output());
+        QCOMPARE(exportButton->text(), QStringLiteral("Saved!"));
+        QTRY_COMPARE(exportButton->text(), QStringLiteral("Export"));
+        QVERIFY(f.state.entries().empty()); // a file, not an entry
+
+        f.platform.fileToSave = m_home.filePath(QStringLiteral("no-such-folder/order.yaml"));
+        exportButton->click();
+        QVERIFY2(f.snack().contains(QStringLiteral("order.yaml")), qPrintable(f.snack()));
+        QCOMPARE(exportButton->text(), QStringLiteral("Export"));
+    }
+
     void switchingSourceClearsTheResultAndKeepsTheText()
     {
         Fixture f(entriesFile());
@@ -845,15 +872,15 @@ private slots:
             QSplitterHandle *handle = split->handle(1);
             const QPoint middle = handle->rect().center();
             QTest::mousePress(handle, Qt::LeftButton, {}, middle);
-            QTest::mouseMove(handle, middle - QPoint(120, 0));
-            QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(120, 0));
+            QTest::mouseMove(handle, middle - QPoint(240, 0));
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(240, 0));
             QTRY_VERIFY(split->sizes()[0] < split->sizes()[1] - 100);
             dragged = split->sizes()[0];
         }
         Fixture again(entriesFile());
         auto *split = again.panel->findChild<QSplitter *>(QStringLiteral("editorSplit"));
         QTRY_VERIFY(std::abs(split->sizes()[0] - dragged) <= 2);
-        appSettings().setEditorShare(500); // the other tests start from the first split
+        appSettings().setEditorShare(Settings::kDefaultEditorShare); // the other tests start from the first split
     }
 
     // Save stores the text the editor held at Save: typing while a large text is written is not

@@ -198,6 +198,79 @@ private slots:
         QCOMPARE(w.selectionStart(), 4);
     }
 
+    // Whole words and regular expressions: where each match starts and how long it is.
+    void findMatchesHonoursTheOptions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<bool>("regex");
+        QTest::addColumn<QString>("expected"); // "start:length" for each match, or the error
+        QTest::newRow("whole word") << "id ids _id id2 (id) ID" << "id" << false << true << false << "0:2 16:2 20:2";
+        QTest::newRow("whole word, case") << "id ID Id" << "ID" << true << true << false << "3:2";
+        QTest::newRow("whole word of letters outside ASCII") << "köln kölner Köln" << "köln" << false << true
+                                                             << false << "0:4 12:4";
+        QTest::newRow("regex: a dot is any character") << "a.b axb" << "a.b" << false << false << true << "0:3 4:3";
+        QTest::newRow("whole word keeps the needle's signs literal") << "a+b ab+ a+bc" << "a+b" << false << true
+                                                                     << false << "0:3";
+        QTest::newRow("regex, lengths vary") << "\"a\": 12, \"b\": 3456" << "\\d+" << false << false << true
+                                             << "5:2 14:4";
+        QTest::newRow("regex and whole word") << "cat catalog cats cat" << "cat|cats" << false << true << true
+                                              << "0:3 12:4 17:3";
+        QTest::newRow("empty matches skipped") << "abc" << "x*" << false << false << true << "";
+        QTest::newRow("regex, case-insensitive") << "Null null" << "n.ll" << false << false << true << "0:4 5:4";
+        QTest::newRow("invalid pattern") << "abc" << "(a" << false << false << true
+                                         << "Invalid pattern: missing closing parenthesis";
+    }
+
+    void findMatchesHonoursTheOptions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, needle);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, wholeWord);
+        QFETCH(bool, regex);
+        QFETCH(QString, expected);
+        const FoundMatches found =
+            findMatches(text, needle, {matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive, wholeWord, regex});
+        QStringList got;
+        for (std::size_t i = 0; i < found.starts.size(); ++i)
+            got << QStringLiteral("%1:%2").arg(found.starts[i]).arg(found.lengths.empty() ? found.longest
+                                                                                           : found.lengths[i]);
+        QCOMPARE(found.error.isEmpty() ? got.join(u' ') : found.error, expected);
+    }
+
+    // A regular expression's matches are marked, selected and replaced at their own lengths; an
+    // invalid pattern is told in the bar and finds nothing.
+    void regexFindsReplacesAndTellsABadPattern()
+    {
+        EditorWindow w(QStringLiteral("{\"a\": 12, \"b\": 3456}"));
+        w.editor->navigator()->openFind();
+        w.bar()->findChild<QToolButton *>(QStringLiteral("regexButton"))->click();
+        QTest::keyClicks(w.field(), QStringLiteral("\\d+"));
+        QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 2"));
+        QCOMPARE(w.selected(), QStringLiteral("12"));
+        QCOMPARE(w.matchMarks(), 2);
+        QTest::keyClick(w.field(), Qt::Key_Return);
+        QCOMPARE(w.selected(), QStringLiteral("3456"));
+        w.bar()->replaceField()->setText(QStringLiteral("0"));
+        w.bar()->findChild<QPushButton *>(QStringLiteral("replaceAllButton"))->click();
+        QCOMPARE(w.editor->text(), QStringLiteral("{\"a\": 0, \"b\": 0}"));
+        w.editor->undo();
+        QCOMPARE(w.editor->text(), QStringLiteral("{\"a\": 12, \"b\": 3456}"));
+
+        QTest::keyClicks(w.field(), QStringLiteral("("));
+        QCOMPARE(w.bar()->matchCount(), 0);
+        QCOMPARE(w.matchMarks(), 0);
+        auto *error = w.bar()->findChild<QLabel *>(QStringLiteral("findError"));
+        QVERIFY(error->isVisibleTo(w.bar()));
+        QVERIFY2(error->text().startsWith(QStringLiteral("Invalid pattern: ")), qPrintable(error->text()));
+        QTest::keyClick(w.field(), Qt::Key_Backspace);
+        QVERIFY(!error->isVisibleTo(w.bar()));
+        QCOMPARE(w.bar()->matchCount(), 2);
+    }
+
     void onlyTheMatchesOnScreenAreMarked()
     {
         EditorWindow w(repeated(QStringLiteral("\"k%1\": \"value\","), 3000));

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QToolButton>
 #include <QtTest>
 
@@ -456,7 +457,7 @@ private slots:
     void mergeWithAnotherProgramIsTold()
     {
         WindowFixture f(m_file, twoEntries());
-        quorvel::StorageService other{std::filesystem::path(m_file.toStdString())};
+        quorvel::StorageService other{std::filesystem::path(m_file.toStdString()), quorvel::systemNow};
         auto entries = other.loadAll().entries;
         entries.insert(entries.begin(), makeEntry("C", "{}", instantAt(2024, 3, 3)));
         (void)other.saveAll(entries);
@@ -484,6 +485,31 @@ private slots:
         QTRY_VERIFY(count->width() >= count->sizeHint().width());
         QVERIFY(
             f.window->leftPane()->rect().contains(QRect(count->mapTo(f.window->leftPane(), QPoint()), count->size())));
+    }
+
+    // At the window's first size the source column is at least as wide as the output, and the
+    // toolbar's caption and buttons share one row.
+    void defaultSizeGivesTheSourceHalfAndAOneRowToolbar()
+    {
+        WindowFixture f(m_file);
+        QCOMPARE(f.window->size(), QSize(1200, 780));
+        f.state->showNew();
+        auto *split = f.window->rightPanel()->findChild<QSplitter *>(QStringLiteral("editorSplit"));
+        QVERIFY(split);
+        QTRY_VERIFY(split->sizes().value(1) > 0);
+        QVERIFY2(split->sizes().value(0) >= split->sizes().value(1),
+                 qPrintable(QStringLiteral("%1 / %2").arg(split->sizes().value(0)).arg(split->sizes().value(1))));
+        auto *caption = f.window->rightPanel()->findChild<QLabel *>(QStringLiteral("toolbarCaption"));
+        auto *action = f.window->rightPanel()->findChild<QPushButton *>(QStringLiteral("actionButton"));
+        const QWidget *panel = f.window->rightPanel();
+        const QRect captionRect(caption->mapTo(panel, QPoint()), caption->size());
+        const QRect actionRect(action->mapTo(panel, QPoint()), action->size());
+        QVERIFY2(captionRect.center().y() > actionRect.top() && captionRect.center().y() < actionRect.bottom(),
+                 qPrintable(QStringLiteral("the toolbar wraps: %1 wide, needs %2")
+                                .arg(action->parentWidget()->parentWidget()->width())
+                                .arg(action->parentWidget()->parentWidget()->sizeHint().width())));
+        for (QPushButton *button : action->parentWidget()->findChildren<QPushButton *>())
+            QVERIFY(qAbs(button->mapTo(panel, QPoint()).y() + button->height() / 2 - actionRect.center().y()) <= 2);
     }
 
     void snackBarsCoverNoControl_data()

@@ -14,11 +14,15 @@
 
 #include "app_state.h"
 #include "app_test_support.h"
+#include "editor/code_editor.h"
+#include "editor/entry_editor_panel.h"
 #include "fake_platform_services.h"
 #include "query/query_bar.h"
 #include "query/query_result_model.h"
 #include "textview/json_syntax_view.h"
+#include "tree/json_output_tree.h"
 #include "tree/json_tree_view.h"
+#include "tree/tree_text_switch.h"
 #include "viewer/view_entry_content.h"
 #include "viewer/view_entry_format_bar.h"
 #include "viewer/view_entry_panel.h"
@@ -245,6 +249,61 @@ private slots:
         bar->matchList()->setCurrentIndex(bar->model()->index(0));
         QCOMPARE(text->selectedText(), QStringLiteral("{"));
         QCOMPARE(text->searchOrigin(), shown.indexOf(QStringLiteral("{"), shown.indexOf(QStringLiteral("},"))));
+    }
+
+    // The chosen match stays selected when the user switches between Text and Tree.
+    void chosenMatchOutlivesTheSwitch()
+    {
+        const auto panel = viewer(kStore);
+        QueryBar *bar = panel->queryBar();
+        panel->openQuery();
+        query(bar, QStringLiteral("$.store.bicycle.price"));
+        bar->matchList()->setCurrentIndex(bar->model()->index(0));
+        QCOMPARE(panel->content()->jsonView()->selectedText(), QStringLiteral("399"));
+
+        click(panel->formatBar()->treeChip());
+        QTRY_VERIFY(panel->content()->isShowingTree());
+        QTreeView *tree = panel->content()->treeView()->treeView();
+        QTRY_COMPARE(tree->currentIndex().data(JsonTreeModel::PathRole).toString(),
+                     QStringLiteral("$['store']['bicycle']['price']"));
+        click(panel->formatBar()->textChip());
+        QTRY_COMPARE(panel->content()->jsonView()->selectedText(), QStringLiteral("399"));
+    }
+
+    // The editor's JSON output has the same bar: Ctrl+J opens it, a match is selected in the text
+    // and the tree alike; an output in another format has none.
+    void editorOutputIsQueriedToo()
+    {
+        EntryEditorPanel panel(AppContext{*m_state, m_platform});
+        panel.resize(1200, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        panel.editor()->setPlainText(QString::fromStdString(kStore));
+        panel.process();
+        QTRY_VERIFY(panel.output().has_value());
+        auto *bar = panel.findChild<QueryBar *>();
+        QVERIFY(!bar->isVisible());
+        panel.editor()->setFocus();
+        QTest::keyClick(panel.editor(), Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), bar->input());
+        query(bar, QStringLiteral("$..author"));
+        QCOMPARE(bar->countText(), QStringLiteral("2 matches"));
+        bar->matchList()->setCurrentIndex(bar->model()->index(1));
+        auto *text = panel.findChild<JsonSyntaxView *>();
+        QCOMPARE(text->selectedText(), QStringLiteral("\"Evelyn Waugh\""));
+
+        click(panel.outputTree()->treeSwitch()->treeChip());
+        QTreeView *tree = panel.outputTree()->treeView()->treeView();
+        QTRY_COMPARE(tree->currentIndex().data(JsonTreeModel::PathRole).toString(),
+                     QStringLiteral("$['store']['book'][1]['author']"));
+        click(panel.outputTree()->treeSwitch()->textChip());
+        QCOMPARE(text->selectedText(), QStringLiteral("\"Evelyn Waugh\""));
+
+        panel.chooseOutputFormat(quorvel::Format::yaml);
+        QVERIFY(!bar->isVisible());
+        QTest::keyClick(panel.editor(), Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(!bar->isVisible());
     }
 
     // A double-click on a leaf of the tree switches to "Text" with the value selected.

@@ -97,8 +97,8 @@ protected:
 
 TEST_F(SharedFileTest, AWriteMergesWhatAnotherProgramWrote)
 {
-    StorageService first(file());
-    StorageService second(file());
+    StorageService first(file(), systemNow);
+    StorageService second(file(), systemNow);
     ASSERT_TRUE(first.loadAll().entries.empty());
     ASSERT_TRUE(second.loadAll().entries.empty());
 
@@ -126,7 +126,7 @@ TEST_F(SharedFileTest, AWriteMergesWhatAnotherProgramWrote)
 TEST_F(SharedFileTest, AHandEditOfAnEntryIsKeptAndATouchIsNoChange)
 {
     writeFile(file(), entriesFileText(std::vector{entry("a", "A", 1), entry("b", "B", 0)}));
-    StorageService storage(file());
+    StorageService storage(file(), systemNow);
     ASSERT_EQ(storage.loadAll().entries.size(), 2u);
 
     // Touched only: same bytes, another modification time.
@@ -144,8 +144,8 @@ TEST_F(SharedFileTest, AHandEditOfAnEntryIsKeptAndATouchIsNoChange)
 
 TEST_F(SharedFileTest, ReloadMergesWithoutWriting)
 {
-    StorageService mine(file());
-    StorageService other(file());
+    StorageService mine(file(), systemNow);
+    StorageService other(file(), systemNow);
     ASSERT_TRUE(mine.loadAll().entries.empty());
     ASSERT_TRUE(other.loadAll().entries.empty());
     const EntryList myList = listOf({entry("a", "A", 1)});

@@ -128,7 +128,7 @@ TEST(EntriesWriters, AWriterThatCannotGetTheLockSaysSoAndKeepsTheFile)
     PinnedTimeZone zone;
     TempDir dir;
     const fs::path file = dir.path() / "quorvel_entries.json";
-    StorageService storage(file);
+    StorageService storage(file, systemNow);
     (void)storage.loadAll();
     storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("kept", "{}", systemNow()))});
     const std::string before = readFile(file);
@@ -157,7 +157,7 @@ TEST(EntriesWriters, OnlyTheUserReadsTheEntriesAndStricterPermissionsStay)
     const fs::path folder = dir.path() / "Documents" / "Quorvel";
     const fs::path file = folder / "quorvel_entries.json";
     const mode_t oldMask = ::umask(022);
-    StorageService storage(file);
+    StorageService storage(file, systemNow);
     (void)storage.loadAll();
     storage.saveAll({std::make_shared<JsonEntry>(JsonEntry::create("one", "{}", systemNow()))});
     EXPECT_EQ(permissionsOf(folder), 0700u);

@@ -467,29 +467,34 @@ void CodeEditor::selectRange(qsizetype start, qsizetype length)
         centerCursor();
 }
 
-void CodeEditor::setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length)
+void CodeEditor::setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length,
+                                  std::shared_ptr<const std::vector<qsizetype>> lengths)
 {
     m_matches = std::move(starts);
     m_matchLength = length;
+    m_matchLengths = std::move(lengths);
     m_markedRange = {-1, -1};
     refreshMatchMarks();
 }
 
-void CodeEditor::replaceRanges(const std::vector<qsizetype> &starts, qsizetype length, const QString &replacement)
+void CodeEditor::replaceRanges(const std::vector<qsizetype> &starts, qsizetype length, const QString &replacement,
+                               const std::vector<qsizetype> &lengths)
 {
     if (starts.empty() || isReadOnly())
         return;
     // One edit block is one undo step. The text is worked out once, not after every piece.
     // Each match is removed after its replacement is inserted: were an insertion the block's
     // last change, the document would merge the next keystroke at the caret into this step.
-    const QString replaced = replaceMatches(m_text, starts, length, replacement);
+    const QString replaced = replaceMatches(m_text, starts, length, replacement, lengths);
     QTextCursor cursor(document());
     m_bulkEdit = true;
     cursor.beginEditBlock();
-    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
-        cursor.setPosition(int(*start));
+    for (std::size_t i = starts.size(); i-- > 0;) {
+        const qsizetype start = starts[i];
+        cursor.setPosition(int(start));
         cursor.insertText(replacement);
-        cursor.setPosition(int(*start + replacement.size() + length), QTextCursor::KeepAnchor);
+        cursor.setPosition(int(start + replacement.size() + (lengths.empty() ? length : lengths[i])),
+                           QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
     m_text = replaced;
@@ -523,11 +528,13 @@ void CodeEditor::refreshMatchMarks()
     const qsizetype end = document()->characterCount() - 1;
     auto match = std::lower_bound(m_matches->begin(), m_matches->end(), range.first - m_matchLength + 1);
     for (; match != m_matches->end() && *match <= range.second && m_matchMarks.size() < kMaxMatchMarks; ++match) {
-        if (*match + m_matchLength > end)
+        const qsizetype length =
+            m_matchLengths ? (*m_matchLengths)[std::size_t(match - m_matches->begin())] : m_matchLength;
+        if (*match + length > end)
             break; // the text changed since the search; the next one brings new matches
         QTextEdit::ExtraSelection mark{QTextCursor(document()), format};
         mark.cursor.setPosition(int(*match));
-        mark.cursor.setPosition(int(*match + m_matchLength), QTextCursor::KeepAnchor);
+        mark.cursor.setPosition(int(*match + length), QTextCursor::KeepAnchor);
         m_matchMarks.append(mark);
     }
     applyMarks();

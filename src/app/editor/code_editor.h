@@ -101,13 +101,15 @@ public:
     }
     [[nodiscard]] qsizetype searchOrigin() const override;
     [[nodiscard]] QString selectedSearchText() const override;
-    void setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length) override;
+    void setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length,
+                          std::shared_ptr<const std::vector<qsizetype>> lengths = nullptr) override;
     void selectRange(qsizetype start, qsizetype length) override;
     [[nodiscard]] bool isEditable() const override
     {
         return !isReadOnly();
     }
-    void replaceRanges(const std::vector<qsizetype> &starts, qsizetype length, const QString &replacement) override;
+    void replaceRanges(const std::vector<qsizetype> &starts, qsizetype length, const QString &replacement,
+                       const std::vector<qsizetype> &lengths = {}) override;
 
 signals:
     // A local file was dropped on the editor.
@@ -172,6 +174,7 @@ private:
     TextNavigator *m_navigator = nullptr;
     std::shared_ptr<const std::vector<qsizetype>> m_matches;
     qsizetype m_matchLength = 0;
+    std::shared_ptr<const std::vector<qsizetype>> m_matchLengths; // none: every match is m_matchLength long
     // The character range on screen when the match marks were made.
     std::pair<int, int> m_markedRange{-1, -1};
     QList<QTextEdit::ExtraSelection> m_matchMarks;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "compare/compare_view.h"
@@ -26,6 +27,7 @@
 #include "schema/editor_schema_job.h"
 #include "schema/schema_chooser.h"
 #include "schema/schema_verdict_view.h"
+#include "text_export.h"
 #include "theme.h"
 #include "tree/json_output_tree.h"
 #include "widgets/buttons.h"
@@ -63,6 +65,7 @@ EntryEditorPanel::~EntryEditorPanel() = default;
 void EntryEditorPanel::setCopyConfirmationMs(int ms)
 {
     m_outputColumn->copyButton()->setConfirmationMs(ms);
+    m_copyConfirmationMs = ms;
 }
 
 JsonOutputTree *EntryEditorPanel::outputTree() const
@@ -165,6 +168,7 @@ void EntryEditorPanel::buildScreen()
     });
     connect(m_outputColumn, &EntryOutputColumn::outputFormatChosen, this, &EntryEditorPanel::chooseOutputFormat);
     connect(m_outputColumn, &EntryOutputColumn::saveClicked, this, &EntryEditorPanel::save);
+    connect(m_outputColumn, &EntryOutputColumn::exportClicked, this, &EntryEditorPanel::exportOutput);
     connect(m_outputColumn->outputTree(), &JsonOutputTree::changed, this, &EntryEditorPanel::render);
 }
 
@@ -195,6 +199,9 @@ void EntryEditorPanel::addShortcuts()
     runActionKeypad->setContext(Qt::WidgetWithChildrenShortcut);
     auto *saveShortcut = new QShortcut(QKeySequence::Save, this, this, &EntryEditorPanel::save);
     saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    auto *queryShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
+    queryShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(queryShortcut, &QShortcut::activated, m_outputColumn, &EntryOutputColumn::openQuery);
 }
 
 // The title ("New Entry" or "Edit Entry") and Cancel.
@@ -248,6 +255,19 @@ void EntryEditorPanel::showSchemaError(int index, bool focus)
         m_editor->showPosition(error.line, error.column);
     if (focus)
         m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryEditorPanel::exportOutput()
+{
+    if (!m_outcome.output)
+        return;
+    // The output is in the chosen format for a JSON source, and JSON for the others.
+    const Format format = m_source == Format::json ? m_outputFormat : Format::json;
+    const QString name = m_nameField->text().trimmed().isEmpty() ? QStringLiteral("output") : m_nameField->text();
+    exportText(this, m_app, format, name, *m_outcome.output, [this] {
+        m_outputColumn->setExported(true);
+        QTimer::singleShot(m_copyConfirmationMs, this, [this] { m_outputColumn->setExported(false); });
+    });
 }
 
 void EntryEditorPanel::render()

@@ -94,7 +94,7 @@ public:
     // holds it.
     void openImport(const ImportResult &result);
 
-    // Tests shorten the two seconds of "Copied!".
+    // Tests shorten the two seconds of "Copied!" and "Saved!".
     void setCopyConfirmationMs(int ms);
 
 public slots:
@@ -105,6 +105,8 @@ public slots:
     void importFile();
     void importPath(const QString &path);
     void save();
+    // Saves the output to a file chosen in the export dialog.
+    void exportOutput();
     // Cancel, and Escape in the edit dialog: closes the panel, after asking when work would be lost.
     void cancel();
 
@@ -181,6 +183,7 @@ private:
     // Runs the work on the text; replacing the outcome drops late work for an older state.
     JobRunner *m_jobs = nullptr;
     bool m_busy = false;
+    int m_copyConfirmationMs = 2000;
 
     SourceFormatStrip *m_sourceStrip = nullptr;
     EntrySourceColumn *m_sourceColumn = nullptr;

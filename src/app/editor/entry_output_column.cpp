@@ -3,13 +3,20 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/format_error.h"
 #include "editor/entry_editor_jobs.h"
 #include "editor/entry_editor_style.h"
 #include "icons.h"
+#include "jobs/large_text.h"
+#include "query/match_selection.h"
+#include "query/query_bar.h"
+#include "query/query_result_model.h"
 #include "textview/json_syntax_view.h"
 #include "textview/plain_text_view.h"
 #include "theme.h"
@@ -28,6 +35,9 @@ using namespace entry_editor;
 using quorvel::Format;
 
 namespace {
+
+const QString kExport = QStringLiteral("Export");
+const QString kExportIcon = QStringLiteral("download");
 
 // What the output box shows before there is any output.
 QWidget *outputPlaceholder(QWidget *parent)
@@ -57,6 +67,9 @@ EntryOutputColumn::EntryOutputColumn(CopyButton::TextSource copyText, QWidget *p
     column->setSpacing(10);
     column->addWidget(buildOutputFormatRow());
     column->addWidget(buildOutputLabel());
+    m_queryBar = new QueryBar(kLargeText, this);
+    connect(m_queryBar, &QueryBar::matchChosen, this, &EntryOutputColumn::showMatch);
+    column->addWidget(m_queryBar);
     column->addWidget(buildOutputBox(), 1);
     column->addWidget(buildActions(std::move(copyText)));
 }
@@ -127,18 +140,31 @@ QWidget *EntryOutputColumn::buildOutputBox()
     return m_outputBox;
 }
 
-// Copy on the left and Save on the right; in a narrow column Save goes under Copy.
+// Copy, Export and the Tree / Text switch on the left, wrapping in a narrow column, and Save on
+// the right; in a narrow column Save goes under them.
 QWidget *EntryOutputColumn::buildActions(CopyButton::TextSource copyText)
 {
     m_copyButton = new CopyButton(QStringLiteral("Copy to Clipboard"), {}, std::move(copyText), this);
     m_copyButton->setObjectName(QStringLiteral("copyButton"));
-    // Copy and the Tree / Text switch stay together on the left; Save keeps the right.
     auto *lead = new QWidget(this);
-    auto *leadRow = new QHBoxLayout(lead);
-    leadRow->setContentsMargins(0, 0, 0, 0);
-    leadRow->setSpacing(8);
+    auto *leadRow = new FlowLayout(lead, 8);
+    leadRow->setRowAlignment(Qt::AlignLeft);
     leadRow->addWidget(m_copyButton);
+    m_exportButton = makeOutlinedButton(kExportIcon, kExport, theme::color::success, lead);
+    m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_exportButton->setToolTip(QStringLiteral("Save the output to a file"));
+    m_exportButton->setAccessibleName(QStringLiteral("Export"));
+    connect(m_exportButton, &QPushButton::clicked, this, &EntryOutputColumn::exportClicked);
+    leadRow->addWidget(m_exportButton);
     leadRow->addWidget(m_outputTree->treeSwitch());
+    m_queryButton = makeIconButton(QStringLiteral("manage_search"), QStringLiteral("Query with JSONPath (Ctrl+J)"),
+                                   theme::color::primary, theme::color::surfaceHover, lead, 20);
+    m_queryButton->setObjectName(QStringLiteral("queryButton"));
+    m_queryButton->setAccessibleName(QStringLiteral("Query"));
+    m_queryButton->hide();
+    connect(m_queryButton, &QToolButton::clicked, this, &EntryOutputColumn::openQuery);
+    leadRow->addWidget(m_queryButton);
+    connect(m_outputTree, &JsonOutputTree::treeShown, this, &EntryOutputColumn::showChosenMatch);
     m_saveButton =
         makeFilledButton(QStringLiteral("save"), QStringLiteral("Save as JSON"), theme::color::primary, this);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
@@ -147,6 +173,15 @@ QWidget *EntryOutputColumn::buildActions(CopyButton::TextSource copyText)
                                 QStringLiteral("QPushButton { font-weight: 700; }"));
     connect(m_saveButton, &QPushButton::clicked, this, &EntryOutputColumn::saveClicked);
     return new TwoPartRow(lead, m_saveButton, Qt::AlignRight, this);
+}
+
+void EntryOutputColumn::setExported(bool exported)
+{
+    // The confirmation colours label, icon and outline alike, as the viewer's Export does.
+    const QColor ink = exported ? theme::color::confirmed : theme::color::success;
+    m_exportButton->setText(exported ? QStringLiteral("Saved!") : kExport);
+    m_exportButton->setStyleSheet(exported ? theme::outlinedButtonStyle(ink, ink) : theme::outlinedButtonStyle(ink));
+    setButtonIcon(m_exportButton, exported ? QStringLiteral("check") : kExportIcon, ink);
 }
 
 void EntryOutputColumn::showOutcome(const RunOutcome &outcome, Format source, Format outputFormat)
@@ -169,6 +204,64 @@ void EntryOutputColumn::showOutcome(const RunOutcome &outcome, Format source, Fo
         m_outputPages->setCurrentWidget(view);
     }
     m_copyButton->setEnabled(outcome.output.has_value());
+    m_exportButton->setEnabled(outcome.output.has_value());
+
+    m_json = outcome.output && outcome.outputIsJson ? outcome.preparedOutput : nullptr;
+    m_queryButton->setVisible(m_json != nullptr);
+    if (!m_queryBar->isVisibleTo(this))
+        return;
+    if (!m_json) {
+        m_queryBar->closeBar();
+        return;
+    }
+    updateQueryDocument();
+    showChosenMatch();
+}
+
+void EntryOutputColumn::openQuery()
+{
+    if (!m_json)
+        return;
+    updateQueryDocument();
+    m_queryBar->openBar();
+}
+
+void EntryOutputColumn::updateQueryDocument()
+{
+    if (m_queryTextOf == m_json)
+        return;
+    m_queryTextOf = m_json;
+    m_queryBar->setDocument(m_json ? std::make_shared<const std::string>(m_json->text.toStdString()) : nullptr);
+}
+
+void EntryOutputColumn::showMatch(int row)
+{
+    if (!m_json)
+        return;
+    const std::vector<quorvel::query::PathElement> path = m_queryBar->model()->pathOf(row);
+    if (m_outputTree->showsTree()) {
+        if (const JsonTreeDocumentPtr &tree = m_outputTree->treeView()->model()->document())
+            selectMatchInTree(m_outputTree->treeView(), *tree, path);
+        return;
+    }
+    if (m_textIndexOf != m_json) {
+        m_textIndexOf = m_json;
+        m_textIndex.reset();
+        try {
+            m_textIndex = std::make_shared<const JsonTreeDocument>(m_json->text.toStdString());
+        } catch (const quorvel::FormatError &) {
+            // Not JSON after all: nothing to select.
+        }
+    }
+    if (m_textIndex)
+        selectMatchInText(m_jsonView, *m_textIndex, path);
+}
+
+void EntryOutputColumn::showChosenMatch()
+{
+    const QModelIndex chosen = m_queryBar->matchList()->currentIndex();
+    if (m_queryBar->isVisibleTo(this) && chosen.isValid())
+        showMatch(chosen.row());
 }
 
 void EntryOutputColumn::setBusy(bool busy)

@@ -1,12 +1,14 @@
 #pragma once
 // The entry editor's output side: the output format's chips (a JSON source) or the "JSON output"
 // label (other sources), the output box (placeholder, JSON view, plain view or tree, with the busy
-// indicator over it), Copy with the Tree / Text switch, and Save.
+// indicator over it), Copy and Export with the Tree / Text switch, and Save.
 
 #include <QList>
 #include <QWidget>
 
 #include "core/format.h"
+#include "textview/prepared_text.h"
+#include "tree/json_tree_model.h"
 #include "widgets/copy_button.h"
 
 class Chip;
@@ -14,6 +16,8 @@ class JsonOutputTree;
 class JsonSyntaxView;
 class PlainTextView;
 class QPushButton;
+class QToolButton;
+class QueryBar;
 class QStackedWidget;
 class Spinner;
 struct RunOutcome;
@@ -27,6 +31,14 @@ public:
     // Shows the output of `outcome` for a text of `source` shown as `outputFormat`.
     void showOutcome(const RunOutcome &outcome, quorvel::Format source, quorvel::Format outputFormat);
     void setBusy(bool busy);
+    // Opens the query bar over a JSON output (Ctrl+J, the query button); does nothing otherwise.
+    void openQuery();
+    [[nodiscard]] QueryBar *queryBar() const
+    {
+        return m_queryBar;
+    }
+    // Export says "Saved!" (true) or "Export" (false).
+    void setExported(bool exported);
 
     // The "Tree" / "Text" switch and the tree; it says when the user switched.
     [[nodiscard]] JsonOutputTree *outputTree() const
@@ -41,8 +53,15 @@ public:
 signals:
     void outputFormatChosen(quorvel::Format format);
     void saveClicked();
+    void exportClicked();
 
 private:
+    // Hands the query bar the JSON output on screen, once per output.
+    void updateQueryDocument();
+    // Selects the match of `row` in the text or the tree on screen.
+    void showMatch(int row);
+    // The match chosen in the query bar, again: after a switch between Text and Tree.
+    void showChosenMatch();
     QWidget *buildOutputFormatRow();
     QWidget *buildOutputLabel();
     QWidget *buildOutputBox();
@@ -59,4 +78,11 @@ private:
     Spinner *m_spinner = nullptr;
     CopyButton *m_copyButton = nullptr;
     QPushButton *m_saveButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+    QToolButton *m_queryButton = nullptr;
+    QueryBar *m_queryBar = nullptr;
+    PreparedTextPtr m_json;          // the output on screen when it is JSON
+    PreparedTextPtr m_queryTextOf;   // the output the query bar has
+    JsonTreeDocumentPtr m_textIndex; // the index of m_textIndexOf, for selecting a match in the text
+    PreparedTextPtr m_textIndexOf;
 };

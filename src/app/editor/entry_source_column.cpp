@@ -27,7 +27,7 @@ namespace {
 // The compact buttons of the editor's toolbar.
 QString compactButtonStyle(const QString &style)
 {
-    return style + QStringLiteral("QPushButton { padding: 6px 10px; font-size: 13px; }");
+    return style + QStringLiteral("QPushButton { padding: 6px 8px; font-size: 13px; }");
 }
 
 // A toolbar button tinted in its own colour: the label and icon in `colour` on a pale fill.
@@ -91,7 +91,7 @@ QWidget *EntrySourceColumn::buildToolbar()
     m_toolbarCaption->setObjectName(QStringLiteral("toolbarCaption"));
     auto *buttons = new QWidget(this);
     // In a narrow column the buttons wrap onto more rows rather than being cut.
-    auto *buttonRow = new FlowLayout(buttons, 6);
+    auto *buttonRow = new FlowLayout(buttons, 4);
     buttonRow->setRowAlignment(Qt::AlignRight);
     QPushButton *import = makeTintedButton(QStringLiteral("upload_file"), QStringLiteral("Import file"),
                                            theme::color::success, theme::color::successTint, buttons);

@@ -21,7 +21,7 @@ namespace {
 
 // A large text is counted again this long after its last change, not on every keystroke.
 constexpr int kRecountDelayMs = 250;
-constexpr int kBarWidth = 420;
+constexpr int kBarWidth = 480;
 
 bool isEnter(const QKeyEvent *event)
 {
@@ -37,6 +37,26 @@ QLineEdit *makeField(const QString &placeholder, const QString &name, QWidget *p
     field->setClearButtonEnabled(false);
     field->setStyleSheet(theme::textFieldStyle() + QStringLiteral("QLineEdit { padding: 3px 6px; }"));
     return field;
+}
+
+// A checkable option beside the find field, shown by a short label: these have no icon.
+QToolButton *makeOptionButton(const QString &label, const QString &name, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setText(label);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setFont(theme::monoFont(12, QFont::DemiBold));
+    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
+                                         " border-radius: 4px; padding: 2px 4px; }"
+                                         "QToolButton:hover { background: %2; }"
+                                         "QToolButton:checked { color: %3; background: %4; }")
+                              .arg(theme::css(theme::color::textMuted), theme::css(theme::color::surfaceHover),
+                                   theme::css(theme::color::primaryStrong), theme::css(theme::color::primarySoft)));
+    return button;
 }
 
 QPushButton *makeReplaceButton(const QString &label, QWidget *parent)
@@ -80,6 +100,12 @@ FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target
                                 QStringLiteral("QToolButton:checked { background: %1; border-radius: 4px; }")
                                     .arg(theme::css(theme::color::primarySoft)));
     findRow->addWidget(m_caseButton);
+    m_wordButton = makeOptionButton(QStringLiteral("ab"), QStringLiteral("Whole word"),
+                                    QStringLiteral("wholeWordButton"), this);
+    findRow->addWidget(m_wordButton);
+    m_regexButton = makeOptionButton(QStringLiteral(".*"), QStringLiteral("Regular expression"),
+                                     QStringLiteral("regexButton"), this);
+    findRow->addWidget(m_regexButton);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("findCount"));
     m_count->setAlignment(Qt::AlignCenter);
@@ -99,6 +125,14 @@ FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target
     m_closeButton->setObjectName(QStringLiteral("findCloseButton"));
     findRow->addWidget(m_closeButton);
     column->addLayout(findRow);
+    m_errorLine = new QLabel(this);
+    m_errorLine->setObjectName(QStringLiteral("findError"));
+    m_errorLine->setAccessibleName(QStringLiteral("Pattern error"));
+    m_errorLine->setTextFormat(Qt::PlainText);
+    m_errorLine->setWordWrap(true);
+    m_errorLine->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme::css(theme::color::errorText)));
+    m_errorLine->hide();
+    column->addWidget(m_errorLine);
 
     m_replaceRow = new QWidget(this);
     auto *replaceRow = new QHBoxLayout(m_replaceRow);
@@ -122,7 +156,8 @@ FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target
     m_recount.setInterval(kRecountDelayMs);
     connect(&m_recount, &QTimer::timeout, this, [this] { search(Selection::keep); });
     connect(m_findField, &QLineEdit::textEdited, this, [this] { search(Selection::moveToMatch); });
-    connect(m_caseButton, &QToolButton::toggled, this, [this] { search(Selection::moveToMatch); });
+    for (QToolButton *option : {m_caseButton, m_wordButton, m_regexButton})
+        connect(option, &QToolButton::toggled, this, [this] { search(Selection::moveToMatch); });
     connect(m_previousButton, &QToolButton::clicked, this, &FindBar::findPrevious);
     connect(m_nextButton, &QToolButton::clicked, this, &FindBar::findNext);
     connect(m_closeButton, &QToolButton::clicked, this, [this] {
@@ -136,14 +171,30 @@ FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target
     updateReplaceRow();
 }
 
-Qt::CaseSensitivity FindBar::caseSensitivity() const
+FindOptions FindBar::options() const
 {
-    return m_caseButton->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return {m_caseButton->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive, m_wordButton->isChecked(),
+            m_regexButton->isChecked()};
+}
+
+qsizetype FindBar::lengthOf(int index) const
+{
+    return m_lengths ? (*m_lengths)[std::size_t(index)] : m_length;
 }
 
 void FindBar::setMatchCase(bool matchCase)
 {
     m_caseButton->setChecked(matchCase);
+}
+
+void FindBar::setWholeWord(bool wholeWord)
+{
+    m_wordButton->setChecked(wholeWord);
+}
+
+void FindBar::setRegularExpression(bool regex)
+{
+    m_regexButton->setChecked(regex);
 }
 
 QString FindBar::countText() const
@@ -174,6 +225,7 @@ void FindBar::close()
     m_recount.stop();
     hide();
     m_matches.reset();
+    m_lengths.reset();
     m_current = -1;
     m_target->setSearchMatches({}, 0);
 }
@@ -197,23 +249,24 @@ void FindBar::search(Selection selection)
     const qsizetype origin = m_target->searchOrigin();
     if (needle.isEmpty()) {
         m_searching = false;
-        applyMatches({}, 0, origin, Selection::keep);
+        applyMatches({}, origin, Selection::keep);
         m_count->clear();
         return;
     }
     const QString text = m_target->searchText();
-    const Qt::CaseSensitivity cs = caseSensitivity();
-    const qsizetype length = needle.size();
+    const FindOptions how = options();
     if (text.size() < kLargeText) {
         m_searching = false;
-        applyMatches(findAll(text, needle, cs), length, origin, selection);
+        applyMatches(findMatches(text, needle, how), origin, selection);
         return;
     }
     m_searching = true;
     m_count->setText(QStringLiteral("Searching…"));
     const quint64 generation = m_generation;
-    if (selection == Selection::moveToMatch) {
+    if (selection == Selection::moveToMatch && !how.wholeWord && !how.regex) {
         // The first match from the caret on is usually near: show it before the count is done.
+        const Qt::CaseSensitivity cs = how.cs;
+        const qsizetype length = needle.size();
         QtConcurrent::run([text, needle, cs, origin] {
             const qsizetype at = text.indexOf(needle, origin, cs);
             return at >= 0 ? at : text.indexOf(needle, 0, cs);
@@ -224,21 +277,24 @@ void FindBar::search(Selection selection)
             }
         });
     }
-    QtConcurrent::run([text, needle, cs] {
-        return findAll(text, needle, cs);
-    }).then(this, [this, generation, length, origin, selection](std::vector<qsizetype> starts) {
+    QtConcurrent::run([text, needle, how] {
+        return findMatches(text, needle, how);
+    }).then(this, [this, generation, origin, selection](FoundMatches found) {
         if (generation != m_generation)
             return;
         m_searching = false;
-        applyMatches(std::move(starts), length, origin, selection);
+        applyMatches(std::move(found), origin, selection);
     });
 }
 
-void FindBar::applyMatches(std::vector<qsizetype> starts, qsizetype length, qsizetype origin, Selection selection)
+void FindBar::applyMatches(FoundMatches found, qsizetype origin, Selection selection)
 {
-    m_matches = std::make_shared<const std::vector<qsizetype>>(std::move(starts));
-    m_length = length;
-    m_target->setSearchMatches(m_matches->empty() ? nullptr : m_matches, length);
+    m_error = found.error;
+    m_matches = std::make_shared<const std::vector<qsizetype>>(std::move(found.starts));
+    m_length = found.longest;
+    m_lengths = found.lengths.empty() ? nullptr
+                                      : std::make_shared<const std::vector<qsizetype>>(std::move(found.lengths));
+    m_target->setSearchMatches(m_matches->empty() ? nullptr : m_matches, m_length, m_lengths);
     m_current = matchAtOrAfter(*m_matches, origin);
     if (selection == Selection::moveToMatch && m_current >= 0)
         select(m_current);
@@ -249,7 +305,7 @@ void FindBar::select(int index)
 {
     m_current = index;
     m_selectedStart = (*m_matches)[std::size_t(index)];
-    m_target->selectRange(m_selectedStart, m_length);
+    m_target->selectRange(m_selectedStart, lengthOf(index));
     updateCount();
 }
 
@@ -259,6 +315,13 @@ void FindBar::updateCount()
         return;
     m_count->setText(m_findField->text().isEmpty() ? QString() : matchCountText(m_current, matchCount()));
     m_count->setAccessibleName(m_count->text());
+    // A refused pattern is told under the field, in the error colour.
+    m_errorLine->setText(m_findField->text().isEmpty() ? QString() : m_error);
+    if (m_errorLine->isHidden() == m_errorLine->text().isEmpty())
+        return;
+    m_errorLine->setVisible(!m_errorLine->text().isEmpty());
+    if (isVisible())
+        resize(width(), heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height());
 }
 
 void FindBar::findNext()
@@ -294,12 +357,12 @@ void FindBar::replaceCurrent()
         return;
     const qsizetype origin = m_target->searchOrigin();
     const bool onMatch = m_current >= 0 && origin == (*m_matches)[std::size_t(m_current)] &&
-                         m_target->selectedSearchText().size() == m_length;
+                         m_target->selectedSearchText().size() == lengthOf(m_current);
     if (!onMatch) {
         findNext();
         return;
     }
-    m_target->replaceRanges({origin}, m_length, m_replaceField->text());
+    m_target->replaceRanges({origin}, lengthOf(m_current), m_replaceField->text());
     search(Selection::moveToMatch);
 }
 
@@ -308,7 +371,8 @@ void FindBar::replaceAll()
     if (!m_target->isEditable() || !m_matches || m_matches->empty() || m_searching)
         return;
     const std::shared_ptr<const std::vector<qsizetype>> matches = m_matches;
-    m_target->replaceRanges(*matches, m_length, m_replaceField->text());
+    const std::shared_ptr<const std::vector<qsizetype>> lengths = m_lengths;
+    m_target->replaceRanges(*matches, m_length, m_replaceField->text(), lengths ? *lengths : std::vector<qsizetype>{});
     search(Selection::keep);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The find bar of the editor and the read-only views: a field for the text to find, match case,
-// previous and next, the count ("3 of 17" or "No results") and, over an editable text, a
+// whole word, regular expression, previous and next, the count ("3 of 17" or "No results", or
+// why a pattern is refused) and, over an editable text, a
 // replace field with Replace and "Replace all". Every match on the lines on screen is marked.
 //
 // An everyday text is searched at once; a large one (kLargeText on) on a worker thread, with the
@@ -10,6 +11,8 @@
 #include <QTimer>
 #include <memory>
 #include <vector>
+
+#include "find/text_search.h"
 
 class QLabel;
 class QLineEdit;
@@ -49,6 +52,11 @@ public:
         return m_replaceField;
     }
     [[nodiscard]] QString countText() const;
+    // Why the pattern is refused (an invalid regular expression), or empty.
+    [[nodiscard]] QString errorText() const
+    {
+        return m_error;
+    }
     [[nodiscard]] int matchCount() const
     {
         return m_matches ? int(m_matches->size()) : 0;
@@ -64,6 +72,8 @@ public:
         return m_searching;
     }
     void setMatchCase(bool matchCase);
+    void setWholeWord(bool wholeWord);
+    void setRegularExpression(bool regex);
 
 signals:
     // The bar was closed from inside (Escape or its close button): the host takes the focus back.
@@ -76,16 +86,20 @@ private:
     enum class Selection { moveToMatch, keep };
 
     void search(Selection selection);
-    void applyMatches(std::vector<qsizetype> starts, qsizetype length, qsizetype origin, Selection selection);
+    void applyMatches(FoundMatches found, qsizetype origin, Selection selection);
     void select(int index);
     void updateCount();
     void updateReplaceRow();
-    [[nodiscard]] Qt::CaseSensitivity caseSensitivity() const;
+    [[nodiscard]] FindOptions options() const;
+    [[nodiscard]] qsizetype lengthOf(int index) const;
 
     Searchable *m_target;
     QLineEdit *m_findField = nullptr;
     QToolButton *m_caseButton = nullptr;
+    QToolButton *m_wordButton = nullptr;
+    QToolButton *m_regexButton = nullptr;
     QLabel *m_count = nullptr;
+    QLabel *m_errorLine = nullptr;
     QToolButton *m_previousButton = nullptr;
     QToolButton *m_nextButton = nullptr;
     QToolButton *m_closeButton = nullptr;
@@ -95,7 +109,9 @@ private:
     QPushButton *m_replaceAllButton = nullptr;
 
     std::shared_ptr<const std::vector<qsizetype>> m_matches;
-    qsizetype m_length = 0;
+    qsizetype m_length = 0; // the longest match
+    std::shared_ptr<const std::vector<qsizetype>> m_lengths; // none: every match is m_length long
+    QString m_error; // why the pattern is refused
     int m_current = -1;
     // Where the bar last put the selection, so that "next" after it goes on from that match.
     qsizetype m_selectedStart = -1;

@@ -14,9 +14,11 @@ public:
     [[nodiscard]] virtual qsizetype searchOrigin() const = 0;
     // The selected text, if any (the find bar starts with it).
     [[nodiscard]] virtual QString selectedSearchText() const = 0;
-    // Marks every match (sorted starts, each `length` long) on the lines on screen; an empty list
-    // marks nothing. Shared because the list of a large document can be long.
-    virtual void setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length) = 0;
+    // Marks every match (sorted starts, each `length` long, or lengths[i] long when `lengths` is
+    // given, `length` then the longest) on the lines on screen; an empty list marks nothing.
+    // Shared because the list of a large document can be long.
+    virtual void setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length,
+                                  std::shared_ptr<const std::vector<qsizetype>> lengths = nullptr) = 0;
     // Selects `length` units from `start` (0 puts the caret there) and scrolls them into view.
     virtual void selectRange(qsizetype start, qsizetype length) = 0;
 
@@ -25,8 +27,8 @@ public:
     {
         return false;
     }
-    // Replaces each match as one undoable step.
+    // Replaces each match as one undoable step (lengths as for setSearchMatches, empty for none).
     virtual void replaceRanges(const std::vector<qsizetype> & /*starts*/, qsizetype /*length*/,
-                               const QString & /*replacement*/)
+                               const QString & /*replacement*/, const std::vector<qsizetype> & /*lengths*/ = {})
     {}
 };

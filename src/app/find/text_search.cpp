@@ -1,5 +1,6 @@
 #include "find/text_search.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 std::vector<qsizetype> findAll(const QString &text, const QString &needle, Qt::CaseSensitivity cs)
@@ -10,6 +11,38 @@ std::vector<qsizetype> findAll(const QString &text, const QString &needle, Qt::C
     for (qsizetype at = text.indexOf(needle, 0, cs); at >= 0; at = text.indexOf(needle, at + needle.size(), cs))
         starts.push_back(at);
     return starts;
+}
+
+FoundMatches findMatches(const QString &text, const QString &needle, const FindOptions &options)
+{
+    FoundMatches found;
+    if (needle.isEmpty())
+        return found;
+    if (!options.wholeWord && !options.regex) {
+        found.starts = findAll(text, needle, options.cs);
+        found.longest = needle.size();
+        return found;
+    }
+    QString pattern = options.regex ? needle : QRegularExpression::escape(needle);
+    if (options.wholeWord)
+        pattern = QStringLiteral("(?<![\\w])(?:%1)(?![\\w])").arg(pattern);
+    QRegularExpression::PatternOptions flags = QRegularExpression::UseUnicodePropertiesOption;
+    if (options.cs == Qt::CaseInsensitive)
+        flags |= QRegularExpression::CaseInsensitiveOption;
+    const QRegularExpression expression(pattern, flags);
+    if (!expression.isValid()) {
+        found.error = QStringLiteral("Invalid pattern: %1").arg(expression.errorString());
+        return found;
+    }
+    for (QRegularExpressionMatchIterator it = expression.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedLength() == 0)
+            continue;
+        found.starts.push_back(match.capturedStart());
+        found.lengths.push_back(match.capturedLength());
+        found.longest = std::max(found.longest, match.capturedLength());
+    }
+    return found;
 }
 
 int matchAtOrAfter(const std::vector<qsizetype> &starts, qsizetype offset)
@@ -36,15 +69,15 @@ QString matchCountText(int current, int total)
 }
 
 QString replaceMatches(const QString &text, const std::vector<qsizetype> &starts, qsizetype length,
-                       const QString &replacement)
+                       const QString &replacement, const std::vector<qsizetype> &lengths)
 {
     QString result;
-    result.reserve(text.size() + qsizetype(starts.size()) * (replacement.size() - length));
+    result.reserve(text.size() + qsizetype(starts.size()) * std::max<qsizetype>(replacement.size() - length, 0));
     qsizetype copied = 0;
-    for (const qsizetype start : starts) {
-        result.append(QStringView(text).mid(copied, start - copied));
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        result.append(QStringView(text).mid(copied, starts[i] - copied));
         result.append(replacement);
-        copied = start + length;
+        copied = starts[i] + (lengths.empty() ? length : lengths[i]);
     }
     result.append(QStringView(text).mid(copied));
     return result;

@@ -1,5 +1,6 @@
 #include "query/query_bar.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,6 +64,11 @@ QueryBar::QueryBar(qsizetype backgroundFromBytes, QWidget *parent)
     m_input->setPlaceholderText(QStringLiteral("JSONPath, e.g. $.store.book[?@.price < 10].title"));
     m_input->setFont(theme::monoFont(13));
     m_input->setClearButtonEnabled(true);
+    // Qt's clear button takes its accessible name from its action's text, which Qt leaves empty.
+    if (auto *clear = m_input->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(QStringLiteral("Clear query"));
+        clear->setToolTip(QStringLiteral("Clear the query"));
+    }
     row->addWidget(m_input, 1);
     m_count = smallLabel(QStringLiteral("queryCount"), theme::color::textMuted, this);
     m_count->setAccessibleName(QStringLiteral("Matches"));

@@ -64,7 +64,7 @@ void Settings::reload()
     m_wordWrap = settings.value(keyName(Key::wordWrap), true).toBool();
     m_sortKeys = settings.value(keyName(Key::sortKeys), false).toBool();
     m_recentFiles = settings.value(keyName(Key::recentFiles)).toStringList().mid(0, kRecentFiles);
-    m_editorShare = std::clamp(settings.value(keyName(Key::editorShare), 500).toInt(), 200, 800);
+    m_editorShare = std::clamp(settings.value(keyName(Key::editorShare), kDefaultEditorShare).toInt(), 200, 800);
 }
 
 void Settings::store(Key key, const QVariant &value)

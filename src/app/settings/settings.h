@@ -79,7 +79,9 @@ public:
     void setSortKeys(bool sort);
 
     // The entry editor's source column's share of the width beside the output, in thousandths
-    // (the divider as the user left it); half at first. Kept within 200..800.
+    // (the divider as the user left it). At first a little over half: at the window's first size
+    // the source toolbar then fits on one row. Kept within 200..800.
+    static constexpr int kDefaultEditorShare = 570;
     [[nodiscard]] int editorShare() const
     {
         return m_editorShare;

@@ -20,6 +20,7 @@
 #include "shell/right_pane.h"
 #include "shell/unreadable_file_notice.h"
 #include "theme.h"
+#include "widgets/focus_ring.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
 
@@ -63,6 +64,7 @@ MainScreen::MainScreen(const AppContext &app, QWidget *parent) : QWidget(parent)
     m_rightPane = new RightPane(app, this);
     row->addWidget(m_rightPane, 1);
     column->addLayout(row, 1);
+    new FocusRing(this);
     // After a save the focus goes to the saved entry in the list.
     connect(m_rightPane, &RightPane::entrySaved, m_leftPane, &LeftPane::focusList);
 

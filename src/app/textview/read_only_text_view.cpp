@@ -327,10 +327,12 @@ void ReadOnlyTextView::ensureLineVisible(int line)
     setTop(top, 0);
 }
 
-void ReadOnlyTextView::setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length)
+void ReadOnlyTextView::setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length,
+                                        std::shared_ptr<const std::vector<qsizetype>> lengths)
 {
     m_matches = std::move(starts);
     m_matchLength = length;
+    m_matchLengths = std::move(lengths);
     viewport()->update();
 }
 
@@ -422,7 +424,12 @@ void ReadOnlyTextView::paintEvent(QPaintEvent *event)
                     std::lower_bound(m_matches->begin(), m_matches->end(), qsizetype(start) - m_matchLength + 1);
                 for (; match != m_matches->end() && *match < qsizetype(end); ++match) {
                     const qsizetype from = std::max<qsizetype>(*match, start);
-                    const qsizetype to = std::min<qsizetype>(*match + m_matchLength, end);
+                    const qsizetype length =
+                        m_matchLengths ? (*m_matchLengths)[std::size_t(match - m_matches->begin())] : m_matchLength;
+                    const qsizetype to = std::min<qsizetype>(*match + length, end);
+                    if (to <= from)
+                        continue; // a shorter match that ends before this line
+
                     selections.append({int(from - start), int(to - from), matchFormat});
                 }
             }

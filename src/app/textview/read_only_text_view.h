@@ -91,7 +91,8 @@ public:
     {
         return selectedText();
     }
-    void setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length) override;
+    void setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> starts, qsizetype length,
+                          std::shared_ptr<const std::vector<qsizetype>> lengths = nullptr) override;
     void selectRange(qsizetype start, qsizetype length) override;
 
 protected:
@@ -161,6 +162,7 @@ private:
     TextNavigator *m_navigator = nullptr;
     std::shared_ptr<const std::vector<qsizetype>> m_matches;
     qsizetype m_matchLength = 0;
+    std::shared_ptr<const std::vector<qsizetype>> m_matchLengths; // none: every match is m_matchLength long
 
     mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> m_layouts;
     // The runs of the text line coloured last (the first shown line of it, or -1).

@@ -46,5 +46,6 @@ void JsonOutputTree::build()
         [this](JobResult<JsonTreeDocumentPtr> document) {
             // A tree that could not be made (out of memory) leaves the view empty.
             m_view->setDocument(document ? std::move(*document) : nullptr);
+            emit treeShown();
         });
 }

@@ -39,6 +39,8 @@ public:
 signals:
     // "Tree" or "Text" was chosen: the owner shows the tree view or the text.
     void changed();
+    // The tree view shows the tree of the output now (built, perhaps on a worker thread).
+    void treeShown();
 
 private:
     void chooseTree(bool tree);

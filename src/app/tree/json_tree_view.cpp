@@ -11,6 +11,8 @@
 #include "theme.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_button.h"
+#include "widgets/flow_layout.h"
+#include "widgets/two_part_row.h"
 #include "widgets/two_tone_item_delegate.h"
 
 using quorvel::tree::JsonTree;
@@ -63,30 +65,38 @@ JsonTreeView::JsonTreeView(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 6, 8, 0);
-    bar->setSpacing(4);
-    m_expandAll = makeTextButton(QStringLiteral("Expand all"), theme::color::primary, this);
+    // Expand and collapse on the left, the copy buttons on the right; in a narrow pane the copy
+    // buttons go under them and wrap, so the tree never makes its column wider.
+    auto *expandGroup = new QWidget(this);
+    auto *expandRow = new QHBoxLayout(expandGroup);
+    expandRow->setContentsMargins(0, 0, 0, 0);
+    expandRow->setSpacing(4);
+    m_expandAll = makeTextButton(QStringLiteral("Expand all"), theme::color::primary, expandGroup);
     m_expandAll->setToolTip(QStringLiteral("Expand all"));
-    m_collapseAll = makeTextButton(QStringLiteral("Collapse all"), theme::color::primary, this);
+    m_collapseAll = makeTextButton(QStringLiteral("Collapse all"), theme::color::primary, expandGroup);
     m_collapseAll->setToolTip(QStringLiteral("Collapse all"));
     connect(m_expandAll, &QPushButton::clicked, this, &JsonTreeView::expandAll);
     connect(m_collapseAll, &QPushButton::clicked, this, &JsonTreeView::collapseAll);
-    bar->addWidget(m_expandAll);
-    bar->addWidget(m_collapseAll);
-    bar->addStretch(1);
+    expandRow->addWidget(m_expandAll);
+    expandRow->addWidget(m_collapseAll);
+    auto *copyGroup = new QWidget(this);
+    auto *copyRow = new FlowLayout(copyGroup, 4);
+    copyRow->setRowAlignment(Qt::AlignRight);
     const CopyButton::Look look{CopyButton::Shape::text, theme::color::primary};
     m_copyValue = new CopyButton(
-        QStringLiteral("Copy value"), look, [this] { return selectedData(JsonTreeModel::ValueJsonRole); }, this);
+        QStringLiteral("Copy value"), look, [this] { return selectedData(JsonTreeModel::ValueJsonRole); }, copyGroup);
     m_copyPath = new CopyButton(
-        QStringLiteral("Copy path"), look, [this] { return selectedData(JsonTreeModel::PathRole); }, this);
-    m_copyPointer = new CopyButton(
-        QStringLiteral("Copy JSON Pointer"), look, [this] { return selectedData(JsonTreeModel::PointerRole); }, this);
+        QStringLiteral("Copy path"), look, [this] { return selectedData(JsonTreeModel::PathRole); }, copyGroup);
+    m_copyPointer = new CopyButton(QStringLiteral("Copy JSON Pointer"), look,
+                                   [this] { return selectedData(JsonTreeModel::PointerRole); }, copyGroup);
     for (CopyButton *button : {m_copyValue, m_copyPath, m_copyPointer}) {
         button->setToolTip(button->text());
         button->setAccessibleName(button->text());
-        bar->addWidget(button);
+        copyRow->addWidget(button);
     }
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 0);
+    bar->addWidget(new TwoPartRow(expandGroup, copyGroup, Qt::AlignRight, this));
     column->addLayout(bar);
 
     m_breadcrumb = new QLabel(this);

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QListView>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -16,10 +17,12 @@
 #include "entries/delete_entry_dialog.h"
 #include "file_io.h"
 #include "jobs/job_runner.h"
+#include "query/match_selection.h"
 #include "query/query_bar.h"
 #include "query/query_result_model.h"
 #include "settings/json_output_shape.h"
 #include "schema/entry_schema_verdict.h"
+#include "text_export.h"
 #include "textview/json_syntax_view.h"
 #include "theme.h"
 #include "tree/json_tree_view.h"
@@ -32,9 +35,6 @@
 #include "widgets/snack_bar.h"
 
 namespace {
-
-// Failed exports name a file and a reason, so they stay longer than the editor's messages.
-constexpr int kExportErrorMs = 8000;
 
 bool sameText(const std::shared_ptr<const std::string> &a, const std::shared_ptr<const std::string> &b)
 {
@@ -136,6 +136,7 @@ void ViewEntryPanel::chooseTreeMode(bool tree)
     if (showsTree() && !m_tree && !m_treeError)
         buildTree();
     showState();
+    showChosenMatch();
 }
 
 void ViewEntryPanel::buildTree()
@@ -152,6 +153,8 @@ void ViewEntryPanel::buildTree()
             else
                 m_treeError = built.error().message;
             showState();
+            if (showsTree())
+                showChosenMatch();
         });
 }
 
@@ -218,11 +221,16 @@ void ViewEntryPanel::showMatch(int row)
         selectInText(path);
         return;
     }
-    if (!m_tree)
-        return;
-    const auto node = m_tree->tree().nodeAt(path);
-    if (node != quorvel::tree::JsonTree::kNone)
-        m_content->treeView()->selectNode(node);
+    if (m_tree)
+        selectMatchInTree(m_content->treeView(), *m_tree, path);
+}
+
+// The match chosen in the query bar stays selected when the user switches between Text and Tree.
+void ViewEntryPanel::showChosenMatch()
+{
+    const QModelIndex chosen = m_queryBar->matchList()->currentIndex();
+    if (m_queryBar->isVisibleTo(this) && chosen.isValid())
+        showMatch(chosen.row());
 }
 
 void ViewEntryPanel::showNodeAsText(quorvel::tree::JsonTree::NodeId node)
@@ -261,21 +269,8 @@ void ViewEntryPanel::showSchemaErrorAt(const std::vector<SchemaPathStep> &path, 
 
 void ViewEntryPanel::selectInText(std::span<const quorvel::query::PathElement> path)
 {
-    const JsonTreeDocumentPtr index = shownTextIndex();
-    if (!index)
-        return;
-    const quorvel::tree::JsonTree &tree = index->tree();
-    const auto node = tree.nodeAt(path);
-    if (node == quorvel::tree::JsonTree::kNone)
-        return;
-    // A scalar is selected whole; a container by its opening bracket, with the caret after it.
-    const std::string_view text = index->text();
-    const std::size_t start = tree.start(node);
-    const bool container = tree.kind(node) == quorvel::tree::JsonTree::Kind::array ||
-                           tree.kind(node) == quorvel::tree::JsonTree::Kind::object;
-    const std::size_t bytes = container ? 1 : tree.text(node).size();
-    m_content->jsonView()->selectRange(qsizetype(quorvel::utf16OffsetOfByte(text, start)),
-                      qsizetype(quorvel::utf16Length(text.substr(start, bytes))));
+    if (const JsonTreeDocumentPtr index = shownTextIndex())
+        selectMatchInText(m_content->jsonView(), *index, path);
 }
 
 JsonTreeDocumentPtr ViewEntryPanel::shownTextIndex()
@@ -325,44 +320,13 @@ void ViewEntryPanel::exportOutput()
 {
     if (!m_output)
         return;
-    const QString text = m_output->text;
-    // The save dialog runs its own event loop; the panel may be gone when it returns.
-    const QPointer<ViewEntryPanel> self(this);
-    const std::optional<ExportTarget> target =
-        chooseExportTarget(m_app.platform, m_app.settings, m_format, QString::fromStdString(m_entry->name()));
-    if (!self || !target)
-        return; // cancelled
-    if (!target->replacesUncheckedFile) {
-        writeExport(target->path, text);
-        return;
-    }
-    ConfirmTexts texts;
-    texts.name = QStringLiteral("replaceFileDialog");
-    texts.title = QStringLiteral("Replace file?");
-    texts.body = QStringLiteral("%1 already exists. Replace it?").arg(QFileInfo(target->path).fileName());
-    texts.keep = QStringLiteral("Cancel");
-    texts.keepTip = QStringLiteral("Keep the existing file");
-    texts.act = QStringLiteral("Replace");
-    texts.actTip = QStringLiteral("Write over the existing file");
-    texts.actColor = theme::color::danger;
-    openConfirmDialog(this, texts, [self, path = target->path, text] {
-        if (self)
-            self->writeExport(path, text);
-    });
-}
-
-void ViewEntryPanel::writeExport(const QString &path, const QString &text)
-{
-    const auto written = writeExportFile(path, text);
-    if (!written) {
-        SnackBar::show(this, written.error(), SnackKind::error, kExportErrorMs);
-        return;
-    }
-    m_saved = true;
-    m_formatBar->setSaved(true);
-    QTimer::singleShot(m_options.confirmationMs, this, [this] {
-        m_saved = false;
-        m_formatBar->setSaved(false);
+    exportText(this, m_app, m_format, QString::fromStdString(m_entry->name()), m_output->text, [this] {
+        m_saved = true;
+        m_formatBar->setSaved(true);
+        QTimer::singleShot(m_options.confirmationMs, this, [this] {
+            m_saved = false;
+            m_formatBar->setSaved(false);
+        });
     });
 }
 

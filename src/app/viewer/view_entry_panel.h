@@ -127,8 +127,6 @@ signals:
 private:
     void convert();
     void apply(ViewConversion result);
-    // Writes an export and confirms it with "Saved!", or tells why it failed.
-    void writeExport(const QString &path, const QString &text);
     void buildTree();
     [[nodiscard]] bool showsTree() const
     {
@@ -139,6 +137,7 @@ private:
     void showMatch(int row);
     // Shows the value at fault of a schema error (`path` of SchemaPathStep) selected in the JSON text.
     void showSchemaErrorAt(const std::vector<SchemaPathStep> &path, bool focus);
+    void showChosenMatch();
     // Selects the value at `path` in the text view.
     void selectInText(std::span<const quorvel::query::PathElement> path);
     void selectNodeInText(quorvel::tree::JsonTree::NodeId node);

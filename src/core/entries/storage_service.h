@@ -94,7 +94,7 @@ struct SaveOutcome {
 // All member functions are thread-safe.
 class StorageService {
 public:
-    explicit StorageService(std::filesystem::path file, Clock clock = systemNow);
+    StorageService(std::filesystem::path file, Clock clock);
 
     StorageService(const StorageService &) = delete;
     StorageService &operator=(const StorageService &) = delete;
