@@ -37,6 +37,22 @@ std::optional<Failure> failureOf(std::string_view text)
     return std::nullopt;
 }
 
+// Digits are scanned sixteen at a time: runs of every length up to past two blocks end at the
+// right byte, whether the text ends there or a byte just outside '0'..'9' follows.
+TEST(JsonReader, DigitRunsEndWhereTheyEnd)
+{
+    for (std::size_t length = 1; length <= 40; ++length) {
+        const std::string digits = "1" + std::string(length - 1, '9');
+        EXPECT_FALSE(failureOf(digits)) << length;
+        EXPECT_FALSE(failureOf("[" + digits + ".5e" + digits.substr(0, 2) + "]")) << length;
+        for (const char after : {'/', ':', 'x', '\x80'}) {
+            const auto failure = failureOf("[" + digits + after + "]");
+            ASSERT_TRUE(failure) << length << after;
+            EXPECT_EQ(failure->offset, length + 1) << length << after;
+        }
+    }
+}
+
 TEST(JsonReader, RejectsWithMessageAndByteOffset)
 {
     const struct {

@@ -159,6 +159,21 @@ public:
     {
         m_emitter.onKey(key);
     }
+    // A string the parser found free of escapes: an emitter that can copy it as it is says so.
+    void onVerbatimString(std::string_view text)
+    {
+        if constexpr (requires { m_emitter.onVerbatimString(text); })
+            m_emitter.onVerbatimString(text);
+        else
+            m_emitter.onString(text);
+    }
+    void onVerbatimKey(std::string_view key)
+    {
+        if constexpr (requires { m_emitter.onVerbatimKey(key); })
+            m_emitter.onVerbatimKey(key);
+        else
+            m_emitter.onKey(key);
+    }
     void onStartObject()
     {
         m_emitter.onStartObject();

@@ -10,6 +10,9 @@
 //   void onString(std::string_view value);  // a view valid until the next call
 //   void onKey(std::string_view key);       // always decoded; valid until the next call
 //   void onStartObject(); void onEndObject(); void onStartArray(); void onEndArray();
+// and may provide, for a string or key that holds no escape (its bytes are the text, and none of
+// them needs escaping on the way out):
+//   void onVerbatimString(std::string_view text); void onVerbatimKey(std::string_view key);
 
 #include <cstdint>
 #include <string>
@@ -105,9 +108,17 @@ public:
                 goto afterValue;
             }
             goto value;
-        case '"':
-            m_handler.onString(scanString<Handler::kDecodesStrings>());
+        case '"': {
+            const std::string_view text = scanString<Handler::kDecodesStrings>();
+            if constexpr (requires { m_handler.onVerbatimString(text); }) {
+                if (!m_escaped) {
+                    m_handler.onVerbatimString(text);
+                    goto afterValue;
+                }
+            }
+            m_handler.onString(text);
             goto afterValue;
+        }
         case 't':
             literal("true");
             m_handler.onBool(true);
@@ -136,7 +147,15 @@ public:
             m_token = m_p;
         if (*m_p != '"')
             fail(m_p, unexpectedMessage(jsonMessage::expectedMemberName));
-        m_handler.onKey(scanString<true>());
+        if constexpr (requires(std::string_view text) { m_handler.onVerbatimKey(text); }) {
+            const std::string_view key = scanString<true>();
+            if (m_escaped)
+                m_handler.onKey(key);
+            else
+                m_handler.onVerbatimKey(key);
+        } else {
+            m_handler.onKey(scanString<true>());
+        }
         skipWhitespace();
         if (atEnd())
             fail(m_p, jsonMessage::unexpectedEnd);
@@ -247,6 +266,9 @@ private:
 
     void skipWhitespace()
     {
+        // Minified text: the next token follows at once, and every token starts above a space.
+        if (m_p != m_end && static_cast<unsigned char>(*m_p) > ' ')
+            return;
         // Most runs are short or none (minified text): the first bytes one by one, then sixteen
         // at a time.
         while (!atEnd() && isJsonWhitespace(*m_p)) {
@@ -269,8 +291,11 @@ private:
 
     void digits()
     {
-        while (!atEnd() && isDigit(*m_p))
-            ++m_p;
+        for (;;) {
+            m_p = skipJsonDigits(m_p, m_end);
+            if (m_p != m_end || atEnd())
+                return;
+        }
     }
 
     // At least one digit must come next.
@@ -405,6 +430,7 @@ private:
         const char *const start = ++m_p;
         const char *run = start; // start of the bytes not yet copied to m_scratch
         bool escaped = false;
+        m_escaped = false;
         for (;;) {
             m_p = findStringSpecial<true>(m_p, m_end);
             if (atEnd())
@@ -419,6 +445,7 @@ private:
                 return {start, static_cast<std::size_t>(close - start)};
             }
             if (c == '\\') {
+                m_escaped = true;
                 if constexpr (Decode) {
                     if (!escaped) {
                         m_scratch.clear();
@@ -474,6 +501,7 @@ private:
     const char *m_p;
     const char *m_end;
     const char *m_stringOpen = nullptr; // the opening quotation mark of the string being read
+    bool m_escaped = false;             // whether the string last read held an escape
     Handler &m_handler;
     Source *m_source = nullptr;
     const char *m_token = nullptr;      // with a growing text: the start of the token being read

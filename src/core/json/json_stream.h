@@ -81,6 +81,18 @@ public:
     }
     void onKey(std::string_view key)
     {
+        checkKey(key);
+        JsonParserEvents<Emitter>::onKey(key);
+    }
+    void onVerbatimKey(std::string_view key)
+    {
+        checkKey(key);
+        JsonParserEvents<Emitter>::onVerbatimKey(key);
+    }
+
+private:
+    void checkKey(std::string_view key)
+    {
         if (!m_keys.add(key)) {
             // A key without escapes is a view into the input, right after its quotation mark.
             const std::string_view all = m_text.all();
@@ -89,10 +101,8 @@ public:
                                     : static_cast<std::size_t>(m_text.end() - m_text.begin());
             throw RepeatedKeyInStream(std::string(key), at);
         }
-        JsonParserEvents<Emitter>::onKey(key);
     }
 
-private:
     const StreamedText &m_text;
     StreamKeySet m_keys;
 };

@@ -64,8 +64,37 @@ public:
         m_afterKey = true;
     }
 
+    // A string or key with no byte to escape (as the parser found it): copied in one piece.
+    void onVerbatimString(std::string_view text)
+    {
+        beforeValue();
+        verbatim(text);
+    }
+    void onVerbatimKey(std::string_view key)
+    {
+        nextLine();
+        verbatim(key);
+        if (m_compact)
+            out() += ':';
+        else
+            out() += ": ";
+        m_afterKey = true;
+    }
+
 private:
     friend TextEmitter;
+
+    void verbatim(std::string_view text)
+    {
+        if (m_asciiOnly) {
+            appendJsonAsciiString(out(), text);
+            return;
+        }
+        std::string &o = out();
+        o += '"';
+        o.append(text.data(), text.size());
+        o += '"';
+    }
 
     void string(std::string_view text)
     {

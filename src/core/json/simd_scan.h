@@ -113,6 +113,27 @@ inline const char *skipJsonWhitespace(const char *p, const char *end)
     return p;
 }
 
+// The first byte from `p` that is not an ASCII digit; `end` when there is none. Numbers are
+// short, so sixteen bytes at a time with SSE2 and one by one for the rest.
+inline const char *skipJsonDigits(const char *p, const char *end)
+{
+#if defined(QUORVEL_SIMD_SSE2)
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    while (end - p >= 16) {
+        const __m128i offsets = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), zero);
+        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offsets, nine), offsets); // '0' + 0..9
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFFu;
+        if (other != 0)
+            return p + std::countr_zero(other);
+        p += 16;
+    }
+#endif
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+        ++p;
+    return p;
+}
+
 // Line feeds in [p, end).
 [[nodiscard]] std::size_t countLineFeeds(const char *p, const char *end);
 // UTF-16 units of the UTF-8 text [p, end): one per leading byte, two for a four-byte sequence.
