@@ -8,7 +8,7 @@
 
 #include "bench_inputs.h"
 #include "core/auto_fix.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "app_state.h"
 #include "bench_data.h"
 #include "core/formats/format_converter.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "editor/code_editor.h"
 #include "editor/entry_editor_panel.h"
 #include "platform/platform_services.h"

@@ -2,7 +2,7 @@
 
 #include "bench_inputs.h"
 #include "core/json/json_tokenizer.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 namespace {
 

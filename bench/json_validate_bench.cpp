@@ -6,7 +6,7 @@
 
 #include "core/json/json_reader.h"
 #include "core/json/json_stream.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 namespace {
 

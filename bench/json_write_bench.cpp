@@ -4,7 +4,7 @@
 #include "core/json/json_pretty_stream.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 
 #include "app_state.h"
 #include "bench_data.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "editor/entry_editor_panel.h"
 #include "platform/platform_services.h"
 #include "shell/main_screen.h"

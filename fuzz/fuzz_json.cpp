@@ -1,7 +1,7 @@
 // The JSON reader, the syntax check, the value writer and the streaming formatter agree.
 
 #include "core/json/json_writer.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "fuzz_support.h"
 
 using namespace quorvel;

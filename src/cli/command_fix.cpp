@@ -6,7 +6,7 @@
 #include "cli/json_command.h"
 #include "cli/output.h"
 #include "core/auto_fix.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "core/text/text_position.h"
 
 namespace quorvel::cli {

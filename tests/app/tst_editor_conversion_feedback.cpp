@@ -10,7 +10,7 @@
 
 #include "app_context.h"
 #include "app_test_support.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "editor/code_editor.h"
 #include "editor/entry_editor_panel.h"
 #include "widgets/badge.h"

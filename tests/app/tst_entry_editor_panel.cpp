@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "app_state.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "editor/code_editor.h"
 #include "editor/error_context_panel.h"
 #include "editor/long_line_bar.h"

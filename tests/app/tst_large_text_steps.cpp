@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "core/format_error.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "jobs/pretty_json_text.h"
 #include "jobs/utf8_text.h"
 

@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "app_test_support.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "editor/code_editor.h"
 #include "editor/entry_editor_panel.h"
 #include "schema/entry_schema_verdict.h"

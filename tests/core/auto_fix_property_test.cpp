@@ -10,7 +10,7 @@
 
 #include "core/auto_fix.h"
 #include "core/autofix/lenient_repair.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 namespace quorvel {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/auto_fix.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 namespace quorvel {
 namespace {

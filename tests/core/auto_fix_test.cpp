@@ -6,7 +6,7 @@
 
 #include "core/auto_fix.h"
 #include "core/autofix/repair_pipeline.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 namespace quorvel {
 namespace {

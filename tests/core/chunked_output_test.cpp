@@ -9,7 +9,7 @@
 #include "core/formats/xml_format.h"
 #include "core/formats/yaml_format.h"
 #include "core/json/json_pretty_stream.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "core/text/chunked_output.h"
 
 namespace quorvel {

@@ -10,7 +10,7 @@
 #include "core/json/json_reader.h"
 #include "core/json/json_tokenizer.h"
 #include "core/json/json_writer.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 namespace quorvel {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/formats/format_converter.h"
 #include "core/json/json_write_options.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "jobs/job_result.h"
 #include "textview/prepared_text.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/format.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 class Badge;
 class CodeEditor;

@@ -1,7 +1,7 @@
 #include "settings/json_output_shape.h"
 
 #include "core/json/json_pretty_stream.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "settings/settings.h"
 
 quorvel::JsonWriteOptions jsonOutputShape(const Settings &settings)

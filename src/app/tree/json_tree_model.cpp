@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 using quorvel::tree::JsonTree;
 

@@ -9,7 +9,7 @@
 #include "core/autofix/document_wrappers.h"
 #include "core/autofix/lenient_repair.h"
 #include "core/json/json_reader.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel::autofix {

@@ -6,7 +6,7 @@
 #include "core/formats/xml_format.h"
 #include "core/formats/yaml_format.h"
 #include "core/json/json_reader.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 #include "core/text/ascii.h"
 #include "core/text/text_utils.h"
 

@@ -1,13 +1,10 @@
 #pragma once
-// The JSON jobs of the editor: validation, pretty printing, auto-fix and the highlighting tokenizer.
+// Validation of a JSON text with the place of its first fault, and pretty printing of a text.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "core/auto_fix.h"
-#include "core/json/json_tokenizer.h"
 
 namespace quorvel {
 

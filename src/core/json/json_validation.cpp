@@ -1,4 +1,4 @@
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 #include "core/format_error.h"
 #include "core/json/json_reader.h"

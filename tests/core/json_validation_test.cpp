@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/format_error.h"
-#include "core/json_utils.h"
+#include "core/json/json_validation.h"
 
 namespace quorvel {
 namespace {
