@@ -40,6 +40,8 @@ inline const char *findStringSpecial(const char *p, const char *end)
             p = findStringSpecialAvx2(p, end, NonAscii);
             if (end - p >= 32)
                 return p;
+            if (end - p < 16)
+                break;
         }
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
