@@ -888,7 +888,18 @@ namespace {
 constexpr std::size_t kEvaluationStackBytes = std::size_t{256} << 20;
 // Stack one level of evaluation may take, generously (instrumented builds take several times
 // what an optimized one does), and what is left to the caller's other needs.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_SCHEMA_INSTRUMENTED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_SCHEMA_INSTRUMENTED 1
+#endif
+#endif
+#if defined(QUORVEL_SCHEMA_INSTRUMENTED)
+constexpr std::size_t kBytesPerLevel = 32768; // AddressSanitizer's frames are many times larger
+#else
 constexpr std::size_t kBytesPerLevel = 4096;
+#endif
 constexpr std::size_t kStackReserve = std::size_t{256} << 10;
 
 // Levels of evaluation the calling thread's stack has room for.
