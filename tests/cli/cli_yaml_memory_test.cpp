@@ -57,6 +57,9 @@ std::size_t writeShape(const std::string &path, std::string_view open, const std
 // program's own footprint (its libraries, read off a tiny document) is not the text's cost.
 TEST(CliYamlMemory, StaysUnderTenTimesTheTextForEveryShape)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's own memory hides what reading costs";
+#endif
     const auto repeat = [](std::string piece) { return [piece] { return piece; }; };
     std::size_t counter = 0;
     struct Shape {
