@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/document_input.h"
 #include "cli/input.h"
 #include "cli/json_command.h"
 #include "cli/output.h"
@@ -55,28 +56,6 @@ constexpr CommandSpec kConvert = {
 // Java reads properties files as ISO-8859-1 by default, so a file that is not UTF-8 most likely is.
 constexpr std::string_view kPropertiesEncodingHint =
     "; properties files are often ISO-8859-1: read it with --encoding ISO-8859-1";
-
-std::optional<Format> formatNamed(std::string_view name)
-{
-    if (name == "yml")
-        return Format::yaml;
-    for (const Format format : kAllFormats) {
-        if (fileExtension(format) == name)
-            return format;
-    }
-    return std::nullopt;
-}
-
-// As the import chooses: yml and yaml are YAML, xml, toml and properties themselves, anything
-// else JSON.
-Format formatOfPath(std::string_view path)
-{
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return Format::json;
-    return formatForExtension(path.substr(dot + 1));
-}
 
 // The format named by `option`, or none after a usage error.
 std::optional<Format> formatOption(const ParsedArguments &args, std::string_view option)

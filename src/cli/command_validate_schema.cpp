@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "cli/document_input.h"
 #include "cli/json_command.h"
 #include "cli/output.h"
 #include "core/format.h"
@@ -34,30 +35,6 @@ std::optional<std::string> readFile(const fs::path &path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-std::optional<Format> formatNamed(std::string_view name)
-{
-    if (name == "json")
-        return Format::json;
-    if (name == "yaml" || name == "yml")
-        return Format::yaml;
-    if (name == "xml")
-        return Format::xml;
-    if (name == "toml")
-        return Format::toml;
-    if (name == "properties")
-        return Format::properties;
-    return std::nullopt;
-}
-
-Format formatOfPath(std::string_view path)
-{
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return Format::json;
-    return formatForExtension(path.substr(dot + 1));
 }
 
 std::string_view formatName(Format format)
