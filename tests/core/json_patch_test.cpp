@@ -8,7 +8,7 @@
 
 #include "core/diff/data_equality.h"
 #include "core/diff/json_patch.h"
-#include "core/diff/json_pointer.h"
+#include "core/json/json_pointer.h"
 #include "core/format_error.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
@@ -88,19 +88,19 @@ TEST(JsonPatchSuite, SpecTestsFile)
 
 TEST(JsonPointer, ReadsTokensWithEscapes)
 {
-    EXPECT_EQ(diff::parseJsonPointer(""), std::vector<std::string>{});
-    EXPECT_EQ(diff::parseJsonPointer("/"), std::vector<std::string>{""});
-    EXPECT_EQ(diff::parseJsonPointer("/a~1b/~0/~01"), (std::vector<std::string>{"a/b", "~", "~1"}));
-    EXPECT_EQ(diff::parseJsonPointer("a"), std::nullopt);
-    EXPECT_EQ(diff::parseJsonPointer("/a~2"), std::nullopt);
-    EXPECT_EQ(diff::parseJsonPointer("/a~"), std::nullopt);
+    EXPECT_EQ(parseJsonPointer(""), std::vector<std::string>{});
+    EXPECT_EQ(parseJsonPointer("/"), std::vector<std::string>{""});
+    EXPECT_EQ(parseJsonPointer("/a~1b/~0/~01"), (std::vector<std::string>{"a/b", "~", "~1"}));
+    EXPECT_EQ(parseJsonPointer("a"), std::nullopt);
+    EXPECT_EQ(parseJsonPointer("/a~2"), std::nullopt);
+    EXPECT_EQ(parseJsonPointer("/a~"), std::nullopt);
     std::string pointer;
-    diff::appendPointerToken(pointer, "a/~b");
+    appendPointerToken(pointer, "a/~b");
     EXPECT_EQ(pointer, "/a~1~0b");
     for (const auto &[token, index] : std::vector<std::pair<std::string, std::optional<std::size_t>>>{
              {"0", 0}, {"12", 12}, {"01", std::nullopt}, {"-", std::nullopt}, {"+1", std::nullopt},
              {"1e2", std::nullopt}, {"", std::nullopt}, {"99999999999999999999999", std::nullopt}})
-        EXPECT_EQ(diff::arrayIndexOf(token), index) << token;
+        EXPECT_EQ(arrayIndexOf(token), index) << token;
 }
 
 // Every failure names the operation, its op and path, and why, in one line.

@@ -8,7 +8,7 @@
 
 #include "core/diff/array_alignment.h"
 #include "core/diff/compact_json.h"
-#include "core/diff/json_pointer.h"
+#include "core/json/json_pointer.h"
 #include "core/format_error.h"
 #include "core/formats/format_converter.h"
 #include "core/json/json_reader.h"
@@ -138,7 +138,7 @@ struct Gap {
 // index, or else the end of its container.
 Gap gapAt(const JsonValue &root, const std::string &path)
 {
-    const auto tokens = quorvel::diff::parseJsonPointer(path);
+    const auto tokens = quorvel::parseJsonPointer(path);
     if (!tokens || tokens->empty())
         return {&root, nullptr};
     const JsonValue *parent = &root;
@@ -147,7 +147,7 @@ Gap gapAt(const JsonValue &root, const std::string &path)
         if (parent->isObject()) {
             parent = parent->asObject().find(token);
         } else if (parent->isArray()) {
-            const auto index = quorvel::diff::arrayIndexOf(token);
+            const auto index = quorvel::arrayIndexOf(token);
             parent = index && *index < parent->asArray().size() ? &parent->asArray()[*index] : nullptr;
         } else {
             parent = nullptr;
@@ -156,7 +156,7 @@ Gap gapAt(const JsonValue &root, const std::string &path)
     if (!parent)
         return {&root, nullptr};
     if (parent->isArray()) {
-        const auto index = quorvel::diff::arrayIndexOf(tokens->back());
+        const auto index = quorvel::arrayIndexOf(tokens->back());
         if (index && *index < parent->asArray().size())
             return {&parent->asArray()[*index], nullptr};
     }

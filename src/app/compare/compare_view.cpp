@@ -1,6 +1,5 @@
 #include "compare/compare_view.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,9 +16,9 @@
 #include "compare/difference_list_model.h"
 #include "file_io.h"
 #include "jobs/job_runner.h"
+#include "text_export.h"
 #include "theme.h"
 #include "widgets/buttons.h"
-#include "widgets/confirm_dialog.h"
 #include "widgets/copy_button.h"
 #include "widgets/dialog_title_bar.h"
 #include "widgets/overlay_dialog.h"
@@ -30,8 +29,6 @@ namespace {
 
 enum Page { progressPage, errorPage, comparisonPage };
 
-// Failed exports name a file and a reason, so they stay longer than the usual messages.
-constexpr int kExportErrorMs = 8000;
 const QString kExportPatch = QStringLiteral("Export patch");
 const QString kExportIcon = QStringLiteral("download");
 
@@ -371,42 +368,10 @@ void CompareView::exportPatch()
 {
     if (!m_result || m_result->patchError || m_mode != CompareMode::data)
         return;
-    // The save dialog runs its own event loop; the view may be gone when it returns.
-    const QPointer<CompareView> self(this);
-    const std::optional<ExportTarget> target = chooseExportTarget(m_app.platform, m_app.settings, quorvel::Format::json,
-                                                                  m_leftSide.label + QStringLiteral(" patch"));
-    if (!self || !target)
-        return;
-    if (!target->replacesUncheckedFile) {
-        writePatch(target->path);
-        return;
-    }
-    ConfirmTexts texts;
-    texts.name = QStringLiteral("replaceFileDialog");
-    texts.title = QStringLiteral("Replace file?");
-    texts.body = QStringLiteral("%1 already exists. Replace it?").arg(QFileInfo(target->path).fileName());
-    texts.keep = QStringLiteral("Cancel");
-    texts.keepTip = QStringLiteral("Keep the existing file");
-    texts.act = QStringLiteral("Replace");
-    texts.actTip = QStringLiteral("Write over the existing file");
-    texts.actColor = theme::color::danger;
-    openConfirmDialog(this, texts, [self, path = target->path] {
-        if (self)
-            self->writePatch(path);
+    exportText(this, m_app, quorvel::Format::json, m_leftSide.label + QStringLiteral(" patch"), m_result->patch, [this] {
+        setSaved(true);
+        QTimer::singleShot(m_options.confirmationMs, this, [this] { setSaved(false); });
     });
-}
-
-void CompareView::writePatch(const QString &path)
-{
-    if (!m_result)
-        return;
-    const auto written = writeExportFile(path, m_result->patch);
-    if (!written) {
-        SnackBar::show(this, written.error(), SnackKind::error, kExportErrorMs);
-        return;
-    }
-    setSaved(true);
-    QTimer::singleShot(m_options.confirmationMs, this, [this] { setSaved(false); });
 }
 
 void CompareView::setSaved(bool saved)

@@ -113,7 +113,6 @@ private:
     void showState();
     // The other view follows `top`, the top line of the one the user scrolled.
     void follow(DiffTextView *to, bool fromLeft, int top);
-    void writePatch(const QString &path);
     void setSaved(bool saved);
 
     AppContext m_app;

@@ -10,7 +10,7 @@
 #include "core/diff/array_alignment.h"
 #include "core/diff/compact_json.h"
 #include "core/diff/data_equality.h"
-#include "core/diff/json_pointer.h"
+#include "core/json/json_pointer.h"
 #include "core/json/json_writer.h"
 
 namespace quorvel::diff {

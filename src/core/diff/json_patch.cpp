@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/diff/data_equality.h"
-#include "core/diff/json_pointer.h"
+#include "core/json/json_pointer.h"
 #include "core/json/json_reader.h"
 #include "core/json/repeated_key_check.h"
 #include "core/limits.h"

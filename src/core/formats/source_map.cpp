@@ -8,26 +8,13 @@
 #include <toml++/toml.h>
 #include <vector>
 
+#include "core/json/json_pointer.h"
 #include "core/limits.h"
 #include "core/text/text_utils.h"
 
 namespace quorvel::formats {
 
 namespace {
-
-std::string pointerToken(std::string_view name)
-{
-    std::string out;
-    for (const char c : name) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
 
 std::size_t offsetIn(std::string_view whole, std::string_view part)
 {
@@ -121,7 +108,7 @@ void SourceMap::buildYaml(std::string_view text)
                 if (!stack.empty()) {
                     Frame &top = stack.back();
                     pointer = top.pointer + "/" +
-                              (top.mapping ? pointerToken(top.key) : std::to_string(top.index++));
+                              (top.mapping ? escapePointerToken(top.key) : std::to_string(top.index++));
                     top.expectKey = true;
                 }
                 rootSeen = true;
@@ -176,7 +163,7 @@ void SourceMap::buildToml(std::string_view text)
             return;
         if (const toml::table *table = node.as_table()) {
             for (const auto &[key, child] : *table) {
-                const std::string path = pointer + "/" + pointerToken(key.str());
+                const std::string path = pointer + "/" + escapePointerToken(key.str());
                 // A table's place is its key (its header); a value's, the value itself.
                 const bool keyed = child.is_table() || child.is_array_of_tables() || !child.source().begin.line;
                 add(path, offsetOfPosition(keyed && key.source().begin.line ? key.source().begin : child.source().begin));
@@ -222,7 +209,7 @@ struct XmlMapper {
             Element &parent = stack.back();
             const std::string child(localName(name));
             const std::size_t seen = parent.childCounts[child]++;
-            pointer = parent.pointer + "/" + pointerToken(child);
+            pointer = parent.pointer + "/" + escapePointerToken(child);
             if (seen == 0) {
                 add(pointer, at);
                 add(pointer + "/0", at);
@@ -233,7 +220,7 @@ struct XmlMapper {
         }
         add(pointer, at);
         for (const XML_Char **attribute = attributes; *attribute; attribute += 2)
-            add(pointer + "/@" + pointerToken(localName(attribute[0])), at);
+            add(pointer + "/@" + escapePointerToken(localName(attribute[0])), at);
         add(pointer + "/#text", at);
         stack.push_back({std::move(pointer), {}});
     }
@@ -351,9 +338,9 @@ void SourceMap::buildProperties(std::string_view text)
                     rest += '.';
                 rest += parts[j];
             }
-            add(pointer + "/" + pointerToken(rest), start);
+            add(pointer + "/" + escapePointerToken(rest), start);
             pointer += '/';
-            pointer += pointerToken(parts[i]);
+            pointer += escapePointerToken(parts[i]);
             add(pointer, start);
         }
     }

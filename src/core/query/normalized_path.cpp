@@ -1,5 +1,7 @@
 #include "core/query/normalized_path.h"
 
+#include "core/json/json_pointer.h"
+
 namespace quorvel::query {
 
 namespace {
@@ -69,14 +71,7 @@ std::string jsonPointer(std::span<const PathElement> path)
             out += std::to_string(element.index);
             continue;
         }
-        for (const char c : element.name) {
-            if (c == '~')
-                out += "~0";
-            else if (c == '/')
-                out += "~1";
-            else
-                out += c;
-        }
+        out += escapePointerToken(element.name);
     }
     return out;
 }

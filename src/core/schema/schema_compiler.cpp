@@ -3,6 +3,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "core/json/json_pointer.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
 #include "core/limits.h"
@@ -48,20 +49,6 @@ std::optional<Draft> knownDraft(std::string_view uri)
     if (uri.find("2020-12/") != std::string_view::npos)
         return Draft::draft2020_12;
     return std::nullopt;
-}
-
-std::string escapePointerToken(std::string_view token)
-{
-    std::string out;
-    for (const char c : token) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
 }
 
 std::string quoted(std::string_view text)

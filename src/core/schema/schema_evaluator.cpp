@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <unordered_set>
 
+#include "core/json/json_pointer.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
 #include "core/limits.h"
@@ -792,7 +793,7 @@ private:
                         const auto &property = node.properties[found->second];
                         const auto &name = property.first;
                         const auto &sub = property.second;
-                        const auto keyword = [&name] { return "properties/" + pointerToken(name); };
+                        const auto keyword = [&name] { return "properties/" + escapePointerToken(name); };
                         if (!applyToMember(node, sub, keyword, member, reporting, depth) &&
                             failed())
                             return false;
@@ -803,7 +804,7 @@ private:
                     if (!regex->search(member.key))
                         continue;
                     matched = true;
-                    const auto keyword = [&] { return "patternProperties/" + pointerToken(node.patternTexts[p]); };
+                    const auto keyword = [&] { return "patternProperties/" + escapePointerToken(node.patternTexts[p]); };
                     if (!applyToMember(node, sub, keyword, member, reporting, depth) &&
                         failed())
                         return false;
@@ -845,20 +846,6 @@ private:
             m_stopped = true;
         }
         return ok;
-    }
-
-    static std::string pointerToken(std::string_view name)
-    {
-        std::string out;
-        for (const char c : name) {
-            if (c == '~')
-                out += "~0";
-            else if (c == '/')
-                out += "~1";
-            else
-                out += c;
-        }
-        return out;
     }
 
     const Program &m_program;

@@ -1,8 +1,8 @@
-#include "core/diff/json_pointer.h"
+#include "core/json/json_pointer.h"
 
 #include <charconv>
 
-namespace quorvel::diff {
+namespace quorvel {
 
 std::optional<std::vector<std::string>> parseJsonPointer(std::string_view pointer)
 {
@@ -33,17 +33,34 @@ std::optional<std::vector<std::string>> parseJsonPointer(std::string_view pointe
     }
 }
 
+namespace {
+
+void appendEscaped(std::string &out, std::string_view token)
+{
+    for (const char c : token) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+}
+
+} // namespace
+
+std::string escapePointerToken(std::string_view token)
+{
+    std::string out;
+    out.reserve(token.size());
+    appendEscaped(out, token);
+    return out;
+}
+
 void appendPointerToken(std::string &pointer, std::string_view token)
 {
     pointer += '/';
-    for (const char c : token) {
-        if (c == '~')
-            pointer += "~0";
-        else if (c == '/')
-            pointer += "~1";
-        else
-            pointer += c;
-    }
+    appendEscaped(pointer, token);
 }
 
 void appendPointerIndex(std::string &pointer, std::size_t index)
@@ -65,4 +82,4 @@ std::optional<std::size_t> arrayIndexOf(std::string_view token)
     return index;
 }
 
-} // namespace quorvel::diff
+} // namespace quorvel
