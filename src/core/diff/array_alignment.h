@@ -9,8 +9,8 @@
 // The cost is bounded: when the middle parts differ in more than kMaxEditDistance insertions
 // and removals, or the search takes more than kMaxAlignmentSteps steps, the middle parts are
 // paired index by index instead (the pairs then hold unequal hashes) and the longer one's rest
-// is left unpaired (for each part searched on its own, when equal runs split them). The search keeps one row per edit step, so its memory stays below
-// kMaxEditDistance^2 / 2 indices (16 MB).
+// is left unpaired (for each part searched on its own, when equal runs split them). The search
+// keeps one row per edit step, so its memory stays below kMaxEditDistance^2 / 2 indices (16 MB).
 
 #include <cstddef>
 #include <cstdint>

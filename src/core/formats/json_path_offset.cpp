@@ -88,8 +88,13 @@ std::string decodedName(std::string_view raw)
 {
     if (raw.find('\\') == std::string_view::npos)
         return std::string(raw);
+    std::string quoted;
+    quoted.reserve(raw.size() + 2);
+    quoted += '"';
+    quoted += raw;
+    quoted += '"';
     try {
-        return parseJson("\"" + std::string(raw) + "\"").asString();
+        return parseJson(quoted).asString();
     } catch (...) {
         return std::string(raw);
     }
