@@ -416,7 +416,7 @@ private slots:
             std::vector<qsizetype> starts;
             for (qsizetype at = before.indexOf(u'l'); at >= 0; at = before.indexOf(u'l', at + 1))
                 starts.push_back(at);
-            editor.replaceRanges(starts, 1, QStringLiteral("L"));
+            editor.replaceRanges(starts, 1, {QStringLiteral("L")});
         }
         QTRY_VERIFY(!editor.filling());
         const QString after = editor.text();

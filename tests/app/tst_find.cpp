@@ -271,6 +271,58 @@ private slots:
         QCOMPARE(w.bar()->matchCount(), 2);
     }
 
+    // A regular expression's replacement names what each match captured, as in ECMAScript.
+    void regexReplacementFillsInWhatWasCaptured_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("replaced"); // in "a": 12, "b": 3
+        QTest::newRow("groups swapped") << QStringLiteral("\"(\\w)\": (\\d+)") << QStringLiteral("\"$2\": $1")
+                                        << QStringLiteral("\"12\": a, \"3\": b");
+        QTest::newRow("whole match") << QStringLiteral("\\d+") << QStringLiteral("[$&|$0]")
+                                     << QStringLiteral("\"a\": [12|12], \"b\": [3|3]");
+        QTest::newRow("named group") << QStringLiteral("(?<n>\\d+)") << QStringLiteral("<$<n>>")
+                                     << QStringLiteral("\"a\": <12>, \"b\": <3>");
+        QTest::newRow("dollar sign") << QStringLiteral("(\\d+)") << QStringLiteral("$$$1")
+                                     << QStringLiteral("\"a\": $12, \"b\": $3");
+        // $10 with one group is group 1 then "0"; $9 and $<x> name no group and stay as written.
+        QTest::newRow("references that name nothing") << QStringLiteral("(\\d+)") << QStringLiteral("$10 $9 $<x> $")
+                                                      << QStringLiteral("\"a\": 120 $9 $<x> $, \"b\": 30 $9 $<x> $");
+    }
+
+    void regexReplacementFillsInWhatWasCaptured()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, replacement);
+        QFETCH(QString, replaced);
+        const QString text = QStringLiteral("\"a\": 12, \"b\": 3");
+        FindOptions options;
+        options.regex = true;
+        const FoundMatches found = findMatches(text, pattern, options);
+        QVERIFY2(found.error.isEmpty(), qPrintable(found.error));
+        const std::vector<QString> replacements = replacementsFor(text, found.starts, pattern, options, replacement);
+        QCOMPARE(replaceMatches(text, found.starts, 0, replacements, found.lengths), replaced);
+    }
+
+    // Without Regular expression a $ in the replacement is only a character.
+    void plainReplacementKeepsItsDollars()
+    {
+        EditorWindow w(QStringLiteral("[1, 2]"));
+        w.editor->navigator()->openFind();
+        QTest::keyClicks(w.field(), QStringLiteral("1"));
+        w.bar()->replaceField()->setText(QStringLiteral("$1"));
+        w.bar()->findChild<QPushButton *>(QStringLiteral("replaceAllButton"))->click();
+        QCOMPARE(w.editor->text(), QStringLiteral("[$1, 2]"));
+        w.editor->undo();
+        w.bar()->findChild<QToolButton *>(QStringLiteral("regexButton"))->click();
+        w.field()->selectAll();
+        QTest::keyClicks(w.field(), QStringLiteral("(\\d)"));
+        QCOMPARE(w.bar()->matchCount(), 2);
+        w.bar()->replaceField()->setText(QStringLiteral("\"$1\""));
+        w.bar()->findChild<QPushButton *>(QStringLiteral("replaceAllButton"))->click();
+        QCOMPARE(w.editor->text(), QStringLiteral("[\"1\", \"2\"]"));
+    }
+
     void onlyTheMatchesOnScreenAreMarked()
     {
         EditorWindow w(repeated(QStringLiteral("\"k%1\": \"value\","), 3000));

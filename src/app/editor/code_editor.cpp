@@ -477,20 +477,24 @@ void CodeEditor::setSearchMatches(std::shared_ptr<const std::vector<qsizetype>> 
     refreshMatchMarks();
 }
 
-void CodeEditor::replaceRanges(const std::vector<qsizetype> &starts, qsizetype length, const QString &replacement,
-                               const std::vector<qsizetype> &lengths)
+void CodeEditor::replaceRanges(const std::vector<qsizetype> &starts, qsizetype length,
+                               const std::vector<QString> &replacements, const std::vector<qsizetype> &lengths)
 {
-    if (starts.empty() || isReadOnly())
+    if (starts.empty() || replacements.empty() || isReadOnly())
         return;
+    const auto replacementOf = [&replacements](std::size_t i) -> const QString & {
+        return replacements.size() == 1 ? replacements.front() : replacements[i];
+    };
     // One edit block is one undo step. The text is worked out once, not after every piece.
     // Each match is removed after its replacement is inserted: were an insertion the block's
     // last change, the document would merge the next keystroke at the caret into this step.
-    const QString replaced = replaceMatches(m_text, starts, length, replacement, lengths);
+    const QString replaced = replaceMatches(m_text, starts, length, replacements, lengths);
     QTextCursor cursor(document());
     m_bulkEdit = true;
     cursor.beginEditBlock();
     for (std::size_t i = starts.size(); i-- > 0;) {
         const qsizetype start = starts[i];
+        const QString &replacement = replacementOf(i);
         cursor.setPosition(int(start));
         cursor.insertText(replacement);
         cursor.setPosition(int(start + replacement.size() + (lengths.empty() ? length : lengths[i])),
@@ -502,7 +506,7 @@ void CodeEditor::replaceRanges(const std::vector<qsizetype> &starts, qsizetype l
     m_bulkEdit = false;
     if (m_text.size() != document()->characterCount() - 1)
         resyncText();
-    cursor.setPosition(int(starts.front() + replacement.size()));
+    cursor.setPosition(int(starts.front() + replacementOf(0).size()));
     setTextCursor(cursor);
     m_navigator->findBar()->targetTextChanged();
 }

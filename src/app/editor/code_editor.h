@@ -108,7 +108,7 @@ public:
     {
         return !isReadOnly();
     }
-    void replaceRanges(const std::vector<qsizetype> &starts, qsizetype length, const QString &replacement,
+    void replaceRanges(const std::vector<qsizetype> &starts, qsizetype length, const std::vector<QString> &replacements,
                        const std::vector<qsizetype> &lengths = {}) override;
 
 signals:

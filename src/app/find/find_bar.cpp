@@ -140,6 +140,8 @@ FindBar::FindBar(Searchable *target, QWidget *parent) : QFrame(parent), m_target
     replaceRow->setSpacing(4);
     m_replaceField = makeField(QStringLiteral("Replace"), QStringLiteral("Replace with"), m_replaceRow);
     m_replaceField->setObjectName(QStringLiteral("replaceField"));
+    m_replaceField->setToolTip(
+        QStringLiteral("Replace with (for a regular expression, $1 is what its first group captured, $& the whole match)"));
     m_replaceField->setMinimumWidth(48);
     replaceRow->addWidget(m_replaceField, 1);
     m_replaceButton = makeReplaceButton(QStringLiteral("Replace"), m_replaceRow);
@@ -175,6 +177,11 @@ FindOptions FindBar::options() const
 {
     return {m_caseButton->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive, m_wordButton->isChecked(),
             m_regexButton->isChecked()};
+}
+
+std::vector<QString> FindBar::replacementsOf(const std::vector<qsizetype> &starts) const
+{
+    return replacementsFor(m_target->searchText(), starts, m_findField->text(), options(), m_replaceField->text());
 }
 
 qsizetype FindBar::lengthOf(int index) const
@@ -362,7 +369,8 @@ void FindBar::replaceCurrent()
         findNext();
         return;
     }
-    m_target->replaceRanges({origin}, lengthOf(m_current), m_replaceField->text());
+    const std::vector<qsizetype> starts{origin};
+    m_target->replaceRanges(starts, lengthOf(m_current), replacementsOf(starts));
     search(Selection::moveToMatch);
 }
 
@@ -372,7 +380,7 @@ void FindBar::replaceAll()
         return;
     const std::shared_ptr<const std::vector<qsizetype>> matches = m_matches;
     const std::shared_ptr<const std::vector<qsizetype>> lengths = m_lengths;
-    m_target->replaceRanges(*matches, m_length, m_replaceField->text(), lengths ? *lengths : std::vector<qsizetype>{});
+    m_target->replaceRanges(*matches, m_length, replacementsOf(*matches), lengths ? *lengths : std::vector<qsizetype>{});
     search(Selection::keep);
 }
 

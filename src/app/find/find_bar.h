@@ -92,6 +92,8 @@ private:
     void updateReplaceRow();
     [[nodiscard]] FindOptions options() const;
     [[nodiscard]] qsizetype lengthOf(int index) const;
+    // What replaces the matches at `starts`: the Replace field, with what each captured filled in.
+    [[nodiscard]] std::vector<QString> replacementsOf(const std::vector<qsizetype> &starts) const;
 
     Searchable *m_target;
     QLineEdit *m_findField = nullptr;

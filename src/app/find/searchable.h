@@ -27,8 +27,10 @@ public:
     {
         return false;
     }
-    // Replaces each match as one undoable step (lengths as for setSearchMatches, empty for none).
+    // Replaces each match as one undoable step (lengths as for setSearchMatches, empty for none)
+    // by its own text in `replacements`, or by the single text it holds.
     virtual void replaceRanges(const std::vector<qsizetype> & /*starts*/, qsizetype /*length*/,
-                               const QString & /*replacement*/, const std::vector<qsizetype> & /*lengths*/ = {})
+                               const std::vector<QString> & /*replacements*/,
+                               const std::vector<qsizetype> & /*lengths*/ = {})
     {}
 };

@@ -46,6 +46,19 @@ struct FoundMatches {
 // `lengths`, match i is lengths[i] units long instead.
 [[nodiscard]] QString replaceMatches(const QString &text, const std::vector<qsizetype> &starts, qsizetype length,
                                      const QString &replacement, const std::vector<qsizetype> &lengths = {});
+// The same with a text of its own for each match: `replacements` holds one text for every
+// match, or a single one for all of them.
+[[nodiscard]] QString replaceMatches(const QString &text, const std::vector<qsizetype> &starts, qsizetype length,
+                                     const std::vector<QString> &replacements,
+                                     const std::vector<qsizetype> &lengths = {});
+
+// What replaces each match at `starts` of a search with `options`. For a regular expression,
+// `replacement` may name what the match captured, as replacements in ECMAScript do: $1 to $99
+// a group, $& (or $0) the whole match, $<name> a named group, $$ a dollar sign; a $ that names
+// nothing stays as written. Otherwise it is `replacement` for every match (a single text).
+[[nodiscard]] std::vector<QString> replacementsFor(const QString &text, const std::vector<qsizetype> &starts,
+                                                   const QString &needle, const FindOptions &options,
+                                                   const QString &replacement);
 
 // The offset of a 1-based line and column of `text`; the column counts characters, one for a
 // character outside the Basic Multilingual Plane. Both are kept inside the text: a line past
