@@ -6,6 +6,8 @@
 #include <re2/re2.h>
 #include <utility>
 
+#include "core/text/ascii.h"
+
 namespace quorvel::schema {
 
 namespace {
@@ -57,17 +59,6 @@ std::string spaceRanges(bool negated)
     }
     out += range(next, 0x10FFFF);
     return out;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Unicode property names ECMA-262 accepts in their long forms, as RE2 spells them.
@@ -248,8 +239,8 @@ private:
             return {};
         }
         case 'x': {
-            if (m_pos + 1 < m_in.size() && hexDigit(m_in[m_pos]) >= 0 && hexDigit(m_in[m_pos + 1]) >= 0) {
-                m_out += codePoint(static_cast<char32_t>(hexDigit(m_in[m_pos]) * 16 + hexDigit(m_in[m_pos + 1])));
+            if (m_pos + 1 < m_in.size() && hexDigitValue(m_in[m_pos]) >= 0 && hexDigitValue(m_in[m_pos + 1]) >= 0) {
+                m_out += codePoint(static_cast<char32_t>(hexDigitValue(m_in[m_pos]) * 16 + hexDigitValue(m_in[m_pos + 1])));
                 m_pos += 2;
             } else {
                 m_out += 'x';
@@ -297,7 +288,7 @@ private:
                 return -1;
             long value = 0;
             for (std::size_t i = at; i < at + 4; ++i) {
-                const int d = hexDigit(m_in[i]);
+                const int d = hexDigitValue(m_in[i]);
                 if (d < 0)
                     return -1;
                 value = value * 16 + d;
@@ -310,7 +301,7 @@ private:
                 return "the pattern has a malformed \\u{...} escape";
             char32_t value = 0;
             for (std::size_t i = m_pos + 1; i < close; ++i) {
-                const int d = hexDigit(m_in[i]);
+                const int d = hexDigitValue(m_in[i]);
                 if (d < 0)
                     return "the pattern has a malformed \\u{...} escape";
                 value = value * 16 + static_cast<char32_t>(d);

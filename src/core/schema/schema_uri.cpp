@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "core/text/ascii.h"
+
 namespace quorvel::schema {
 
 namespace {
@@ -81,17 +83,6 @@ std::string compose(const UriParts &parts)
     return out;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 bool isAbsoluteUri(std::string_view reference)
@@ -160,8 +151,8 @@ std::pair<std::string, std::string> splitFragment(std::string_view uri)
     const std::string_view raw = uri.substr(hash + 1);
     std::string fragment;
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '%' && i + 2 < raw.size() && hexValue(raw[i + 1]) >= 0 && hexValue(raw[i + 2]) >= 0) {
-            fragment += static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2]));
+        if (raw[i] == '%' && i + 2 < raw.size() && hexDigitValue(raw[i + 1]) >= 0 && hexDigitValue(raw[i + 2]) >= 0) {
+            fragment += static_cast<char>(hexDigitValue(raw[i + 1]) * 16 + hexDigitValue(raw[i + 2]));
             i += 2;
         } else {
             fragment += raw[i];
