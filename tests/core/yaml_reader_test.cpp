@@ -379,6 +379,21 @@ TEST(YamlReader, LargeFlowShapesWithoutAliasesAreNotAliasBombs)
     EXPECT_EQ(parseJson(yamlToJson("[!a , !b x, !c]")), parseJson(R"(["", "x", ""])"));
 }
 
+// Inside a flow collection a shorthand tag ends at a flow indicator; a verbatim tag may hold one.
+TEST(YamlReader, FlowIndicatorsEndShorthandTags)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"[!a,b]", R"(["", "b"])"},
+        {"[!a,!a]", R"(["", ""])"},
+        {"[x, !a]", R"(["x", ""])"},
+        {"{a: !b, c: d}", R"({"a": "", "c": "d"})"},
+        {"[!!str,1]", R"(["", 1])"},
+        {"[!<tag:x,y> v, w]", R"(["v", "w"])"},
+    };
+    for (const auto &[yaml, json] : cases)
+        EXPECT_EQ(parseJson(yamlToJson(yaml)), parseJson(json)) << yaml;
+}
+
 TEST(YamlReader, AliasExpansionAndDepthStayWithinBudget)
 {
     // Each level doubles the size: nine levels of ten would be a billion nodes.

@@ -894,31 +894,8 @@ NodeId buildTree(std::string_view text, CompactTree &tree, const ReadOptions &op
     return builder.root();
 }
 
-// Inside a flow collection a tag ends at a flow indicator, but the library reads "[!a,!a]" as
-// one scalar tagged "!a,!a": the local tags before the last comma are empty scalars of their own.
-// Gives the tag of the event's own scalar.
-std::string_view splitFlowTags(std::string_view tag, TreeBuilder &builder, formats::SourcePosition position)
-{
-    if (!tag.starts_with('!') || tag.starts_with("!<"))
-        return tag;
-    std::size_t comma = tag.find(',');
-    if (comma == std::string_view::npos)
-        return tag;
-    for (std::size_t at = 0; at != std::string_view::npos; at = tag.find(',', at + 1)) {
-        if (at + 1 >= tag.size() || (at > 0 && tag[at + 1] != '!'))
-            return tag; // not a run of tags: leave it to the library's reading
-    }
-    while (comma != std::string_view::npos) {
-        builder.text({}, false, {}, position);
-        tag.remove_prefix(comma + 1);
-        comma = tag.find(',');
-    }
-    return tag;
-}
-
 void buildFromEvents(EventStream &stream, TreeBuilder &builder)
 {
-    std::vector<bool> flowStyles; // of the open collections: whether each is a flow sequence
     while (fy_event *event = stream.next()) {
         const EventGuard guard{stream, event};
         if (const fy_mark *mark = fy_event_start_mark(event)) {
@@ -937,9 +914,7 @@ void buildFromEvents(EventStream &stream, TreeBuilder &builder)
         case FYET_SCALAR: {
             const std::string_view value = stream.scalarText(event->scalar.value, eventPosition(event));
             const std::string_view anchor = tokenText(event->scalar.anchor);
-            std::string_view tag = tokenText(event->scalar.tag);
-            if (!flowStyles.empty() && flowStyles.back() && anchor.empty())
-                tag = splitFlowTags(tag, builder, eventPosition(event));
+            const std::string_view tag = tokenText(event->scalar.tag);
             const bool plain = fy_token_scalar_style(event->scalar.value) == FYSS_PLAIN;
             if (!tag.empty() && tag != "!")
                 builder.scalar(resolveTagged(tag, value), anchor, eventPosition(event));
@@ -954,18 +929,15 @@ void buildFromEvents(EventStream &stream, TreeBuilder &builder)
             builder.alias(tokenText(event->alias.anchor), eventPosition(event));
             break;
         case FYET_SEQUENCE_START:
-            flowStyles.push_back(fy_event_get_node_style(event) == FYNS_FLOW);
             builder.collectionStart(false, fy_event_get_node_style(event) == FYNS_FLOW,
                                     tokenText(event->sequence_start.anchor), eventPosition(event));
             break;
         case FYET_MAPPING_START:
-            flowStyles.push_back(false); // a key's empty scalar would shift keys and values
             builder.collectionStart(true, fy_event_get_node_style(event) == FYNS_FLOW,
                                     tokenText(event->mapping_start.anchor), eventPosition(event));
             break;
         case FYET_SEQUENCE_END:
         case FYET_MAPPING_END:
-            flowStyles.pop_back();
             builder.collectionEnd();
             break;
         default:
