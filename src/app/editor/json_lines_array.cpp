@@ -6,10 +6,11 @@
 
 JsonLinesArray jsonLinesArrayOf(const QString &text)
 {
-    const std::string utf8 = utf8Of(text);
+    std::string utf8 = utf8Of(text);
     JsonLinesArray result;
     try {
-        const std::string array = quorvel::jsonLinesArray(utf8);
+        std::string array = quorvel::jsonLinesArray(utf8);
+        std::string().swap(utf8); // not held beside the array's two forms
         result.array = QString::fromUtf8(array.data(), qsizetype(array.size()));
     } catch (const quorvel::JsonLinesError &error) {
         // Counted on the whole text, as the editor counts its lines and columns.

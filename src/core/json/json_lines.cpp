@@ -77,20 +77,25 @@ std::size_t jsonLineColumn(std::string_view document, const JsonSyntaxError &err
 
 bool looksLikeJsonLines(std::string_view text)
 {
-    std::size_t documents = 0;
-    bool wholeFirst = false;
+    // The first line is read only when a second follows: a document on one line, the usual
+    // shape of a large file, is not read twice.
+    std::optional<std::string_view> first;
+    bool second = false;
     forEachJsonLine(withoutByteOrderMark(text), [&](std::size_t, std::string_view document) {
-        if (++documents > 1)
-            return false;
-        try {
-            checkJsonSyntax(document);
-            wholeFirst = true;
-        } catch (const JsonSyntaxError &) {
-            return false;
-        }
-        return true;
+        if (first)
+            second = true;
+        else
+            first = document;
+        return !second;
     });
-    return wholeFirst && documents > 1;
+    if (!second)
+        return false;
+    try {
+        checkJsonSyntax(*first);
+        return true;
+    } catch (const JsonSyntaxError &) {
+        return false;
+    }
 }
 
 std::string jsonLinesArray(std::string_view text)
