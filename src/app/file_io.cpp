@@ -128,10 +128,9 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
 
 std::optional<QString> chooseImportFile(PlatformServices &platform, Settings &settings)
 {
-    static const QStringList extensions = {QStringLiteral("json"),  QStringLiteral("jsonl"),
-                                           QStringLiteral("ndjson"), QStringLiteral("yaml"),
-                                           QStringLiteral("yml"),   QStringLiteral("xml"),
-                                           QStringLiteral("toml"),  QStringLiteral("properties")};
+    static const QStringList extensions = {
+        QStringLiteral("json"), QStringLiteral("jsonl"), QStringLiteral("ndjson"), QStringLiteral("yaml"),
+        QStringLiteral("yml"),  QStringLiteral("xml"),   QStringLiteral("toml"),   QStringLiteral("properties")};
     const std::optional<QString> path = platform.chooseFileToOpen(extensions, settings.lastFileFolder());
     if (!path || path->isEmpty())
         return std::nullopt;

@@ -94,8 +94,9 @@ private slots:
         QVERIFY(question);
         bool asked = false;
         for (const QLabel *label : question->findChildren<QLabel *>())
-            asked = asked || label->text() ==
-                                 QStringLiteral("This file holds 3 JSON documents, one per line.\nOpen them as an array?");
+            asked =
+                asked || label->text() ==
+                             QStringLiteral("This file holds 3 JSON documents, one per line.\nOpen them as an array?");
         QVERIFY(asked);
         for (const QString &label : {QStringLiteral("Cancel"), QStringLiteral("Open as array")}) {
             QPushButton *button = f.answer(label);

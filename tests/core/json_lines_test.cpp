@@ -26,7 +26,8 @@ TEST(JsonLines, ArrayIsThePrettyArrayOfTheLines)
     } cases[] = {
         {"", {}},
         {"\n \t\r\n\n", {}},
-        {"{\"a\": {\"b\": [1, {}], \"c\": []}}\n[]\n\"x\\ny\"\n", {R"({"a": {"b": [1, {}], "c": []}})", "[]", R"("x\ny")"}},
+        {"{\"a\": {\"b\": [1, {}], \"c\": []}}\n[]\n\"x\\ny\"\n",
+         {R"({"a": {"b": [1, {}], "c": []}})", "[]", R"("x\ny")"}},
         {"1\r\n\r\n  \t\n2", {"1", "2"}}, // CRLF, blank lines, no final line feed
         {"\xEF\xBB\xBF{\"é\": true}\n null \n", {"{\"é\": true}", "null"}},
         {"{\"k\": 1, \"k\": 2}\n", {R"({"k": 1, "k": 2})"}}, // a repeated key as the one reader keeps it
@@ -43,8 +44,8 @@ TEST(JsonLines, FaultyLineKeepsItsPlace)
         std::size_t line, column, offset;
     } cases[] = {
         {"{}\n\n[1,\r\n2", "Unexpected end of input", 3, 4, 7},
-        {"1\n  \"é\" x\n", "Unexpected character", 2, 7, 9}, // columns in UTF-16 units, offsets in bytes
-        {"1 2\n", "Unexpected character", 1, 3, 2},          // two documents on one line
+        {"1\n  \"é\" x\n", "Unexpected character", 2, 7, 9},      // columns in UTF-16 units, offsets in bytes
+        {"1 2\n", "Unexpected character", 1, 3, 2},               // two documents on one line
         {"\xEF\xBB\xBF{\n}", "Unexpected end of input", 1, 2, 4}, // the mark is not part of the line
     };
     for (const auto &c : cases) {
@@ -67,8 +68,8 @@ TEST(JsonLines, TextNotNamedSoIsJsonLinesWhenItsFirstLineIsADocument)
         bool lines;
     } cases[] = {
         {"{\"a\": 1}\n{\"b\": 2}\n", true},
-        {"\n\xEF\xBB\xBF" "1\r\n{bad\n", false}, // the mark only counts at the very start
-        {"\xEF\xBB\xBF" "1\r\n{bad\n", true},
+        {"\n\xEF\xBB\xBF[1]\r\n{bad\n", false}, // the mark only counts at the very start
+        {"\xEF\xBB\xBF[1]\r\n{bad\n", true},
         {"{\"a\": 1}\n\n", false},
         {"{\n  \"a\": 1\n}\n", false},
         {"[1,\n2]\n", false},

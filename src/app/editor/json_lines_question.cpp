@@ -8,7 +8,8 @@ OverlayDialog *askToOpenJsonLines(QWidget *anchor, std::size_t documents, std::f
     ConfirmTexts texts;
     texts.name = QStringLiteral("jsonLinesDialog");
     texts.title = QStringLiteral("Several JSON documents");
-    texts.body = QStringLiteral("This file holds %1 JSON documents, one per line.\nOpen them as an array?").arg(documents);
+    texts.body =
+        QStringLiteral("This file holds %1 JSON documents, one per line.\nOpen them as an array?").arg(documents);
     texts.keep = QStringLiteral("Cancel");
     texts.keepTip = QStringLiteral("Leave the editor as it is (Escape)");
     texts.act = QStringLiteral("Open as array");
