@@ -1,6 +1,8 @@
-// Writing pretty JSON text: from a value, and straight from text (the formatter's path).
+// Writing pretty JSON text: from a value, straight from text (the formatter's path), and the
+// array of a JSON Lines text (the editor's import), beside the same array read as one text.
 
 #include "bench_inputs.h"
+#include "core/json/json_lines.h"
 #include "core/json/json_pretty_stream.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_writer.h"
@@ -45,6 +47,32 @@ void writePrettyJsonToSink(benchmark::State &state)
     quorvel::bench::reportBytes(state, input.size());
 }
 BENCHMARK(writePrettyJsonToSink) QUORVEL_BENCH_SIZES;
+
+// The records of the input, one compact document per line.
+const std::string &jsonLinesInput(std::int64_t bytes)
+{
+    static std::map<std::int64_t, std::string> inputs;
+    auto [it, inserted] = inputs.try_emplace(bytes);
+    if (inserted) {
+        const quorvel::JsonValue records = quorvel::parseJson(quorvel::bench::benchInput(bytes));
+        for (const quorvel::JsonValue &record : records.asArray())
+            it->second.append(quorvel::prettyJson(record, {.compact = true})).push_back('\n');
+    }
+    return it->second;
+}
+
+void jsonLinesArray(benchmark::State &state)
+{
+    const std::string &lines = jsonLinesInput(state.range(0));
+    if (quorvel::jsonLinesArray(lines) != quorvel::prettyPrintJson(quorvel::bench::benchInput(state.range(0)))) {
+        state.SkipWithError("the array differs from the records' pretty text");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quorvel::jsonLinesArray(lines));
+    quorvel::bench::reportBytes(state, lines.size());
+}
+BENCHMARK(jsonLinesArray) QUORVEL_BENCH_SIZES;
 
 void numberTextOfDoubles(benchmark::State &state)
 {

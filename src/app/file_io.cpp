@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/format_error.h"
+#include "core/json/json_lines.h"
 #include "core/text/text_decoding.h"
 #include "core/text/text_utils.h"
 #include "platform/platform_services.h"
@@ -33,6 +34,18 @@ QString extensionOf(const QString &fileName)
     if (dot <= 0)
         return {};
     return fileName.mid(dot);
+}
+
+// How many documents a file read as JSON holds when it is JSON Lines, one per line: a .jsonl or
+// .ndjson file, or one whose text is not one document but lines of them (0 for one document).
+std::size_t jsonLinesIn(std::string_view text, const QString &extension, quorvel::Format format)
+{
+    const bool named = extension.compare(QLatin1String(".jsonl"), Qt::CaseInsensitive) == 0 ||
+                       extension.compare(QLatin1String(".ndjson"), Qt::CaseInsensitive) == 0;
+    if (format != quorvel::Format::json || (!named && !quorvel::looksLikeJsonLines(text)))
+        return 0;
+    const std::size_t documents = quorvel::countJsonLines(text);
+    return documents >= 2 ? documents : 0;
 }
 
 QString fileExtensionOf(quorvel::Format format)
@@ -97,6 +110,7 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
         const std::optional<std::string> decoded = quorvel::decodeDocument(
             view, isXml, encoding.isEmpty() ? std::nullopt : std::optional<std::string_view>(named));
         result.content = decoded ? QString::fromStdString(*decoded) : QString::fromUtf8(bytes);
+        result.jsonLines = jsonLinesIn(decoded ? std::string_view(*decoded) : view, extension, result.format);
     } catch (const quorvel::FormatError &error) {
         const bool unnamedEncoding = encoding.isEmpty() && !quorvel::byteOrderMarkEncoding(view) &&
                                      !(isXml && quorvel::xmlDeclaredEncoding(view));
@@ -114,9 +128,9 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
 
 std::optional<QString> chooseImportFile(PlatformServices &platform, Settings &settings)
 {
-    static const QStringList extensions = {QStringLiteral("json"), QStringLiteral("yaml"),
-                                           QStringLiteral("yml"),  QStringLiteral("xml"),
-                                           QStringLiteral("toml"), QStringLiteral("properties")};
+    static const QStringList extensions = {
+        QStringLiteral("json"), QStringLiteral("jsonl"), QStringLiteral("ndjson"), QStringLiteral("yaml"),
+        QStringLiteral("yml"),  QStringLiteral("xml"),   QStringLiteral("toml"),   QStringLiteral("properties")};
     const std::optional<QString> path = platform.chooseFileToOpen(extensions, settings.lastFileFolder());
     if (!path || path->isEmpty())
         return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <expected>
 #include <optional>
 
@@ -18,6 +19,9 @@ struct ImportResult {
     quorvel::Format format; // guessed from the file's extension
     QString name;                 // the file name without its extension
     QString path;                 // the file read
+    // The file holds this many JSON documents, one per line (JSON Lines; 2 or more), which the
+    // editor offers to open as one array; 0 otherwise.
+    std::size_t jsonLines = 0;
 };
 
 // Why a file could not be imported.
@@ -36,8 +40,9 @@ struct ImportFailure {
 // none when the user picked nothing.
 [[nodiscard]] std::optional<QString> chooseImportFile(PlatformServices &platform, Settings &settings);
 
-// Lets the user pick one json, yaml, yml, xml, toml or properties file and reads it (see
-// readImportFile); the dialog opens in, and the choice updates, the settings' last file folder.
+// Lets the user pick one json, jsonl, ndjson, yaml, yml, xml, toml or properties file and reads
+// it (see readImportFile); the dialog opens in, and the choice updates, the settings' last file
+// folder.
 // None when the user picked nothing; a failure when the file cannot be read or is not text
 // (UTF-8; UTF-16 or UTF-32 with a byte order mark; XML in the encoding its declaration names).
 [[nodiscard]] std::expected<std::optional<ImportResult>, ImportFailure> importFile(PlatformServices &platform,

@@ -1,22 +1,16 @@
 #include "cli/json_lines.h"
 
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "core/format_error.h"
-#include "core/text/text_utils.h"
+#include "core/json/json_lines.h"
 
 namespace quorvel::cli {
 
 namespace {
-
-bool blank(std::string_view line)
-{
-    return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
 
 void report(std::string_view name, std::size_t lineNumber, std::size_t column, std::string_view message)
 {
@@ -31,20 +25,13 @@ void report(std::string_view name, std::size_t lineNumber, std::size_t column, s
 int runOnJsonLines(StreamInput &input, const std::function<bool(std::string_view line)> &job)
 {
     bool faulty = false;
-    std::size_t lineNumber = 0;
-    // One line: its job, and its fault reported at its place.
-    const auto line = [&](std::string_view text) {
-        ++lineNumber;
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        if (blank(text))
-            return true;
+    // One line's document: its job, and its fault reported at its place.
+    const auto line = [&](std::size_t lineNumber, std::string_view text) {
         try {
             return job(text);
         } catch (const JsonSyntaxError &error) {
             faulty = true;
-            report(input.name, lineNumber, utf16OffsetOfByte(text, std::min(error.offset().value_or(0), text.size())) + 1,
-                   error.message());
+            report(input.name, lineNumber, jsonLineColumn(text, error), error.message());
         } catch (const FormatError &error) {
             faulty = true;
             report(input.name, lineNumber, 1, error.message());
@@ -52,15 +39,17 @@ int runOnJsonLines(StreamInput &input, const std::function<bool(std::string_view
         return true;
     };
     if (input.whole) {
-        std::string_view rest = input.whole->text;
-        while (!rest.empty()) {
-            const std::size_t end = std::min(rest.find('\n'), rest.size());
-            if (!line(rest.substr(0, end)))
-                return 0;
-            rest.remove_prefix(std::min(end + 1, rest.size()));
-        }
+        if (!forEachJsonLine(input.whole->text, line))
+            return 0;
         return faulty ? 1 : 0;
     }
+    // A line of the stream: its document, when it holds one.
+    std::size_t lineNumber = 0;
+    const auto streamedLine = [&](std::string_view text) {
+        ++lineNumber;
+        const std::optional<std::string_view> document = jsonLineDocument(text);
+        return !document || line(lineNumber, *document);
+    };
     StreamedText &text = *input.text;
     const char *start = text.begin();
     const char *scanned = start;
@@ -69,14 +58,14 @@ int runOnJsonLines(StreamInput &input, const std::function<bool(std::string_view
             const char *end = text.end();
             const auto *feed = static_cast<const char *>(std::memchr(scanned, '\n', static_cast<std::size_t>(end - scanned)));
             if (feed) {
-                if (!line({start, static_cast<std::size_t>(feed - start)}))
+                if (!streamedLine({start, static_cast<std::size_t>(feed - start)}))
                     return 0;
                 start = scanned = feed + 1;
                 continue;
             }
             scanned = end;
             if (text.more(start) == end) {
-                if (start < end && !line({start, static_cast<std::size_t>(end - start)}))
+                if (start < end && !streamedLine({start, static_cast<std::size_t>(end - start)}))
                     return 0;
                 break;
             }

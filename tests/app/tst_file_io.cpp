@@ -108,7 +108,8 @@ private slots:
         QCOMPARE((*result)->content, QStringLiteral("k: été\n"));
         QCOMPARE((*result)->format, format);
         QCOMPARE((*result)->name, name);
-        QCOMPARE(platform.lastOpenExtensions, QStringList({"json", "yaml", "yml", "xml", "toml", "properties"}));
+        QCOMPARE(platform.lastOpenExtensions,
+                 QStringList({"json", "jsonl", "ndjson", "yaml", "yml", "xml", "toml", "properties"}));
     }
 
     // Files from other systems: UTF-16 and UTF-32 by their byte order mark, XML by its declaration.
@@ -133,6 +134,37 @@ private slots:
         const auto result = readImportFile(path);
         QVERIFY2(result.has_value(), qPrintable(result.error().message));
         QCOMPARE(result->content, content);
+    }
+
+    // Which files hold JSON documents one per line, for the editor's offer to open them as an
+    // array: any .jsonl or .ndjson file of two documents or more; a .json file only when its first
+    // document ends its line and another follows, so that the text cannot be one document.
+    void importCountsJsonLines_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("documents");
+        QTest::newRow("jsonl, blank lines and CRLF, no final line feed")
+            << "a.jsonl" << QByteArray("{\"a\": 1}\r\n\n  \t\n[2]\r\n3") << 3;
+        QTest::newRow("NDJSON in capitals, a faulty line counts") << "b.NDJSON" << QByteArray("1\n{oops\n") << 2;
+        QTest::newRow("jsonl of one document") << "c.jsonl" << QByteArray("{\"a\": 1}\n\n") << 0;
+        QTest::newRow("json, one document per line") << "d.json" << QByteArray("\xEF\xBB\xBF{}\n[1, 2]\n\"x\"\n") << 3;
+        QTest::newRow("json, one pretty document") << "e.json" << QByteArray("{\n  \"a\": [\n    1\n  ]\n}\n") << 0;
+        QTest::newRow("json, one document on one line") << "f.json" << QByteArray("{\"a\": 1}\n") << 0;
+        QTest::newRow("json whose first line is faulty") << "g.json" << QByteArray("{oops\n{}\n") << 0;
+        QTest::newRow("YAML is never JSON Lines") << "h.yaml" << QByteArray("1\n2\n") << 0;
+    }
+    void importCountsJsonLines()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, documents);
+        const QString path = m_dir.filePath(fileName);
+        writeBytes(path, bytes);
+        const auto result = readImportFile(path);
+        QVERIFY2(result.has_value(), qPrintable(result.error().message));
+        QCOMPARE(int(result->jsonLines), documents);
+        QCOMPARE(result->content, QString::fromUtf8(bytes)); // the text itself is read as it is
     }
 
     void importCancelledGivesNone()

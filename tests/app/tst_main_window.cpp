@@ -422,6 +422,22 @@ private slots:
         QCOMPARE(editor->editor()->text(), QStringLiteral("{}"));
     }
 
+    // A JSON Lines file given to the window is asked about in the editor, as an import is.
+    void jsonLinesGivenToTheWindowAreAskedAbout()
+    {
+        WindowFixture f(m_file);
+        const QString lines = QDir(m_home.path()).filePath(QStringLiteral("events.ndjson"));
+        writeFile(lines, "{\"a\": 1}\n{\"b\": 2}\n");
+        f.window->openFiles({lines});
+        QCOMPARE(f.rightPanelName(), QStringLiteral("EntryEditorPanel"));
+        OverlayDialog *question = OverlayDialog::topmost(f.window.get());
+        QVERIFY(question && question->content()->objectName() == QStringLiteral("jsonLinesDialog"));
+        question->content()->findChild<QPushButton *>(QStringLiteral("Open as array"))->click();
+        auto *editor = qobject_cast<EntryEditorPanel *>(f.window->rightPanel());
+        QTRY_COMPARE(editor->editor()->text(), QStringLiteral("[\n  {\n    \"a\": 1\n  },\n  {\n    \"b\": 2\n  }\n]"));
+        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), QStringLiteral("events"));
+    }
+
     // A failed write says why on red with "Try again", and marks the entry "Not saved" in the
     // pane; a later write that goes through removes the marks and the stale message.
     void failedWriteShowsARedMessageAndMarksTheEntry_data()

@@ -19,6 +19,8 @@
 #include "editor/entry_output_column.h"
 #include "editor/entry_source_column.h"
 #include "editor/entry_status_area.h"
+#include "editor/json_lines_array.h"
+#include "editor/json_lines_question.h"
 #include "editor/read_only_source.h"
 #include "editor/source_format_strip.h"
 #include "editor/yaml_documents_question.h"
@@ -556,6 +558,44 @@ void EntryEditorPanel::reportImportFailure(const ImportFailure &failure)
 
 void EntryEditorPanel::openImport(const ImportResult &result)
 {
+    if (result.jsonLines < 2) {
+        openImportedText(result);
+        return;
+    }
+    if (m_jsonLinesQuestion && m_jsonLinesQuestion->isVisible())
+        return;
+    m_jsonLinesQuestion = askToOpenJsonLines(this, result.jsonLines, [self = QPointer<EntryEditorPanel>(this), result] {
+        if (self)
+            self->openJsonLinesArray(result);
+    });
+}
+
+// The array is made on a worker thread for a large file; a faulty line leaves the file's text in
+// the editor with the fault at its place.
+void EntryEditorPanel::openJsonLinesArray(const ImportResult &result)
+{
+    const QString text = result.content;
+    m_jobs->run<JsonLinesArray>(
+        text.size(), [text] { return jsonLinesArrayOf(text); },
+        [this, result](JobResult<JsonLinesArray> read) {
+            if (!read) {
+                showSnack(read.error().message, snackError);
+                return;
+            }
+            if (!read->array) {
+                openImportedText(result, read->fault);
+                return;
+            }
+            ImportResult array = result;
+            array.content = *read->array;
+            array.jsonLines = 0;
+            openImportedText(array);
+        });
+}
+
+void EntryEditorPanel::openImportedText(const ImportResult &result,
+                                        const std::optional<quorvel::JsonValidationResult> &fault)
+{
     m_source = result.format;
     m_reading = {};
     if (m_source != Format::json)
@@ -567,6 +607,14 @@ void EntryEditorPanel::openImport(const ImportResult &result)
     m_openedText = SavedText{trimmedText(m_nameField->text()), sourceText()};
     if (!result.path.isEmpty())
         m_app.settings.addRecentFile(result.path);
+    if (fault) {
+        RunOutcome outcome;
+        outcome.validation = *fault;
+        setOutcome(std::move(outcome));
+        showSnack(QStringLiteral("Line %1 is not valid JSON: the file opens as it is.").arg(fault->line.value_or(1)),
+                  snackError);
+        return;
+    }
     process();
     showSnack(QStringLiteral("Imported ") + result.name, snackSuccess);
 }

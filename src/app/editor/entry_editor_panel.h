@@ -91,7 +91,8 @@ public:
 
     // Puts a read file into the editor (its format chosen, its name where the name is blank).
     // Until the user edits it, an opened or imported text counts as nothing to lose: the file
-    // holds it.
+    // holds it. A file of JSON documents, one per line, goes in as one array of them once the
+    // user says so; Cancel leaves the editor as it is.
     void openImport(const ImportResult &result);
 
     // Tests shorten the two seconds of "Copied!" and "Saved!".
@@ -132,6 +133,12 @@ private:
     void setOutcome(RunOutcome outcome);
     // Reads `path` in `encoding` (none: as importPath does).
     void importPathAs(const QString &path, const QString &encoding);
+    // Puts the file's text into the editor and validates it, or shows `fault` (a faulty line of
+    // JSON Lines, at its place in the text) instead.
+    void openImportedText(const ImportResult &result,
+                          const std::optional<quorvel::JsonValidationResult> &fault = std::nullopt);
+    // "Open as array" on the JSON Lines question.
+    void openJsonLinesArray(const ImportResult &result);
     // A snack bar with the reason, or for text in an unnamed encoding the question which to read it in.
     void reportImportFailure(const ImportFailure &failure);
     void commitSave(const QString &name, const QString &text, std::string content);
@@ -192,6 +199,7 @@ private:
     // this source (a switch of the source format or an import asks again).
     SourceReading m_reading;
     QPointer<OverlayDialog> m_documentsQuestion;
+    QPointer<OverlayDialog> m_jsonLinesQuestion;
     // The text before the last auto-fix, while its repairs are offered.
     QString m_preFixText;
     // Runs the work on the text; replacing the outcome drops late work for an older state.
