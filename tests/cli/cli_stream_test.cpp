@@ -54,5 +54,15 @@ TEST(CliLines, EveryFaultyLineIsReportedAndTheRestFormatted)
     EXPECT_EQ(good.out, "-: valid JSON Lines\n");
 }
 
+// A byte order mark is the input's first character, not part of its first line's document; a
+// second one is a character of the text.
+TEST(CliLines, AByteOrderMarkStartsTheInputNotTheFirstLine)
+{
+    const CliResult marked = runCli({"validate", "--lines"}, "\xEF\xBB\xBF{\"a\":1}\n[2]\n");
+    EXPECT_EQ(marked.status, 0) << marked.err;
+    EXPECT_EQ(runCli({"format", "--lines", "--compact"}, "\xEF\xBB\xBF{\"a\":1}\n[2]\n").out, "{\"a\":1}\n[2]\n");
+    EXPECT_EQ(runCli({"validate", "--lines"}, "\xEF\xBB\xBF\xEF\xBB\xBF" "1\n").status, 1);
+}
+
 } // namespace
 } // namespace quorvel::testing

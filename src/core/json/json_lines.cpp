@@ -48,6 +48,7 @@ std::optional<std::string_view> jsonLineDocument(std::string_view line)
 bool forEachJsonLine(std::string_view text,
                      const std::function<bool(std::size_t number, std::string_view document)> &each)
 {
+    text = withoutByteOrderMark(text);
     std::size_t number = 0;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
@@ -81,7 +82,7 @@ bool looksLikeJsonLines(std::string_view text)
     // shape of a large file, is not read twice.
     std::optional<std::string_view> first;
     bool second = false;
-    forEachJsonLine(withoutByteOrderMark(text), [&](std::size_t, std::string_view document) {
+    forEachJsonLine(text, [&](std::size_t, std::string_view document) {
         if (first)
             second = true;
         else
@@ -100,12 +101,11 @@ bool looksLikeJsonLines(std::string_view text)
 
 std::string jsonLinesArray(std::string_view text)
 {
-    const std::string_view body = withoutByteOrderMark(text);
     std::string out;
-    out.reserve(body.size() + body.size() / 2);
+    out.reserve(text.size() + text.size() / 2);
     out.push_back('[');
     bool any = false;
-    forEachJsonLine(body, [&](std::size_t number, std::string_view document) {
+    forEachJsonLine(text, [&](std::size_t number, std::string_view document) {
         std::string pretty;
         try {
             pretty = formatJsonText(document);

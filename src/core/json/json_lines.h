@@ -18,8 +18,8 @@ namespace quorvel {
 [[nodiscard]] std::optional<std::string_view> jsonLineDocument(std::string_view line);
 
 // Calls `each(number, document)` for every line of `text` that holds a document, in order, with
-// the line's 1-based number; `document` is a view into `text`. Stops when `each` returns false,
-// and then returns false.
+// the line's 1-based number; `document` is a view into `text`. A UTF-8 byte order mark before
+// the first line is skipped. Stops when `each` returns false, and then returns false.
 bool forEachJsonLine(std::string_view text,
                      const std::function<bool(std::size_t number, std::string_view document)> &each);
 
