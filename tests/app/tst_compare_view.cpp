@@ -208,6 +208,30 @@ private slots:
         QCOMPARE(view->result()->patch, QStringLiteral("[]"));
     }
 
+    // JSON Lines are compared as the array of their documents; a faulty line is told in the chooser.
+    void jsonLinesFileIsComparedAsItsArray()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("events.jsonl"));
+        testing_support::writeFile(path, "{\"id\": 1}\n\n{\"id\": 2}\n");
+        m_platform.fileToOpen = path;
+        EntryPtr before = testing_support::makeEntry("Before", "[{\"id\": 1}, {\"id\": 3}]",
+                                                     testing_support::instantAt(2024, 3, 5));
+        CompareSide chosen;
+        CompareChooser chooser(app(), before, [&chosen](CompareSide side) { chosen = std::move(side); });
+        chooser.chooseFile();
+        QCOMPARE(chosen.label, QStringLiteral("events.jsonl"));
+        QVERIFY(chosen.text);
+        QVERIFY(quorvel::diff::sameData(quorvel::parseJson(*chosen.text), quorvel::parseJson(R"([{"id": 1}, {"id": 2}])")));
+
+        testing_support::writeFile(path, "{\"id\": 1}\n{\"id\" 2}\n");
+        CompareSide none;
+        CompareChooser refusing(app(), before, [&none](CompareSide side) { none = std::move(side); });
+        refusing.chooseFile();
+        QVERIFY(!none.text);
+        const QString told = refusing.findChild<QLabel *>(QStringLiteral("compareChooserMessage"))->text();
+        QVERIFY2(told.startsWith(QStringLiteral("Line 2 of events.jsonl is not valid JSON: ")), qPrintable(told));
+    }
+
     // The clipboard is read as JSON or, failing that, as a format that gives an object or an
     // array; text that is neither says which side failed and why.
     void clipboardSides_data()

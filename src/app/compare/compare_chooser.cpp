@@ -1,6 +1,7 @@
 #include "compare/compare_chooser.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/json/json_lines.h"
 #include "file_io.h"
 #include "theme.h"
 #include "widgets/buttons.h"
@@ -155,8 +157,20 @@ void CompareChooser::chooseFile()
     if (!*imported)
         return; // cancelled
     const ImportResult &file = **imported;
-    const QString label = file.name + QLatin1Char('.') + QString::fromLatin1(quorvel::fileExtension(file.format));
-    choose({label, utf8Of(file.content), file.format});
+    const QString label = QFileInfo(file.path).fileName();
+    if (file.jsonLines == 0) {
+        choose({label, utf8Of(file.content), file.format});
+        return;
+    }
+    // JSON Lines are compared as the array of their documents.
+    try {
+        choose({label, std::make_shared<const std::string>(quorvel::jsonLinesArray(*utf8Of(file.content))),
+                quorvel::Format::json});
+    } catch (const quorvel::JsonLinesError &error) {
+        tell(QStringLiteral("Line %1 of %2 is not valid JSON: %3")
+                 .arg(error.line())
+                 .arg(label, QString::fromStdString(error.message())));
+    }
 }
 
 void CompareChooser::chooseClipboard()
