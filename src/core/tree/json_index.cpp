@@ -20,6 +20,26 @@ std::string_view checked(std::string_view text)
     return text;
 }
 
+// Commas, and twice the opening brackets, counted a block at a time (a loop of fixed length that
+// the compiler turns into vector code).
+std::size_t wordBound(std::string_view text)
+{
+    constexpr std::size_t kBlock = 64;
+    std::size_t total = 0;
+    std::size_t at = 0;
+    for (; at + kBlock <= text.size(); at += kBlock) {
+        unsigned char block = 0; // at most 2 * kBlock
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            const char c = text[at + i];
+            block = static_cast<unsigned char>(block + (c == ',') + 2 * ((c == '[') | (c == '{')));
+        }
+        total += block;
+    }
+    for (; at < text.size(); ++at)
+        total += (text[at] == ',') + 2 * ((text[at] == '[') | (text[at] == '{'));
+    return total;
+}
+
 } // namespace
 
 JsonIndex::JsonIndex(std::string_view text) : JsonIndex(CheckedText{checked(text)}) {}
@@ -30,13 +50,7 @@ JsonIndex::JsonIndex(CheckedText checked) : m_text(checked.text)
     // second word, so these counts bound the words (brackets and commas inside strings only
     // make the bound looser). Room that stays unused costs address space, not memory, and the
     // index is never copied while it grows.
-    std::size_t commas = 0;
-    std::size_t brackets = 0;
-    for (const char c : m_text) {
-        commas += c == ',';
-        brackets += (c == '[') + (c == '{');
-    }
-    m_words.reserve(1 + commas + 2 * brackets);
+    m_words.reserve(1 + wordBound(m_text));
     build();
 }
 

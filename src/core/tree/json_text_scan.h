@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/json/simd_scan.h"
+
 namespace quorvel::tree::scan {
 
 [[nodiscard]] inline bool isBlank(char c)
@@ -15,11 +17,13 @@ namespace quorvel::tree::scan {
 // One past the closing quotation mark of the string that opens at `quote`.
 [[nodiscard]] inline std::size_t stringEnd(std::string_view text, std::size_t quote)
 {
-    std::size_t at = quote + 1;
+    const char *end = text.data() + text.size();
+    const char *at = text.data() + quote + 1;
     for (;;) {
-        at = text.find_first_of("\"\\", at);
-        if (text[at] == '"')
-            return at + 1;
+        // A valid text holds no control character in a string: the byte found is one of the two.
+        at = quorvel::detail::findStringSpecial<false>(at, end);
+        if (*at == '"')
+            return static_cast<std::size_t>(at - text.data()) + 1;
         at += 2; // an escape: skip the backslash and the character it escapes
     }
 }
@@ -27,7 +31,10 @@ namespace quorvel::tree::scan {
 // One past the last character of the number literal that starts at `at`.
 [[nodiscard]] inline std::size_t numberEnd(std::string_view text, std::size_t at)
 {
-    while (at < text.size() && std::string_view("+-.0123456789eE").find(text[at]) != std::string_view::npos)
+    const auto inNumber = [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    };
+    while (at < text.size() && inNumber(text[at]))
         ++at;
     return at;
 }
