@@ -108,6 +108,26 @@ TEST(QueryIndex, SelectsWhatTheValueTreeSelectsWithTheSameTexts)
     }
 }
 
+// An index finds a name or a place by walking over the children: a filter that looks into a
+// large container for every node must stop at the step budget rather than run on.
+TEST(QueryIndex, WalksIntoLargeContainersCountAsSteps)
+{
+    std::string text = R"({"list": [)";
+    for (int i = 0; i < 2000; ++i)
+        text += (i ? "," : "") + std::to_string(i);
+    text += R"(], "big": {)";
+    for (int i = 0; i < 20000; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": 0";
+    text += "}}";
+    const tree::JsonIndex index(text);
+    QueryOptions options;
+    options.maxSteps = 1'000'000;
+    for (const std::string_view query : {"$.list[?$.big.zzz]", "$.list[?$.list[-1] == @]", "$.list[?length($.big) == 1]"})
+        EXPECT_EQ(evaluateJsonPath(parseJsonPath(query), index, options).status, QueryStatus::tooMuchWork) << query;
+    // A walk over a few children costs nothing more than over a value tree.
+    EXPECT_EQ(evaluateJsonPath(parseJsonPath("$.list[?$.list[60] == @]"), index, options).size(), 1u);
+}
+
 TEST(QueryIndex, NodesKnowTheirTextsAndNames)
 {
     const std::string_view text = R"( {"a\"b\\" : [ 1 , { } , [ ] ] , "c" : { "d" : "x" } } )";

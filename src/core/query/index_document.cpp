@@ -20,11 +20,14 @@ constexpr std::size_t kHashedMembersFrom = 16;
 IndexDocument::Ref IndexDocument::member(Ref object, std::string_view name) const
 {
     std::string scratch;
-    for (Ref child = m_index.firstChild(object); child != kNone; child = m_index.nextSibling(object, child)) {
+    std::size_t count = 0;
+    Ref child = m_index.firstChild(object);
+    for (; child != kNone; child = m_index.nextSibling(object, child), ++count) {
         if (m_index.key(child, scratch) == name)
-            return child;
+            break;
     }
-    return kNone;
+    walked(count);
+    return child;
 }
 
 IndexDocument::Ref IndexDocument::element(Ref array, std::int64_t index) const
@@ -34,6 +37,7 @@ IndexDocument::Ref IndexDocument::element(Ref array, std::int64_t index) const
         if (index < 0)
             return kNone;
     }
+    walked(static_cast<std::size_t>(index));
     Ref child = m_index.firstChild(array);
     for (; child != kNone && index > 0; --index)
         child = m_index.nextSibling(array, child);
@@ -45,6 +49,7 @@ std::vector<IndexDocument::Ref> IndexDocument::elements(Ref array) const
     std::vector<Ref> list;
     for (Ref child = m_index.firstChild(array); child != kNone; child = m_index.nextSibling(array, child))
         list.push_back(child);
+    walked(list.size());
     return list;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/query/filter_operand.h"
@@ -42,7 +43,9 @@ public:
     }
     [[nodiscard]] std::size_t size(Ref container) const
     {
-        return m_index.childCount(container);
+        const std::size_t count = m_index.childCount(container);
+        walked(count);
+        return count;
     }
 
     template <class Use>
@@ -78,14 +81,32 @@ public:
     [[nodiscard]] Ref element(Ref array, std::int64_t index) const;
     [[nodiscard]] std::vector<Ref> elements(Ref array) const;
 
+    // Finding a name, a place or a size walks over the children, where a value tree looks
+    // them up at once: the walks beyond a few children since the last call, for the caller to
+    // count as steps, so that a filter that looks into a large container for every node cannot
+    // run for hours.
+    [[nodiscard]] std::size_t takeWalked() const
+    {
+        return std::exchange(m_walked, 0);
+    }
+
     // A scalar as its decoded value, a container as itself.
     [[nodiscard]] Operand operand(Ref node) const;
     // Two arrays or objects compared as a value tree compares them; walks with its own stack.
     [[nodiscard]] bool equalContainers(Ref a, Ref b) const;
 
 private:
+    static constexpr std::size_t kFreeWalk = 64;
+
+    void walked(std::size_t children) const
+    {
+        if (children > kFreeWalk)
+            m_walked += children - kFreeWalk;
+    }
+
     const tree::JsonIndex &m_index;
     std::string_view m_text;
+    mutable std::size_t m_walked = 0;
 };
 
 } // namespace quorvel::query

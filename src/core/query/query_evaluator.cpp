@@ -78,7 +78,7 @@ public:
 private:
     void tick()
     {
-        spend(1);
+        spend(1 + m_document.takeWalked());
         if ((++m_ticks & 0xFFF) == 0 && m_options.stop.stop_requested())
             throw Stopped{QueryResult::Status::cancelled};
     }

@@ -85,6 +85,12 @@ public:
         return at >= 0 && at < length ? &elements[static_cast<std::size_t>(at)] : nullptr;
     }
 
+    // A value tree finds names, places and sizes at once: no walk to count.
+    [[nodiscard]] static std::size_t takeWalked()
+    {
+        return 0;
+    }
+
     // An array's elements by place, for slices.
     class Elements {
     public:
