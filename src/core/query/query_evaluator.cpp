@@ -201,10 +201,16 @@ private:
                 continue;
             }
             children.clear();
-            Selector wildcard;
-            m_walking = true;
-            applySelector(wildcard, visit, children, paths);
-            m_walking = false;
+            if (!paths) {
+                // Without paths the walk needs no names, which an index reads from the text.
+                if (m_document.isContainer(visit.value))
+                    m_document.forEachChild(visit.value, [&children](Ref child) { children.push_back(Node{child, 0}); });
+            } else {
+                Selector wildcard;
+                m_walking = true;
+                applySelector(wildcard, visit, children, paths);
+                m_walking = false;
+            }
             pending.insert(pending.end(), children.rbegin(), children.rend());
         }
     }
