@@ -1,5 +1,7 @@
 #include "core/tree/json_index.h"
 
+#include <algorithm>
+
 #include "core/format_error.h"
 #include "core/json/json_reader.h"
 #include "core/tree/json_text_scan.h"
@@ -49,8 +51,10 @@ JsonIndex::JsonIndex(CheckedText checked) : m_text(checked.text)
     // Every value but the first follows a comma or an opening bracket, and a container takes a
     // second word, so these counts bound the words (brackets and commas inside strings only
     // make the bound looser). Room that stays unused costs address space, not memory, and the
-    // index is never copied while it grows.
-    m_words.reserve(1 + wordBound(m_text));
+    // index is never copied while it grows. Strings full of commas would ask for far more than
+    // the text needs: the room is at most a word for every two bytes, which only a text of
+    // little else than empty containers outgrows (the index then grows as a vector does).
+    m_words.reserve(std::min(1 + wordBound(m_text), m_text.size() / 2 + 16));
     build();
 }
 
