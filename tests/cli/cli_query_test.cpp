@@ -50,6 +50,14 @@ TEST(CliQuery, RepeatedNamesKeepTheirFirstPlaceAndLastValue)
     EXPECT_EQ(runCli({"query", "--paths", "$..*", file}).out, "$['a']\n$['b']\n$['b']['x']\n$['b']['x'][0]\n");
 }
 
+TEST(CliQuery, InvalidJsonIsReportedAtItsLineAndColumn)
+{
+    const CliResult result = runCli({"query", "$[*]"}, "[1,\n {\"a\": tru}]");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "-:2:11: Unexpected character\n {\"a\": tru}]\n          ^\n");
+}
+
 TEST(CliQuery, InvalidQueryIsReportedWithItsColumn)
 {
     const CliResult result = runCli({"query", "$.a[?@.b == 1 ==]"}, kDoc);
@@ -66,10 +74,6 @@ TEST(CliQuery, BadInputAndUsage)
     EXPECT_EQ(notJson.status, 1);
     EXPECT_EQ(notJson.out, "");
     EXPECT_NE(notJson.err.find("1:7"), std::string::npos) << notJson.err;
-    const CliResult second = runCli({"query", "$[*]"}, "[1,\n {\"a\": tru}]");
-    EXPECT_EQ(second.status, 1);
-    EXPECT_EQ(second.out, "");
-    EXPECT_EQ(second.err, "-:2:11: Unexpected character\n {\"a\": tru}]\n          ^\n");
 
     const CliResult missing = runCli({"query", "$", "/nonexistent/doc.json"});
     EXPECT_EQ(missing.status, 2);
