@@ -19,7 +19,7 @@ namespace {
 // tree keeps or rewrites, blanks in every gap, empty containers, scalar roots.
 const std::vector<std::string_view> kDocuments = {
     R"([
-  {"id": 1, "name": "Ann", "tags": ["a", "b"], "geo": {"lat": 1.5, "lng": -2}, "history": [{"x": 1}, {"x": 2}]},
+  {"id": 1, "xname": 0, "name": "Ann", "tags": ["a", "b"], "geo": {"lat": 1.5, "lng": -2}, "history": [{"x": 1}, {"x": 2}]},
   {"id": 2, "name": "Ben", "tags": ["a", "b"], "geo": {"lng": -2, "lat": 1.50}, "history": []},
   {"id": 3, "name": "caf\u00e9 \ud83d\ude00", "tags": [], "geo": {"lat": 1.5}, "history": [{"x": 1}]},
   {"id": 12345678901234567890, "name": "Cy", "tags": ["c"], "geo": null, "zip": "1"},

@@ -23,7 +23,7 @@ IndexDocument::Ref IndexDocument::member(Ref object, std::string_view name) cons
     std::size_t count = 0;
     Ref child = m_index.firstChild(object);
     for (; child != kNone; child = m_index.nextSibling(object, child), ++count) {
-        if (m_index.key(child, scratch) == name)
+        if (m_index.hasKey(child, name, scratch))
             break;
     }
     walked(count);

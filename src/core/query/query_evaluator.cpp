@@ -239,8 +239,8 @@ private:
                 m_document.forEachElement(
                     value, [&](Ref child, std::size_t i) { emitElement(out, child, node, i, paths); });
             } else if (m_document.isObject(value)) {
-                m_document.forEachMember(
-                    value, [&](Ref child, std::string_view name) { emitMember(out, child, node, name, paths); });
+                forEachMember(value, paths,
+                              [&](Ref child, std::string_view name) { emitMember(out, child, node, name, paths); });
             }
             return;
         case Selector::Kind::slice:
@@ -253,13 +253,23 @@ private:
                         emitElement(out, child, node, i, paths);
                 });
             } else if (m_document.isObject(value)) {
-                m_document.forEachMember(value, [&](Ref child, std::string_view name) {
+                forEachMember(value, paths, [&](Ref child, std::string_view name) {
                     if (test(selector.filter, child))
                         emitMember(out, child, node, name, paths);
                 });
             }
             return;
         }
+    }
+
+    // The members of an object, named only when paths are recorded: an index reads names from the text.
+    template <class Use>
+    void forEachMember(Ref object, bool paths, Use &&use) const
+    {
+        if (paths)
+            m_document.forEachMember(object, use);
+        else
+            m_document.forEachChild(object, [&use](Ref child) { use(child, std::string_view()); });
     }
 
     void applySlice(const Selector &slice, const Node &node, std::vector<Node> &out, bool paths)

@@ -69,7 +69,7 @@ void JsonIndex::build()
             ++pos;
     };
     const auto skipKey = [&] {
-        pos = stringEnd(text, pos);
+        pos = stringEnd(text, pos, m_escapedNames);
         skipBlanks();
         ++pos; // :
         skipBlanks();
@@ -171,9 +171,8 @@ std::string_view JsonIndex::text(NodeId node) const
     return m_text.substr(start, end(node) - start);
 }
 
-// Back from the value: blanks, the colon, blanks, then the name's closing quotation mark; its
-// opening one is the first quotation mark before it that no backslash escapes.
-std::string_view JsonIndex::rawKey(NodeId member) const
+// Back from the value: blanks, the colon, blanks, then the name's closing quotation mark.
+std::size_t JsonIndex::keyClose(NodeId member) const
 {
     std::size_t pos = m_words[member] - 1;
     while (isBlank(m_text[pos]))
@@ -181,7 +180,13 @@ std::string_view JsonIndex::rawKey(NodeId member) const
     --pos; // :
     while (isBlank(m_text[pos]))
         --pos;
-    const std::size_t close = pos;
+    return pos;
+}
+
+// The opening quotation mark is the first one before the closing one that no backslash escapes.
+std::string_view JsonIndex::rawKey(NodeId member) const
+{
+    const std::size_t close = keyClose(member);
     std::size_t quote = close;
     for (;;) {
         quote = m_text.rfind('"', quote - 1);
@@ -192,6 +197,19 @@ std::string_view JsonIndex::rawKey(NodeId member) const
             break;
     }
     return m_text.substr(quote + 1, close - quote - 1);
+}
+
+bool JsonIndex::hasKey(NodeId member, std::string_view name, std::string &scratch) const
+{
+    if (m_escapedNames)
+        return key(member, scratch) == name;
+    // No name is escaped, so none holds a quotation mark, a backslash or a control character;
+    // for any other name, a quotation mark just before its bytes is the opening one.
+    if (std::ranges::any_of(name, [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }))
+        return false;
+    const std::size_t close = keyClose(member);
+    return close > name.size() && m_text[close - name.size() - 1] == '"' &&
+           m_text.substr(close - name.size(), name.size()) == name;
 }
 
 std::string_view JsonIndex::key(NodeId member, std::string &scratch) const

@@ -74,6 +74,9 @@ public:
     [[nodiscard]] std::string_view rawKey(NodeId member) const;
     // The decoded name: the raw name when it holds no escape, else the decoded copy in `scratch`.
     [[nodiscard]] std::string_view key(NodeId member, std::string &scratch) const;
+    // Whether the member's decoded name is `name` (`scratch` as for key); without decoding
+    // when no name of the text holds an escape.
+    [[nodiscard]] bool hasKey(NodeId member, std::string_view name, std::string &scratch) const;
 
     // The text the index was built from.
     [[nodiscard]] std::string_view documentText() const
@@ -89,9 +92,12 @@ public:
 private:
     void build();
     [[nodiscard]] std::size_t end(NodeId node) const;
+    // Where the member's name closes: its closing quotation mark.
+    [[nodiscard]] std::size_t keyClose(NodeId member) const;
 
     std::string_view m_text;
     std::vector<std::uint32_t> m_words;
+    bool m_escapedNames = false; // whether any member name holds an escape
 };
 
 } // namespace quorvel::tree

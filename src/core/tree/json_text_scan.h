@@ -14,8 +14,9 @@ namespace quorvel::tree::scan {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// One past the closing quotation mark of the string that opens at `quote`.
-[[nodiscard]] inline std::size_t stringEnd(std::string_view text, std::size_t quote)
+// One past the closing quotation mark of the string that opens at `quote`; `escaped` is set
+// when the string holds an escape.
+[[nodiscard]] inline std::size_t stringEnd(std::string_view text, std::size_t quote, bool &escaped)
 {
     const char *end = text.data() + text.size();
     const char *at = text.data() + quote + 1;
@@ -24,8 +25,15 @@ namespace quorvel::tree::scan {
         at = quorvel::detail::findStringSpecial<false>(at, end);
         if (*at == '"')
             return static_cast<std::size_t>(at - text.data()) + 1;
+        escaped = true;
         at += 2; // an escape: skip the backslash and the character it escapes
     }
+}
+
+[[nodiscard]] inline std::size_t stringEnd(std::string_view text, std::size_t quote)
+{
+    bool escaped = false;
+    return stringEnd(text, quote, escaped);
 }
 
 // One past the last character of the number literal that starts at `at`.
