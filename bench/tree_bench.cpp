@@ -1,7 +1,7 @@
 // The tree view's index over a large document (the generated records; 100 MB by default, or
 // QUORVEL_BENCH_MB): building it, listing the children of the top array, and listing the
-// children of an array of 1,000,000 elements (what expanding that node costs). Reports the
-// index's size beside the document's.
+// children of an array of 1,000,000 elements (what expanding that node costs); building the
+// compact index a command-line query walks. Reports each index's size beside the document's.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_data.h"
+#include "core/tree/json_index.h"
 #include "core/tree/json_tree.h"
 
 namespace quorvel::bench {
@@ -52,6 +53,20 @@ void BM_TreeBuild(benchmark::State &state)
     state.counters["index_per_doc_byte"] = static_cast<double>(bytes) / static_cast<double>(text.size());
 }
 
+// The compact index a command-line query walks, beside the tree view's.
+void BM_IndexBuild(benchmark::State &state)
+{
+    const std::string &text = document();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const tree::JsonIndex index(text);
+        bytes = index.indexBytes();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["index_per_doc_byte"] = static_cast<double>(bytes) / static_cast<double>(text.size());
+}
+
 void BM_TreeChildrenOfMillionElements(benchmark::State &state)
 {
     const tree::JsonTree tree(millionElements());
@@ -66,6 +81,7 @@ void BM_TreeChildrenOfMillionElements(benchmark::State &state)
 }
 
 BENCHMARK(BM_TreeBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeChildrenOfMillionElements)->Unit(benchmark::kMillisecond);
 
 } // namespace

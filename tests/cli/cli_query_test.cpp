@@ -39,6 +39,25 @@ TEST(CliQuery, PathsOnePerLineFromAFile)
     EXPECT_EQ(runCli({"query", "$..zzz", "--paths", file}).out, "");
 }
 
+// A repeated name keeps its first place and its last value, as when the document is read
+// whole, also in a file the query walks through an index of its text.
+TEST(CliQuery, RepeatedNamesKeepTheirFirstPlaceAndLastValue)
+{
+    ScratchDir dir;
+    const std::string file = dir.write("doc.json", R"({"a": 1, "b": {"x": 1, "x": [2]}, "a": 3})");
+    EXPECT_EQ(runCli({"query", "$.*", file}).out, "[\n  3,\n  {\n    \"x\": [\n      2\n    ]\n  }\n]\n");
+    EXPECT_EQ(runCli({"query", "$.b.x", file}).out, "[\n  [\n    2\n  ]\n]\n");
+    EXPECT_EQ(runCli({"query", "--paths", "$..*", file}).out, "$['a']\n$['b']\n$['b']['x']\n$['b']['x'][0]\n");
+}
+
+TEST(CliQuery, InvalidJsonIsReportedAtItsLineAndColumn)
+{
+    const CliResult result = runCli({"query", "$[*]"}, "[1,\n {\"a\": tru}]");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "-:2:11: Unexpected character\n {\"a\": tru}]\n          ^\n");
+}
+
 TEST(CliQuery, InvalidQueryIsReportedWithItsColumn)
 {
     const CliResult result = runCli({"query", "$.a[?@.b == 1 ==]"}, kDoc);

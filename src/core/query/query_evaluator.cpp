@@ -8,38 +8,19 @@
 #include <vector>
 
 #include "core/query/i_regexp.h"
+#include "core/query/index_document.h"
 #include "core/query/query_functions.h"
 #include "core/query/query_parser.h"
 #include "core/query/regex_matcher.h"
 #include "core/query/value_comparison.h"
+#include "core/query/value_document.h"
 
 namespace quorvel::query {
 
 namespace {
 
-using Node = QueryResult::Node;
-using Step = QueryResult::Step;
-
 struct Stopped {
     QueryResult::Status status;
-};
-
-// A filter operand of value type: a value, or nothing (a missing node, a length() of a number).
-class Operand {
-public:
-    Operand() = default;
-    explicit Operand(const JsonValue *value) : m_ref(value) {}
-    explicit Operand(JsonValue owned) : m_owned(std::move(owned)), m_isOwned(true) {}
-
-    [[nodiscard]] const JsonValue *get() const
-    {
-        return m_isOwned ? &m_owned : m_ref;
-    }
-
-private:
-    const JsonValue *m_ref = nullptr;
-    JsonValue m_owned;
-    bool m_isOwned = false;
 };
 
 // Normalized start and end of a slice over `length` elements (RFC 9535, section 2.3.4.2.2).
@@ -61,30 +42,43 @@ SliceBounds sliceBounds(const Selector &slice, std::int64_t length)
     return {std::clamp<std::int64_t>(end, -1, length - 1), std::clamp<std::int64_t>(start, -1, length - 1)};
 }
 
+// The evaluation over a Document (value_document.h, index_document.h): Ref names a node.
+template <class Document>
 class Evaluator {
 public:
-    Evaluator(const JsonPathQuery &query, const JsonValue &root, const QueryOptions &options, QueryResult &result)
-        : m_query(query), m_root(root), m_options(options), m_result(result)
+    using Ref = typename Document::Ref;
+    using Result = BasicQueryResult<Ref>;
+    using Node = typename Result::Node;
+    using Operand = typename Document::Operand;
+
+    Evaluator(const JsonPathQuery &query, const Document &document, const QueryOptions &options, Result &result)
+        : m_query(query), m_document(document), m_options(options), m_result(result)
     {
         if (!options.recordPaths)
             return;
         for (const Segment &segment : query.paths.front().segments) {
             for (const Selector &selector : segment.selectors) {
                 if (selector.kind == Selector::Kind::name)
-                    m_names.emplace(&selector, &result.names.emplace_back(selector.name));
+                    m_names.emplace(&selector, result.names.emplace_back(selector.name));
             }
         }
     }
 
     std::vector<Node> run()
     {
-        return evaluatePath(0, m_root, m_options.recordPaths);
+        return evaluatePath(0, m_document.root(), m_options.recordPaths);
+    }
+
+    void finish(const std::vector<Node> &nodes)
+    {
+        if (m_options.countValues)
+            countValues(nodes);
     }
 
 private:
     void tick()
     {
-        spend(1);
+        spend(1 + m_document.takeWalked());
         if ((++m_ticks & 0xFFF) == 0 && m_options.stop.stop_requested())
             throw Stopped{QueryResult::Status::cancelled};
     }
@@ -106,37 +100,28 @@ private:
     // Counts the nodes inside each selected value, stopping as soon as the budget is spent.
     void countValues(const std::vector<Node> &nodes)
     {
-        std::vector<const JsonValue *> pending;
+        std::vector<Ref> pending;
         for (const Node &node : nodes) {
             pending.push_back(node.value);
             while (!pending.empty()) {
-                const JsonValue *value = pending.back();
+                const Ref value = pending.back();
                 pending.pop_back();
                 tick();
-                if (value->isArray()) {
-                    countNodes(value->asArray().size());
-                    for (const JsonValue &element : value->asArray())
-                        if (element.isArray() || element.isObject())
-                            pending.push_back(&element);
-                } else if (value->isObject()) {
-                    countNodes(value->asObject().size());
-                    for (const JsonMember &member : value->asObject())
-                        if (member.value.isArray() || member.value.isObject())
-                            pending.push_back(&member.value);
-                }
+                if (!m_document.isContainer(value))
+                    continue;
+                std::size_t children = 0;
+                m_document.forEachChild(value, [&](Ref child) {
+                    ++children;
+                    if (m_document.isContainer(child))
+                        pending.push_back(child);
+                });
+                countNodes(children);
             }
         }
     }
 
-public:
-    void finish(const std::vector<Node> &nodes)
-    {
-        if (m_options.countValues)
-            countValues(nodes);
-    }
-
-private:
-    void emit(std::vector<Node> &out, const JsonValue &value, std::uint32_t parent, const std::string *name,
+    // `name` for a member, else `index`.
+    void emit(std::vector<Node> &out, Ref value, std::uint32_t parent, std::string_view name, bool member,
               std::size_t index, bool paths)
     {
         // The children a descendant walk lists to visit them are not selections (each visit
@@ -147,15 +132,32 @@ private:
         if (paths) {
             if (m_result.steps.size() >= std::numeric_limits<std::uint32_t>::max())
                 throw Stopped{QueryResult::Status::tooLarge};
-            m_result.steps.push_back(Step{parent, name, index});
+            QueryStep added{parent, 0, nullptr, index};
+            if (member) {
+                if (!m_document.holdsName(name))
+                    name = m_result.names.emplace_back(name);
+                added.name = name.data();
+                added.nameSize = static_cast<std::uint32_t>(name.size());
+            }
+            m_result.steps.push_back(added);
             step = static_cast<std::uint32_t>(m_result.steps.size() - 1);
         }
-        out.push_back(Node{&value, step});
+        out.push_back(Node{value, step});
     }
 
-    std::vector<Node> evaluatePath(PathId id, const JsonValue &start, bool paths)
+    void emitElement(std::vector<Node> &out, Ref element, const Node &node, std::size_t index, bool paths)
     {
-        std::vector<Node> current{Node{&start, 0}};
+        emit(out, element, node.step, {}, false, index, paths);
+    }
+
+    void emitMember(std::vector<Node> &out, Ref value, const Node &node, std::string_view name, bool paths)
+    {
+        emit(out, value, node.step, name, true, 0, paths);
+    }
+
+    std::vector<Node> evaluatePath(PathId id, Ref start, bool paths)
+    {
+        std::vector<Node> current{Node{start, 0}};
         std::vector<Node> next;
         for (const Segment &segment : m_query.paths[id].segments) {
             next.clear();
@@ -199,84 +201,96 @@ private:
                 continue;
             }
             children.clear();
-            Selector wildcard;
-            m_walking = true;
-            applySelector(wildcard, visit, children, paths);
-            m_walking = false;
+            if (!paths) {
+                // Without paths the walk needs no names, which an index reads from the text.
+                if (m_document.isContainer(visit.value))
+                    m_document.forEachChild(visit.value, [&children](Ref child) { children.push_back(Node{child, 0}); });
+            } else {
+                Selector wildcard;
+                m_walking = true;
+                applySelector(wildcard, visit, children, paths);
+                m_walking = false;
+            }
             pending.insert(pending.end(), children.rbegin(), children.rend());
         }
     }
 
     void applySelector(const Selector &selector, const Node &node, std::vector<Node> &out, bool paths)
     {
-        const JsonValue &value = *node.value;
+        const Ref value = node.value;
         switch (selector.kind) {
         case Selector::Kind::name:
-            if (value.isObject()) {
-                if (const JsonValue *child = value.asObject().find(selector.name))
-                    emit(out, *child, node.step, paths ? m_names.at(&selector) : nullptr, 0, paths);
+            if (m_document.isObject(value)) {
+                if (const Ref child = m_document.member(value, selector.name); child != Document::kNone)
+                    emitMember(out, child, node, paths ? m_names.at(&selector) : std::string_view(), paths);
             }
             return;
         case Selector::Kind::index:
-            if (value.isArray()) {
-                const auto length = static_cast<std::int64_t>(value.asArray().size());
-                const std::int64_t index = selector.index >= 0 ? selector.index : length + selector.index;
-                if (index >= 0 && index < length)
-                    emitElement(out, value, node, static_cast<std::size_t>(index), paths);
+            if (m_document.isArray(value)) {
+                if (const Ref child = m_document.element(value, selector.index); child != Document::kNone) {
+                    const auto length = static_cast<std::int64_t>(paths && selector.index < 0 ? m_document.size(value) : 0);
+                    const std::int64_t index = selector.index >= 0 ? selector.index : length + selector.index;
+                    emitElement(out, child, node, static_cast<std::size_t>(index), paths);
+                }
             }
             return;
         case Selector::Kind::wildcard:
-            if (value.isArray()) {
-                for (std::size_t i = 0; i < value.asArray().size(); ++i)
-                    emitElement(out, value, node, i, paths);
-            } else if (value.isObject()) {
-                for (const JsonMember &member : value.asObject())
-                    emit(out, member.value, node.step, &member.key, 0, paths);
+            if (m_document.isArray(value)) {
+                m_document.forEachElement(
+                    value, [&](Ref child, std::size_t i) { emitElement(out, child, node, i, paths); });
+            } else if (m_document.isObject(value)) {
+                forEachMember(value, paths,
+                              [&](Ref child, std::string_view name) { emitMember(out, child, node, name, paths); });
             }
             return;
         case Selector::Kind::slice:
             applySlice(selector, node, out, paths);
             return;
         case Selector::Kind::filter:
-            if (value.isArray()) {
-                const JsonArray &elements = value.asArray();
-                for (std::size_t i = 0; i < elements.size(); ++i) {
-                    if (test(selector.filter, elements[i]))
-                        emitElement(out, value, node, i, paths);
-                }
-            } else if (value.isObject()) {
-                for (const JsonMember &member : value.asObject()) {
-                    if (test(selector.filter, member.value))
-                        emit(out, member.value, node.step, &member.key, 0, paths);
-                }
+            if (m_document.isArray(value)) {
+                m_document.forEachElement(value, [&](Ref child, std::size_t i) {
+                    if (test(selector.filter, child))
+                        emitElement(out, child, node, i, paths);
+                });
+            } else if (m_document.isObject(value)) {
+                forEachMember(value, paths, [&](Ref child, std::string_view name) {
+                    if (test(selector.filter, child))
+                        emitMember(out, child, node, name, paths);
+                });
             }
             return;
         }
     }
 
-    void emitElement(std::vector<Node> &out, const JsonValue &array, const Node &node, std::size_t index, bool paths)
+    // The members of an object, named only when paths are recorded: an index reads names from the text.
+    template <class Use>
+    void forEachMember(Ref object, bool paths, Use &&use) const
     {
-        emit(out, array.asArray()[index], node.step, nullptr, index, paths);
+        if (paths)
+            m_document.forEachMember(object, use);
+        else
+            m_document.forEachChild(object, [&use](Ref child) { use(child, std::string_view()); });
     }
 
     void applySlice(const Selector &slice, const Node &node, std::vector<Node> &out, bool paths)
     {
-        if (!node.value->isArray() || slice.step == 0)
+        if (!m_document.isArray(node.value) || slice.step == 0)
             return;
-        const auto length = static_cast<std::int64_t>(node.value->asArray().size());
+        const auto elements = m_document.elements(node.value);
+        const auto length = static_cast<std::int64_t>(elements.size());
         const SliceBounds bounds = sliceBounds(slice, length);
         if (slice.step > 0) {
             for (std::int64_t i = bounds.lower; i < bounds.upper; i += slice.step)
-                emitElement(out, *node.value, node, static_cast<std::size_t>(i), paths);
+                emitElement(out, elements[static_cast<std::size_t>(i)], node, static_cast<std::size_t>(i), paths);
         } else {
             for (std::int64_t i = bounds.upper; bounds.lower < i; i += slice.step)
-                emitElement(out, *node.value, node, static_cast<std::size_t>(i), paths);
+                emitElement(out, elements[static_cast<std::size_t>(i)], node, static_cast<std::size_t>(i), paths);
         }
     }
 
     // ----- filter expressions -----
 
-    bool test(ExprId id, const JsonValue &current)
+    bool test(ExprId id, Ref current)
     {
         tick();
         const Expr &expr = m_query.exprs[id];
@@ -299,44 +313,56 @@ private:
         return false;
     }
 
-    const JsonValue &pathStart(const Expr &expr, const JsonValue &current) const
+    Ref pathStart(const Expr &expr, Ref current) const
     {
-        return m_query.paths[expr.path].fromRoot ? m_root : current;
+        return m_query.paths[expr.path].fromRoot ? m_document.root() : current;
     }
 
-    bool compare(const Expr &expr, const JsonValue &current)
+    bool equal(const Operand &a, const Operand &b) const
+    {
+        if (a.get() && b.get())
+            return jsonEqual(*a.get(), *b.get());
+        if (a.isContainer() && b.isContainer())
+            return m_document.equalContainers(a.containerNode(), b.containerNode());
+        return a.isNothing() && b.isNothing();
+    }
+
+    static bool less(const Operand &a, const Operand &b)
+    {
+        return a.get() && b.get() && jsonLess(*a.get(), *b.get());
+    }
+
+    bool compare(const Expr &expr, Ref current)
     {
         const Operand left = operand(expr.operands[0], current);
         const Operand right = operand(expr.operands[1], current);
-        const JsonValue *a = left.get();
-        const JsonValue *b = right.get();
-        const auto equal = [&] { return a && b ? jsonEqual(*a, *b) : a == b; };
-        const auto less = [](const JsonValue *x, const JsonValue *y) { return x && y && jsonLess(*x, *y); };
         switch (expr.op) {
         case ComparisonOp::equal:
-            return equal();
+            return equal(left, right);
         case ComparisonOp::notEqual:
-            return !equal();
+            return !equal(left, right);
         case ComparisonOp::less:
-            return less(a, b);
+            return less(left, right);
         case ComparisonOp::lessEqual:
-            return less(a, b) || equal();
+            return less(left, right) || equal(left, right);
         case ComparisonOp::greater:
-            return less(b, a);
+            return less(right, left);
         case ComparisonOp::greaterEqual:
-            return less(b, a) || equal();
+            return less(right, left) || equal(left, right);
         }
         return false;
     }
 
-    Operand operand(ExprId id, const JsonValue &current)
+    Operand operand(ExprId id, Ref current)
     {
         const Expr &expr = m_query.exprs[id];
         switch (expr.kind) {
         case Expr::Kind::literal:
             return Operand(&expr.literal);
-        case Expr::Kind::query:
-            return Operand(singularNode(m_query.paths[expr.path], current));
+        case Expr::Kind::query: {
+            const Ref node = singularNode(m_query.paths[expr.path], current);
+            return node == Document::kNone ? Operand() : m_document.operand(node);
+        }
         case Expr::Kind::function:
             return valueFunction(expr, current);
         default:
@@ -345,37 +371,34 @@ private:
     }
 
     // The one node of a singular query, without building node lists.
-    const JsonValue *singularNode(const PathQuery &path, const JsonValue &current) const
+    Ref singularNode(const PathQuery &path, Ref current) const
     {
-        const JsonValue *at = path.fromRoot ? &m_root : &current;
+        Ref at = path.fromRoot ? m_document.root() : current;
         for (const Segment &segment : path.segments) {
             const Selector &selector = segment.selectors.front();
-            if (selector.kind == Selector::Kind::name) {
-                at = at->isObject() ? at->asObject().find(selector.name) : nullptr;
-            } else if (at->isArray()) {
-                const auto length = static_cast<std::int64_t>(at->asArray().size());
-                const std::int64_t index = selector.index >= 0 ? selector.index : length + selector.index;
-                at = index >= 0 && index < length ? &at->asArray()[static_cast<std::size_t>(index)] : nullptr;
-            } else {
-                at = nullptr;
-            }
-            if (!at)
-                return nullptr;
+            if (selector.kind == Selector::Kind::name)
+                at = m_document.isObject(at) ? m_document.member(at, selector.name) : Document::kNone;
+            else
+                at = m_document.isArray(at) ? m_document.element(at, selector.index) : Document::kNone;
+            if (at == Document::kNone)
+                return at;
         }
         return at;
     }
 
-    std::vector<Node> nodesArgument(ExprId id, const JsonValue &current)
+    std::vector<Node> nodesArgument(ExprId id, Ref current)
     {
         const Expr &expr = m_query.exprs[id];
         return evaluatePath(expr.path, pathStart(expr, current), false);
     }
 
-    Operand valueFunction(const Expr &expr, const JsonValue &current)
+    Operand valueFunction(const Expr &expr, Ref current)
     {
         switch (expr.function) {
         case FunctionId::length: {
             const Operand argument = operand(expr.operands[0], current);
+            if (argument.isContainer())
+                return Operand(JsonValue(static_cast<std::int64_t>(m_document.size(argument.containerNode()))));
             if (!argument.get())
                 return Operand();
             const auto length = valueLength(*argument.get());
@@ -385,14 +408,14 @@ private:
             return Operand(JsonValue(static_cast<std::int64_t>(nodesArgument(expr.operands[0], current).size())));
         case FunctionId::value: {
             const std::vector<Node> nodes = nodesArgument(expr.operands[0], current);
-            return nodes.size() == 1 ? Operand(nodes.front().value) : Operand();
+            return nodes.size() == 1 ? m_document.operand(nodes.front().value) : Operand();
         }
         default:
             return Operand();
         }
     }
 
-    bool matchFunction(const Expr &expr, const JsonValue &current)
+    bool matchFunction(const Expr &expr, Ref current)
     {
         const Operand text = operand(expr.operands[0], current);
         if (!text.get() || !text.get()->isString())
@@ -433,24 +456,24 @@ private:
     }
 
     const JsonPathQuery &m_query;
-    const JsonValue &m_root;
+    const Document &m_document;
     const QueryOptions &m_options;
-    QueryResult &m_result;
+    Result &m_result;
     std::size_t m_ticks = 0;
     std::size_t m_steps = 0;
     std::size_t m_nodes = 0;
     bool m_walking = false;
     std::unordered_map<std::string, std::unique_ptr<RegexProgram>> m_patterns;
-    std::unordered_map<const Selector *, const std::string *> m_names; // the result's copies
+    std::unordered_map<const Selector *, std::string_view> m_names; // the result's copies
 };
 
-} // namespace
-
-QueryResult evaluateJsonPath(const JsonPathQuery &query, const JsonValue &root, const QueryOptions &options)
+template <class Document>
+BasicQueryResult<typename Document::Ref> evaluateOver(const JsonPathQuery &query, const Document &document,
+                                                      const QueryOptions &options)
 {
-    QueryResult result;
+    BasicQueryResult<typename Document::Ref> result;
     try {
-        Evaluator evaluator(query, root, options, result);
+        Evaluator<Document> evaluator(query, document, options, result);
         result.nodes = evaluator.run();
         evaluator.finish(result.nodes);
     } catch (const Stopped &stopped) {
@@ -459,6 +482,18 @@ QueryResult evaluateJsonPath(const JsonPathQuery &query, const JsonValue &root, 
         result.steps.resize(1);
     }
     return result;
+}
+
+} // namespace
+
+QueryResult evaluateJsonPath(const JsonPathQuery &query, const JsonValue &root, const QueryOptions &options)
+{
+    return evaluateOver(query, ValueDocument(root), options);
+}
+
+IndexQueryResult evaluateJsonPath(const JsonPathQuery &query, const tree::JsonIndex &index, const QueryOptions &options)
+{
+    return evaluateOver(query, IndexDocument(index), options);
 }
 
 std::string budgetMessage(QueryResult::Status status, const QueryOptions &options)

@@ -9,6 +9,7 @@
 #include "core/json/json_value.h"
 #include "core/query/query_ast.h"
 #include "core/query/query_result.h"
+#include "core/tree/json_index.h"
 
 namespace quorvel::query {
 
@@ -40,6 +41,13 @@ struct QueryOptions {
 // stacks; only filters nested in the query add call depth.
 [[nodiscard]] QueryResult evaluateJsonPath(const JsonPathQuery &query, const JsonValue &root,
                                            const QueryOptions &options = {});
+
+// The same over a text's index: the nodes are the index's, the values their texts. The text
+// must repeat no member name within an object (hasRepeatedKey), as a value tree keeps the first
+// place and the last value of such a name.
+using IndexQueryResult = BasicQueryResult<tree::JsonIndex::NodeId>;
+[[nodiscard]] IndexQueryResult evaluateJsonPath(const JsonPathQuery &query, const tree::JsonIndex &index,
+                                                const QueryOptions &options = {});
 
 // Parses and runs `query`; throws QueryError when it is not valid.
 [[nodiscard]] QueryResult queryJson(std::string_view query, const JsonValue &root, const QueryOptions &options = {});

@@ -5,29 +5,13 @@
 
 #include "core/format_error.h"
 #include "core/json/json_reader.h"
+#include "core/tree/json_text_scan.h"
 
 namespace quorvel::tree {
 
-namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// One past the closing quotation mark of the string that opens at `quote`.
-std::size_t stringEnd(std::string_view text, std::size_t quote)
-{
-    std::size_t at = quote + 1;
-    for (;;) {
-        at = text.find_first_of("\"\\", at);
-        if (text[at] == '"')
-            return at + 1;
-        at += 2; // an escape: skip the backslash and the character it escapes
-    }
-}
-
-} // namespace
+using scan::isBlank;
+using scan::numberEnd;
+using scan::stringEnd;
 
 JsonTree::JsonTree(std::string_view text) : m_text(text)
 {
@@ -104,8 +88,7 @@ void JsonTree::build()
             pos += 4;
             add(Kind::null, start);
         } else {
-            while (pos < text.size() && std::string_view("+-.0123456789eE").find(peek()) != std::string_view::npos)
-                ++pos;
+            pos = numberEnd(text, pos);
             add(Kind::number, start);
         }
         // After a value: close every container that ends here, then go on after a comma.
@@ -206,9 +189,7 @@ std::size_t JsonTree::end(NodeId node) const
     case Kind::null:
         return pos + 4;
     case Kind::number:
-        while (pos < m_text.size() && std::string_view("+-.0123456789eE").find(m_text[pos]) != std::string_view::npos)
-            ++pos;
-        return pos;
+        return numberEnd(m_text, pos);
     case Kind::array:
     case Kind::object:
         break;
