@@ -122,5 +122,27 @@ TEST(TextUtils, ToLowerUnicodeMapsEveryScript)
         EXPECT_EQ(toLowerUnicode(text), expected) << text;
 }
 
+TEST(TextUtils, FoldForSearchDropsCaseAndAccents)
+{
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"K\xC3\xB6ln", "koln"},                                     // Köln
+        {"K\xC3\x96LN", "koln"},                                     // KÖLN
+        {"Ko\xCC\x88ln", "koln"},                                    // o and a combining diaeresis
+        {"\xC4\xB0stanbul", "istanbul"},                             // İ
+        {"S\xC3\xA3o Paulo", "sao paulo"},                           // São
+        {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1", "\xCE\xB5\xCE\xBB\xCE\xBB\xCE\xB1\xCE\xB4\xCE\xB1"}, // Ελλάδα
+        {"\xED\x95\x9C", "\xED\x95\x9C"},                            // a Hangul syllable stays whole
+        {"\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", "\xED\x95\x9C"},      // its jamo compose into it
+        {"\xE6\x9D\xB1\xE4\xBA\xAC", "\xE6\x9D\xB1\xE4\xBA\xAC"},      // 東京
+        {"\xC3\x9F", "\xC3\x9F"},                                    // ß has no accent to lose
+        {"A\xFF" "\xC3\x89", "a\xFF" "e"},                          // a stray byte kept
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(foldForSearch(text), expected) << text;
+}
+
 } // namespace
 } // namespace quorvel

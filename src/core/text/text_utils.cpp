@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include <utf8proc.h>
 
@@ -147,10 +148,15 @@ std::size_t displayWidth(std::string_view text)
     return width;
 }
 
-std::string toLowerUnicode(std::string_view text)
+namespace {
+
+// Appends `text` lower-cased: ASCII at once, every other code point through `appendLowered`
+// (U+0130 as "i" and a combining dot above: its one unconditional mapping to two characters);
+// bytes that are not UTF-8 are kept as they are.
+template <class AppendLowered>
+void appendLowerCased(std::string &out, std::string_view text, AppendLowered appendLowered)
 {
-    std::string out;
-    out.reserve(text.size());
+    out.reserve(out.size() + text.size());
     const unsigned char *p = bytes(text);
     const unsigned char *const end = p + text.size();
     while (p < end) {
@@ -162,36 +168,77 @@ std::string toLowerUnicode(std::string_view text)
         char32_t c = 0;
         const std::size_t length = utf8::decode(p, end, c);
         if (length == 0) {
-            out += static_cast<char>(*p++); // not UTF-8: kept as it is
+            out += static_cast<char>(*p++);
             continue;
         }
         p += length;
         if (c == 0x130) {
-            // The one unconditional lower-case mapping to two characters: i with a combining dot.
-            out += "i\xCC\x87";
+            out += 'i';
+            appendLowered(out, char32_t{0x307});
             continue;
         }
-        utf8::append(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))));
+        appendLowered(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))));
     }
+}
+
+// Hangul jamo, which compose with their neighbours into syllables.
+bool isConjoiningJamo(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF);
+}
+
+// `text` decomposed, its marks dropped, composed again.
+std::string withoutMarks(std::string_view text)
+{
+    utf8proc_uint8_t *folded = nullptr;
+    const utf8proc_ssize_t length =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t *>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+                     &folded, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STRIPMARK));
+    if (length < 0)
+        return std::string(text);
+    std::string result(reinterpret_cast<const char *>(folded), static_cast<std::size_t>(length));
+    std::free(folded);
+    return result;
+}
+
+// Appends one lower-cased code point without its marks. The search folds every entry's texts,
+// so the forms are kept once worked out (up to a bound, as a text may hold any code point).
+void appendWithoutMarks(std::string &out, char32_t c)
+{
+    constexpr std::size_t kKeptForms = 4096;
+    thread_local std::unordered_map<char32_t, std::string> forms;
+    if (const auto kept = forms.find(c); kept != forms.end()) {
+        out += kept->second;
+        return;
+    }
+    std::string one;
+    utf8::append(one, c);
+    std::string form = withoutMarks(one);
+    out += form;
+    if (forms.size() < kKeptForms)
+        forms.emplace(c, std::move(form));
+}
+
+} // namespace
+
+std::string toLowerUnicode(std::string_view text)
+{
+    std::string out;
+    appendLowerCased(out, text, [](std::string &to, char32_t c) { utf8::append(to, c); });
     return out;
 }
 
 std::string foldForSearch(std::string_view text)
 {
-    std::string lowered = toLowerUnicode(text);
-    if (std::ranges::all_of(lowered, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return lowered;
-    // Decomposed, the marks dropped, composed again (so that, say, Hangul syllables stay whole).
-    utf8proc_uint8_t *folded = nullptr;
-    const utf8proc_ssize_t length =
-        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t *>(lowered.data()),
-                     static_cast<utf8proc_ssize_t>(lowered.size()), &folded,
-                     static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STRIPMARK));
-    if (length < 0)
-        return lowered;
-    std::string result(reinterpret_cast<const char *>(folded), static_cast<std::size_t>(length));
-    std::free(folded);
-    return result;
+    // A code point's marks are its own (a mark that stands alone folds to nothing), so each is
+    // folded by itself; only jamo compose across code points, and a text with them is folded whole.
+    bool jamo = false;
+    std::string out;
+    appendLowerCased(out, text, [&jamo](std::string &to, char32_t c) {
+        jamo = jamo || isConjoiningJamo(c);
+        appendWithoutMarks(to, c);
+    });
+    return jamo ? withoutMarks(toLowerUnicode(text)) : out;
 }
 
 } // namespace quorvel
