@@ -70,6 +70,8 @@ constexpr TipRow kJwtTips[] = {
     {"Expiry status", "The expiry badge turns red when the token is expired, green when still valid."},
     {"No verification", "The decoder does not verify the signature — it only decodes the structure. Never trust "
                         "unverified tokens in production."},
+    {"Verify with a key", "Paste a secret, a PEM key or certificate, or a JWK (or load it from a file) to check the "
+                          "signature and the expiry; the Sign tab makes new tokens. Keys are never saved."},
     {"Copy payload",
      "Use the \"Copy payload\" button in the PAYLOAD section to copy the decoded claims as formatted JSON."},
 };
