@@ -33,12 +33,12 @@ std::size_t wordBound(std::string_view text)
         unsigned char block = 0; // at most 2 * kBlock
         for (std::size_t i = 0; i < kBlock; ++i) {
             const char c = text[at + i];
-            block = static_cast<unsigned char>(block + (c == ',') + 2 * ((c == '[') | (c == '{')));
+            block = static_cast<unsigned char>(block + (c == ',') + 2 * ((c == '[') + (c == '{')));
         }
         total += block;
     }
     for (; at < text.size(); ++at)
-        total += (text[at] == ',') + 2 * ((text[at] == '[') | (text[at] == '{'));
+        total += (text[at] == ',') + 2 * ((text[at] == '[') + (text[at] == '{'));
     return total;
 }
 
