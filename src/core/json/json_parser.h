@@ -14,7 +14,9 @@
 // them needs escaping on the way out):
 //   void onVerbatimString(std::string_view text); void onVerbatimKey(std::string_view key);
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,10 +79,11 @@ public:
     // Reads the whole text; throws JsonSyntaxError at the first fault.
     void run()
     {
-        skipWhitespace();
-    value:
-        if (atEnd())
+        // Each step knows whether input is left when it moves on (skipWhitespace tells), so
+        // the common path of minified text tests each byte once.
+        if (!skipWhitespace())
             fail(m_p, jsonMessage::unexpectedEnd);
+    value:
         if constexpr (Source::kGrows)
             m_token = m_p;
         switch (*m_p) {
@@ -88,10 +91,11 @@ public:
             open(kObject);
             m_handler.onStartObject();
             ++m_p;
-            skipWhitespace();
-            if (!atEnd() && *m_p == '}') {
+            if (!skipWhitespace())
+                fail(m_p, jsonMessage::unexpectedEnd);
+            if (*m_p == '}') {
                 ++m_p;
-                m_stack.pop_back();
+                close();
                 m_handler.onEndObject();
                 goto afterValue;
             }
@@ -100,10 +104,11 @@ public:
             open(kArray);
             m_handler.onStartArray();
             ++m_p;
-            skipWhitespace();
-            if (!atEnd() && *m_p == ']') {
+            if (!skipWhitespace())
+                fail(m_p, jsonMessage::unexpectedEnd);
+            if (*m_p == ']') {
                 ++m_p;
-                m_stack.pop_back();
+                close();
                 m_handler.onEndArray();
                 goto afterValue;
             }
@@ -140,9 +145,7 @@ public:
                  unexpectedMessage(isStructural(*m_p) ? jsonMessage::expectedValue : jsonMessage::unexpectedCharacter));
         }
 
-    key:
-        if (atEnd())
-            fail(m_p, jsonMessage::unexpectedEnd);
+    key: // with input left
         if constexpr (Source::kGrows)
             m_token = m_p;
         if (*m_p != '"')
@@ -156,43 +159,44 @@ public:
         } else {
             m_handler.onKey(scanString<true>());
         }
-        skipWhitespace();
-        if (atEnd())
+        if (!skipWhitespace())
             fail(m_p, jsonMessage::unexpectedEnd);
         if (*m_p != ':')
             fail(m_p, unexpectedMessage(jsonMessage::expectedColon));
         ++m_p;
-        skipWhitespace();
+        if (!skipWhitespace())
+            fail(m_p, jsonMessage::unexpectedEnd);
         goto value;
 
-    afterValue:
-        skipWhitespace();
-        if (m_stack.empty()) {
-            if (!atEnd())
+    afterValue: {
+        const bool more = skipWhitespace();
+        if (m_depth == 0) {
+            if (more)
                 fail(m_p, unexpectedMessage(jsonMessage::unexpectedCharacter));
             return;
         }
-        if (atEnd())
+        if (!more)
             fail(m_p, jsonMessage::unexpectedEnd);
+        const bool object = m_open[m_depth - 1] == kObject;
         if (*m_p == ',') {
             ++m_p;
-            skipWhitespace();
-            if (m_stack.back() == kObject)
+            if (!skipWhitespace())
+                fail(m_p, jsonMessage::unexpectedEnd);
+            if (object)
                 goto key;
             goto value;
         }
-        if (m_stack.back() == kObject ? *m_p == '}' : *m_p == ']') {
+        if (*m_p == (object ? '}' : ']')) {
             ++m_p;
-            const bool object = m_stack.back() == kObject;
-            m_stack.pop_back();
+            close();
             if (object)
                 m_handler.onEndObject();
             else
                 m_handler.onEndArray();
             goto afterValue;
         }
-        fail(m_p, unexpectedMessage(m_stack.back() == kObject ? jsonMessage::expectedAfterMember
-                                                              : jsonMessage::expectedAfterElement));
+        fail(m_p, unexpectedMessage(object ? jsonMessage::expectedAfterMember : jsonMessage::expectedAfterElement));
+    }
     }
 
 private:
@@ -259,16 +263,27 @@ private:
 
     void open(unsigned char container)
     {
-        if (m_stack.size() >= kMaxNestingDepth)
+        if (m_depth >= kMaxNestingDepth)
             fail(m_p, jsonMessage::nestingTooDeep);
-        m_stack.push_back(container);
+        m_open[m_depth++] = container;
     }
 
-    void skipWhitespace()
+    void close()
+    {
+        --m_depth;
+    }
+
+    // Moves past white space; false when the input ends there.
+    [[gnu::always_inline]] bool skipWhitespace()
     {
         // Minified text: the next token follows at once, and every token starts above a space.
         if (m_p != m_end && static_cast<unsigned char>(*m_p) > ' ')
-            return;
+            return true;
+        return skipWhitespaceRun();
+    }
+
+    [[gnu::noinline]] bool skipWhitespaceRun()
+    {
         // Most runs are short or none (minified text): the first bytes one by one, then sixteen
         // at a time.
         while (!atEnd() && isJsonWhitespace(*m_p)) {
@@ -276,10 +291,16 @@ private:
             if (m_end - m_p >= 16 && isJsonWhitespace(*m_p))
                 m_p = skipJsonWhitespace(m_p, m_end);
         }
+        return m_p != m_end;
     }
 
     void literal(std::string_view word)
     {
+        if (!fewerThan(static_cast<std::ptrdiff_t>(word.size())) && std::memcmp(m_p, word.data(), word.size()) == 0) {
+            m_p += word.size();
+            return;
+        }
+        // Not the word: byte by byte, to find where it stops being one.
         for (const char expected : word) {
             if (atEnd())
                 fail(m_p, jsonMessage::unexpectedEnd);
@@ -424,15 +445,30 @@ private:
     // one. Returns the decoded text (a view into the input when it holds no escape), or the raw
     // text between the quotes when not decoding.
     template <bool Decode>
-    std::string_view scanString()
+    [[gnu::always_inline]] std::string_view scanString()
     {
-        m_stringOpen = m_p;
-        const char *const start = ++m_p;
+        // Most strings are short and plain: their closing quotation mark is the first byte that
+        // needs a look.
+        const char *const start = m_p + 1;
+        const char *const special = findStringSpecial<true>(start, m_end);
+        if (special != m_end && *special == '"') {
+            m_p = special + 1;
+            m_escaped = false;
+            return {start, static_cast<std::size_t>(special - start)};
+        }
+        return scanStringRest<Decode>(start, special);
+    }
+
+    // scanString from `at`, the first byte after `start` that is no plain part of the string.
+    template <bool Decode>
+    [[gnu::noinline]] std::string_view scanStringRest(const char *start, const char *at)
+    {
+        m_stringOpen = start - 1;
+        m_p = at;
         const char *run = start; // start of the bytes not yet copied to m_scratch
         bool escaped = false;
         m_escaped = false;
-        for (;;) {
-            m_p = findStringSpecial<true>(m_p, m_end);
+        for (;; m_p = findStringSpecial<true>(m_p, m_end)) {
             if (atEnd())
                 fail(m_stringOpen, jsonMessage::unterminatedString);
             const auto c = static_cast<unsigned char>(*m_p);
@@ -505,7 +541,8 @@ private:
     Handler &m_handler;
     Source *m_source = nullptr;
     const char *m_token = nullptr;      // with a growing text: the start of the token being read
-    std::vector<unsigned char> m_stack; // open containers, innermost last
+    std::size_t m_depth = 0;                                    // open containers
+    std::array<unsigned char, kMaxNestingDepth> m_open;         // their kinds, innermost last (set as they open)
     std::string m_scratch;              // decoded text of a string with escapes
 };
 
