@@ -65,36 +65,48 @@ double doubleFromLiteral(std::string_view literal)
     return value;
 }
 
+} // namespace
+
 // Whether a literal with a fraction is already the number text of its value: no exponent, at
 // most 15 significant digits (distinct such decimals are distinct doubles, so none shorter reads
 // back as the same value), no zero at the end of the fraction, and at least 1e-6 (positional).
-// Most literals in real documents are, and copying them skips two conversions.
-bool isShortestPositional(std::string_view literal)
+// Most literals in real documents are, and copying them skips two conversions. One pass over
+// the whole part, then one over the fraction.
+bool fractionLiteralIsNumberText(std::string_view literal)
 {
-    const std::size_t point = literal.find('.');
-    if (point == std::string_view::npos || literal.back() == '0')
+    if (literal.empty() || literal.back() == '0')
         return false;
-    const std::size_t start = literal.starts_with('-') ? 1 : 0;
+    const char *p = literal.data();
+    const char *const end = p + literal.size();
+    if (*p == '-')
+        ++p;
+    const bool wholeIsZero = p < end && *p == '0';
+    const char *firstSignificant = nullptr; // in the whole part
+    for (; p < end && isDigit(*p); ++p) {
+        if (!firstSignificant && *p != '0')
+            firstSignificant = p;
+    }
+    if (p == end || *p != '.')
+        return false; // an exponent
+    const char *const point = p++;
+    const char *const fraction = p;
+    while (p < end && isDigit(*p))
+        ++p;
+    if (p != end)
+        return false; // an exponent
     std::size_t significant = 0;
     std::size_t leadingZeros = 0; // zeros after the point before the first significant digit
-    const bool wholeIsZero = literal[start] == '0';
-    for (std::size_t i = start; i < literal.size(); ++i) {
-        const char c = literal[i];
-        if (c == '.')
-            continue;
-        if (!isDigit(c))
-            return false; // an exponent
-        if (significant == 0 && c == '0') {
-            if (i > point)
-                ++leadingZeros;
-            continue;
-        }
-        ++significant;
+    if (firstSignificant) {
+        significant = static_cast<std::size_t>(point - firstSignificant) + static_cast<std::size_t>(end - fraction);
+    } else {
+        const char *q = fraction;
+        while (q < end && *q == '0')
+            ++q;
+        leadingZeros = static_cast<std::size_t>(q - fraction);
+        significant = static_cast<std::size_t>(end - q);
     }
     return significant <= 15 && (!wholeIsZero || leadingZeros <= 5);
 }
-
-} // namespace
 
 bool floatLiteralOverflows(std::string_view literal)
 {
@@ -137,20 +149,12 @@ JsonValue numberFromLiteral(std::string_view literal, bool integerSyntax)
 
 void appendNumberTextOfLiteral(std::string &out, std::string_view literal, bool integerSyntax)
 {
-    if (integerSyntax) {
-        // An integer literal is already its number text, except that "-0" reads as 0. Literals
-        // beyond 64 bits keep their digits, so they too are copied as they are.
-        if (literal == "-0")
-            out += '0';
-        else
-            out += literal;
-        return;
-    }
-    if (isShortestPositional(literal)) {
+    if (literalIsNumberText(literal, integerSyntax))
         out += literal;
-        return;
-    }
-    appendNumberText(out, doubleFromLiteral(literal));
+    else if (integerSyntax)
+        out += '0'; // "-0"
+    else
+        appendNumberText(out, doubleFromLiteral(literal));
 }
 
 void appendNumberText(std::string &out, std::int64_t value)
