@@ -151,7 +151,13 @@ void appendNumberTextOfLiteral(std::string &out, std::string_view literal, bool 
 {
     if (literalIsNumberText(literal, integerSyntax))
         out += literal;
-    else if (integerSyntax)
+    else
+        appendNumberTextOfOtherLiteral(out, literal, integerSyntax);
+}
+
+void appendNumberTextOfOtherLiteral(std::string &out, std::string_view literal, bool integerSyntax)
+{
+    if (integerSyntax)
         out += '0'; // "-0"
     else
         appendNumberText(out, doubleFromLiteral(literal));

@@ -33,6 +33,8 @@ namespace quorvel::detail {
 
 // Appends the number text of the value `numberFromLiteral` would give, without building it.
 void appendNumberTextOfLiteral(std::string &out, std::string_view literal, bool integerSyntax);
+// The same for a literal that literalIsNumberText has found not to be its number text.
+void appendNumberTextOfOtherLiteral(std::string &out, std::string_view literal, bool integerSyntax);
 
 void appendNumberText(std::string &out, std::int64_t value);
 // Non-finite values as "Infinity", "-Infinity" and "NaN".

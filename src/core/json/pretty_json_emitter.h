@@ -32,7 +32,9 @@ public:
         : TextEmitter(std::move(output)),
           m_indentWidth(options.useTab ? 1 : static_cast<std::size_t>(std::clamp(options.indentWidth, kMinIndentWidth, kMaxIndentWidth))),
           m_indent(options.useTab ? '\t' : ' '), m_compact(options.compact), m_asciiOnly(options.asciiOnly)
-    {}
+    {
+        setWidth();
+    }
 
     // The output, holding every piece written so far.
     [[nodiscard]] ChunkedOutput &output()
@@ -42,7 +44,7 @@ public:
     }
 
     // A number as the JSON parser reads it.
-    void onNumberLiteral(std::string_view literal, bool integerSyntax)
+    [[gnu::always_inline]] void onNumberLiteral(std::string_view literal, bool integerSyntax)
     {
         beforeValue();
         if (detail::literalIsNumberText(literal, integerSyntax)) {
@@ -50,7 +52,7 @@ public:
             return;
         }
         m_number.clear();
-        detail::appendNumberTextOfLiteral(m_number, literal, integerSyntax);
+        detail::appendNumberTextOfOtherLiteral(m_number, literal, integerSyntax);
         append(m_number);
     }
     void onInteger(std::int64_t value)
@@ -81,16 +83,31 @@ public:
     }
 
     // A string or key with no byte to escape (as the parser found it): copied in one piece.
-    void onVerbatimString(std::string_view text)
+    [[gnu::always_inline]] void onVerbatimString(std::string_view text)
     {
         beforeValue();
         verbatim(text);
     }
-    void onVerbatimKey(std::string_view key)
+    [[gnu::always_inline]] void onVerbatimKey(std::string_view key)
     {
-        nextLine();
-        verbatim(key);
-        afterKey();
+        // The usual member: its line break, key and ": " written in one piece.
+        const std::size_t lineBreakSize = m_width + 2;
+        if (m_compact || m_asciiOnly || lineBreakSize + key.size() + 4 > TextBlock::kLargest) {
+            nextLine();
+            verbatim(key);
+            afterKey();
+            return;
+        }
+        const bool comma = startLine();
+        char *to = writeLineBreak(m_block.room(out(), lineBreakSize + key.size() + 3), comma);
+        *to++ = '"';
+        TextBlock::copyShort(to, key.data(), key.size());
+        to += key.size();
+        to[0] = '"';
+        to[1] = ':';
+        to[2] = ' ';
+        m_block.advance(to + 3);
+        m_afterKey = true;
     }
 
 private:
@@ -167,38 +184,58 @@ private:
 
     [[gnu::always_inline]] void nextLine()
     {
+        lineBreak(startLine());
+    }
+
+    // Counts the element or member whose line starts, and hands the text on where it may be cut;
+    // whether a comma comes first.
+    [[gnu::always_inline]] bool startLine()
+    {
         const bool comma = m_counts.back()++ > 0;
         if (m_output.fullWith(m_block.size())) {
             m_block.moveTo(out());
             m_output.mayFlush();
         }
-        lineBreak(m_counts.size(), comma);
+        return comma;
     }
 
-    // A comma when asked, a line feed and the indentation of `level`, copied in one piece from
-    // a line break kept long enough for the deepest line so far; compact text has only the comma.
-    [[gnu::always_inline]] void lineBreak(std::size_t level, bool comma)
+    // A comma when asked, a line feed and the indentation of the open containers; compact text
+    // has only the comma.
+    [[gnu::always_inline]] void lineBreak(bool comma)
     {
         if (m_compact) {
             if (comma)
                 m_block.append(out(), ',');
             return;
         }
-        const std::size_t width = m_indentWidth * level;
-        // Sixteen bytes to spare, so that the copy can move whole blocks of sixteen.
-        if (m_lineBreak.size() < width + 2 + 16)
-            m_lineBreak.resize(2 * width + 2 + 16, m_indent);
-        const std::size_t skip = comma ? 0 : 1;
-        const std::size_t count = width + 2 - skip;
-        const char *from = m_lineBreak.data() + skip;
+        const std::size_t count = m_width + 2;
         if (count > TextBlock::kLargest) {
-            append({from, count});
+            append({m_lineBreak.data() + (comma ? 0 : 1), count - (comma ? 0 : 1)});
             return;
         }
-        char *to = m_block.room(out(), count);
-        for (std::size_t i = 0; i < count; i += 16)
+        m_block.advance(writeLineBreak(m_block.room(out(), count), comma));
+    }
+
+    // Writes the line break at `to`, which has room for it and sixteen bytes more, copied in
+    // blocks of sixteen from the kept one; returns its end.
+    [[gnu::always_inline]] char *writeLineBreak(char *to, bool comma) const
+    {
+        const std::size_t skip = comma ? 0 : 1;
+        const std::size_t count = m_width + 2 - skip;
+        const char *from = m_lineBreak.data() + skip;
+        std::memcpy(to, from, 16); // the whole of most
+        for (std::size_t i = 16; i < count; i += 16)
             std::memcpy(to + i, from + i, 16);
-        m_block.advance(to + count);
+        return to + count;
+    }
+
+    // Indentation of the open containers; the kept line break grows to hold it with sixteen
+    // bytes to spare.
+    void setWidth()
+    {
+        m_width = m_indentWidth * m_counts.size();
+        if (!m_compact && m_lineBreak.size() < m_width + 2 + 16)
+            m_lineBreak.resize(2 * m_width + 2 + 16, m_indent);
     }
 
     [[gnu::always_inline]] void open(bool array)
@@ -206,22 +243,25 @@ private:
         beforeValue();
         m_block.append(out(), array ? '[' : '{');
         m_counts.push_back(0);
+        setWidth();
     }
 
     [[gnu::always_inline]] void close(bool array)
     {
         const bool empty = m_counts.back() == 0;
         m_counts.pop_back();
+        m_width -= m_indentWidth;
         if (!empty)
-            lineBreak(m_counts.size(), false);
+            lineBreak(false);
         m_block.append(out(), array ? ']' : '}');
     }
 
     TextBlock m_block;                 // the text written since the last move to the output
-    std::string m_lineBreak = ",\n";   // then indentation enough for the deepest line so far
+    std::string m_lineBreak = ",\n"; // then indentation enough for the deepest line so far
     std::string m_number;              // the number text of a value that is not its literal
     std::vector<std::size_t> m_counts; // elements or members written so far, per open container
     std::size_t m_indentWidth;         // indent characters per level
+    std::size_t m_width = 0;           // indent characters of the open containers
     char m_indent;
     bool m_compact;
     bool m_asciiOnly;

@@ -83,15 +83,16 @@ private:
         return {(static_cast<std::uint64_t>(key.size()) << 16) | (std::uint64_t{first} << 8) | last, key.data()};
     }
 
-    void add(std::string_view text)
+    [[gnu::always_inline]] void add(std::string_view text)
     {
         const Key key = keyOf(text);
         Object &object = m_objects.back();
         if (object.index) {
             m_found = !object.index->insert(text).second;
         } else {
-            for (std::size_t i = object.firstKey; i < m_keys.size(); ++i) {
-                if (m_keys[i].tag == key.tag && m_keys[i].text() == text) {
+            const Key *const end = m_keys.data() + m_keys.size();
+            for (const Key *earlier = m_keys.data() + object.firstKey; earlier != end; ++earlier) {
+                if (earlier->tag == key.tag && earlier->text() == text) {
                     m_found = true;
                     break;
                 }
