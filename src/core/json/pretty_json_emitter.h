@@ -99,7 +99,7 @@ public:
             return;
         }
         const bool comma = startLine();
-        char *to = writeLineBreak(m_block.room(out(), lineBreakSize + key.size() + 3), comma);
+        char *to = writeLineBreak(m_block.room(out(), lineBreakSize + key.size() + 4), comma);
         *to++ = '"';
         TextBlock::copyShort(to, key.data(), key.size());
         to += key.size();
