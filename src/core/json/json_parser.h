@@ -86,6 +86,23 @@ public:
     value:
         if constexpr (Source::kGrows)
             m_token = m_p;
+        // Texts and numbers, most values, by two tests of their own: a branch each predicts
+        // better than one jump through the table of all kinds.
+        if (*m_p == '"') {
+            const std::string_view text = scanString<Handler::kDecodesStrings>();
+            if constexpr (requires { m_handler.onVerbatimString(text); }) {
+                if (!m_escaped) {
+                    m_handler.onVerbatimString(text);
+                    goto afterValue;
+                }
+            }
+            m_handler.onString(text);
+            goto afterValue;
+        }
+        if (*m_p == '-' || isDigit(*m_p)) {
+            scanNumber();
+            goto afterValue;
+        }
         switch (*m_p) {
         case '{':
             open(kObject);
@@ -113,17 +130,6 @@ public:
                 goto afterValue;
             }
             goto value;
-        case '"': {
-            const std::string_view text = scanString<Handler::kDecodesStrings>();
-            if constexpr (requires { m_handler.onVerbatimString(text); }) {
-                if (!m_escaped) {
-                    m_handler.onVerbatimString(text);
-                    goto afterValue;
-                }
-            }
-            m_handler.onString(text);
-            goto afterValue;
-        }
         case 't':
             literal("true");
             m_handler.onBool(true);
@@ -137,10 +143,6 @@ public:
             m_handler.onNull();
             goto afterValue;
         default:
-            if (*m_p == '-' || isDigit(*m_p)) {
-                scanNumber();
-                goto afterValue;
-            }
             fail(m_p,
                  unexpectedMessage(isStructural(*m_p) ? jsonMessage::expectedValue : jsonMessage::unexpectedCharacter));
         }
