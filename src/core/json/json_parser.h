@@ -163,16 +163,28 @@ public:
         } else {
             m_handler.onKey(scanString<true>());
         }
-        if (!skipWhitespace())
-            fail(m_p, jsonMessage::unexpectedEnd);
-        if (*m_p != ':')
-            fail(m_p, unexpectedMessage(jsonMessage::expectedColon));
+        // Minified text: the colon at once.
+        if (m_p == m_end || *m_p != ':') {
+            if (!skipWhitespace())
+                fail(m_p, jsonMessage::unexpectedEnd);
+            if (*m_p != ':')
+                fail(m_p, unexpectedMessage(jsonMessage::expectedColon));
+        }
         ++m_p;
         if (!skipWhitespace())
             fail(m_p, jsonMessage::unexpectedEnd);
         goto value;
 
     afterValue: {
+        // Minified text: the comma at once.
+        if (m_p != m_end && *m_p == ',' && m_depth != 0) {
+            ++m_p;
+            if (!skipWhitespace())
+                fail(m_p, jsonMessage::unexpectedEnd);
+            if (m_open[m_depth - 1] == kObject)
+                goto key;
+            goto value;
+        }
         const bool more = skipWhitespace();
         if (m_depth == 0) {
             if (more)
