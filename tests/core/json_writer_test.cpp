@@ -6,6 +6,9 @@
 #include <string>
 
 #include "core/format_error.h"
+#include "core/json/json_pretty_stream.h"
+#include "core/json/json_reader.h"
+#include "core/json/json_validation.h"
 #include "core/json/json_writer.h"
 
 namespace quorvel {
@@ -127,6 +130,53 @@ TEST(JsonWriter, PlainTextForm)
     EXPECT_EQ(plainText(JsonValue(std::numeric_limits<double>::infinity())), "Infinity");
     EXPECT_EQ(plainText(sample()), "{name: x\ty, list: [1, 2.5, null, [], {}], nested: {b: [true]}, "
                                    "big: -123456789012345678901234567890}");
+}
+
+// Formatting a text copies the literals that already are their number text and converts the
+// rest; either way it must write what writing the value gives.
+TEST(JsonWriter, NumberLiteralsOfATextAreWrittenAsTheirValues)
+{
+    for (const std::string_view literal :
+         {"0.1", "1.50", "-0.5", "10.25", "0.000001", "0.0000012", "0.0000001", "0.0001230", "123456789012345.6",
+          "1234567890123456.7", "0.30000000000000004", "100000000000000000000.5", "1.0", "-0", "-0.0", "0",
+          "1e5", "2.50E+3", "12345678901234567890123", "0.1e1", "8.54042036657843e-8", "8.540420366578431e-8",
+          "1e+21", "1e21", "1E+21", "1e+021", "1.0e+25", "1.50e-7", "1.5e-7", "1e-6", "1e-7", "1e+20", "-2.5e+300",
+          "9.99999999999999e+307", "1.7976931348623157e+308", "1e-307", "1e-308", "2.5e-320", "1e-400", "0e+30",
+          "12.5e+30", "1.2345678901234567e+30"}) {
+        const std::string text = "[" + std::string(literal) + "]";
+        EXPECT_EQ(prettyPrintJson(text), prettyJson(parseJson(text))) << literal;
+    }
+}
+
+// The pretty printer gathers small pieces in a block of its own: pieces longer than it, and
+// line breaks deeper than it, must come out whole and in place.
+TEST(JsonWriter, PiecesLongerThanTheWritersBlockKeepTheLayout)
+{
+    const std::string plain(100000, 'a');
+    const std::string escaped = std::string(50000, 'b') + "\\n" + std::string(50000, 'c');
+    const std::string text = "{\"" + plain + "\": [\"" + plain + "\", \"" + escaped + "\", 1]}";
+    const std::string expected =
+        "{\n  \"" + plain + "\": [\n    \"" + plain + "\",\n    \"" + escaped + "\",\n    1\n  ]\n}";
+    EXPECT_EQ(prettyPrintJson(text), expected);
+    EXPECT_EQ(prettyJson(parseJson(text)), expected);
+
+    // 3000 levels at eight spaces each: the innermost line break is 24 000 bytes long.
+    constexpr int kDepth = 3000;
+    JsonValue deep = JsonArray{JsonValue(1)};
+    for (int level = 1; level < kDepth; ++level) {
+        JsonArray outer;
+        outer.push_back(std::move(deep));
+        deep = JsonValue(std::move(outer));
+    }
+    std::string nested;
+    for (int level = 0; level < kDepth; ++level)
+        nested += (level ? "\n" + std::string(8 * level, ' ') : "") + "[";
+    nested += "\n" + std::string(8 * kDepth, ' ') + "1";
+    for (int level = kDepth - 1; level >= 0; --level)
+        nested += "\n" + std::string(8 * level, ' ') + "]";
+    JsonWriteOptions options;
+    options.indentWidth = 8;
+    EXPECT_EQ(prettyJson(deep, options), nested);
 }
 
 } // namespace

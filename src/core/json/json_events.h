@@ -196,6 +196,14 @@ private:
     std::string m_number;
 };
 
+// JsonParserEvents for a text already read once without fault.
+template <class Emitter>
+class CheckedJsonParserEvents : public JsonParserEvents<Emitter> {
+public:
+    static constexpr bool kTextIsChecked = true;
+    using JsonParserEvents<Emitter>::JsonParserEvents;
+};
+
 // The events of one JSON text (white space around it allowed, as parseJson reads it). Throws
 // JsonSyntaxError before the first event when the text is not JSON.
 template <class Emitter>
@@ -205,7 +213,7 @@ void emitJson(std::string_view text, Emitter &emitter)
         walkJson(emitter, parseJson(text));
         return;
     }
-    JsonParserEvents<Emitter> events(emitter);
+    CheckedJsonParserEvents<Emitter> events(emitter);
     detail::parseJsonText(text, events);
 }
 

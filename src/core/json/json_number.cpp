@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -65,36 +66,92 @@ double doubleFromLiteral(std::string_view literal)
     return value;
 }
 
-// Whether a literal with a fraction is already the number text of its value: no exponent, at
-// most 15 significant digits (distinct such decimals are distinct doubles, so none shorter reads
-// back as the same value), no zero at the end of the fraction, and at least 1e-6 (positional).
-// Most literals in real documents are, and copying them skips two conversions.
-bool isShortestPositional(std::string_view literal)
+} // namespace
+
+namespace {
+
+// Whether the exponent form [mantissa, end), its exponent at `e`, is already the number text of
+// its value: one digit from 1 to 9, then at most 14 more after a point with no zero at the end,
+// "e", a sign and the exponent without leading zeros, for a value outside the positional range
+// (below 1e-6 or from 1e21) and among the normal doubles, where decimals of up to 15 significant
+// digits are distinct doubles, none of them shorter than its text.
+bool exponentFormIsNumberText(const char *mantissa, const char *e, const char *end)
 {
-    const std::size_t point = literal.find('.');
-    if (point == std::string_view::npos || literal.back() == '0')
+    if (*e != 'e' || end - e < 3 || (e[1] != '+' && e[1] != '-') || e[2] == '0')
         return false;
-    const std::size_t start = literal.starts_with('-') ? 1 : 0;
-    std::size_t significant = 0;
-    std::size_t leadingZeros = 0; // zeros after the point before the first significant digit
-    const bool wholeIsZero = literal[start] == '0';
-    for (std::size_t i = start; i < literal.size(); ++i) {
-        const char c = literal[i];
-        if (c == '.')
-            continue;
-        if (!isDigit(c))
-            return false; // an exponent
-        if (significant == 0 && c == '0') {
-            if (i > point)
-                ++leadingZeros;
-            continue;
-        }
-        ++significant;
+    int exponent = 0;
+    for (const char *p = e + 2; p < end; ++p) {
+        if (!isDigit(*p))
+            return false;
+        exponent = exponent * 10 + (*p - '0');
+        if (exponent > 400)
+            return false;
     }
-    return significant <= 15 && (!wholeIsZero || leadingZeros <= 5);
+    if (e[1] == '-')
+        exponent = -exponent;
+    if (exponent < -6 ? exponent < -307 : exponent < 21 || exponent > 308)
+        return false;
+    if (*mantissa < '1' || *mantissa > '9')
+        return false;
+    if (e - mantissa == 1)
+        return true;
+    if (mantissa[1] != '.' || e - mantissa < 3 || e[-1] == '0' || e - mantissa - 1 > 15)
+        return false;
+    for (const char *p = mantissa + 2; p < e; ++p) {
+        if (!isDigit(*p))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
+
+// Whether a literal with a fraction or exponent is already the number text of its value. In
+// positional form: at most 15 significant digits (distinct such decimals are distinct doubles,
+// so none shorter reads back as the same value), no zero at the end of the fraction, and at
+// least 1e-6; in exponent form as exponentFormIsNumberText says. Most literals in real documents
+// are, and copying them skips two conversions. One pass over the whole part, then one over the
+// fraction.
+bool fractionLiteralIsNumberText(std::string_view literal)
+{
+    if (literal.empty())
+        return false;
+    const char *p = literal.data();
+    const char *const end = p + literal.size();
+    if (*p == '-')
+        ++p;
+    const char *const mantissa = p;
+    const bool wholeIsZero = p < end && *p == '0';
+    const char *firstSignificant = nullptr; // in the whole part
+    for (; p < end && isDigit(*p); ++p) {
+        if (!firstSignificant && *p != '0')
+            firstSignificant = p;
+    }
+    if (p == end)
+        return false;
+    if (*p != '.')
+        return exponentFormIsNumberText(mantissa, p, end);
+    const char *const point = p++;
+    const char *const fraction = p;
+    while (p < end && isDigit(*p))
+        ++p;
+    if (p != end)
+        return exponentFormIsNumberText(mantissa, p, end);
+    if (end[-1] == '0')
+        return false;
+    std::size_t significant = 0;
+    std::size_t leadingZeros = 0; // zeros after the point before the first significant digit
+    if (firstSignificant) {
+        significant = static_cast<std::size_t>(point - firstSignificant) + static_cast<std::size_t>(end - fraction);
+    } else {
+        const char *q = fraction;
+        while (q < end && *q == '0')
+            ++q;
+        leadingZeros = static_cast<std::size_t>(q - fraction);
+        significant = static_cast<std::size_t>(end - q);
+    }
+    return significant <= 15 && (!wholeIsZero || leadingZeros <= 5);
+}
 
 bool floatLiteralOverflows(std::string_view literal)
 {
@@ -137,20 +194,18 @@ JsonValue numberFromLiteral(std::string_view literal, bool integerSyntax)
 
 void appendNumberTextOfLiteral(std::string &out, std::string_view literal, bool integerSyntax)
 {
-    if (integerSyntax) {
-        // An integer literal is already its number text, except that "-0" reads as 0. Literals
-        // beyond 64 bits keep their digits, so they too are copied as they are.
-        if (literal == "-0")
-            out += '0';
-        else
-            out += literal;
-        return;
-    }
-    if (isShortestPositional(literal)) {
+    if (literalIsNumberText(literal, integerSyntax))
         out += literal;
-        return;
-    }
-    appendNumberText(out, doubleFromLiteral(literal));
+    else
+        appendNumberTextOfOtherLiteral(out, literal, integerSyntax);
+}
+
+void appendNumberTextOfOtherLiteral(std::string &out, std::string_view literal, bool integerSyntax)
+{
+    if (integerSyntax)
+        out += '0'; // "-0"
+    else
+        appendNumberText(out, doubleFromLiteral(literal));
 }
 
 void appendNumberText(std::string &out, std::int64_t value)
@@ -174,55 +229,74 @@ void appendNumberText(std::string &out, double value)
         out += std::signbit(value) ? "-0.0" : "0.0";
         return;
     }
-    // Shortest round-trip digits in scientific form ("d.ddde±xx"), then laid out our way.
+    // Shortest round-trip digits in scientific form ("d.ddde±xx"), then laid out our way in a
+    // buffer that is appended in one piece.
     char buffer[40];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const std::size_t ePosition = scientific.find('e');
-    std::string_view mantissa = scientific.substr(0, ePosition);
-    const bool negative = mantissa.starts_with('-');
+    const char *p = buffer;
+    const char *const end = result.ptr;
+    const bool negative = *p == '-';
     if (negative)
-        mantissa.remove_prefix(1);
+        ++p;
     char digits[24];
     std::size_t digitCount = 0;
-    for (const char c : mantissa) {
-        if (c != '.')
-            digits[digitCount++] = c;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.')
+            digits[digitCount++] = *p;
     }
+    ++p; // 'e'
+    const bool negativeExponent = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
     int exponent = 0;
-    {
-        std::string_view exponentText = scientific.substr(ePosition + 1);
-        if (exponentText.starts_with('+'))
-            exponentText.remove_prefix(1);
-        std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-    }
+    for (; p < end; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (negativeExponent)
+        exponent = -exponent;
+    char text[64];
+    char *t = text;
     if (negative)
-        out += '-';
+        *t++ = '-';
     const double magnitude = std::fabs(value);
     const auto count = static_cast<int>(digitCount);
     if (magnitude >= 1e-6 && magnitude < 1e21) {
         if (exponent < 0) {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-exponent - 1), '0');
-            out.append(digits, digitCount);
+            *t++ = '0';
+            *t++ = '.';
+            const auto zeros = static_cast<std::size_t>(-exponent - 1);
+            std::memset(t, '0', zeros);
+            t += zeros;
+            std::memcpy(t, digits, digitCount);
+            t += digitCount;
         } else if (exponent >= count - 1) {
-            out.append(digits, digitCount);
-            out.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
-            out += ".0";
+            std::memcpy(t, digits, digitCount);
+            t += digitCount;
+            const auto zeros = static_cast<std::size_t>(exponent - (count - 1));
+            std::memset(t, '0', zeros);
+            t += zeros;
+            *t++ = '.';
+            *t++ = '0';
         } else {
-            out.append(digits, static_cast<std::size_t>(exponent + 1));
-            out += '.';
-            out.append(digits + exponent + 1, digitCount - static_cast<std::size_t>(exponent + 1));
+            const auto whole = static_cast<std::size_t>(exponent + 1);
+            std::memcpy(t, digits, whole);
+            t += whole;
+            *t++ = '.';
+            std::memcpy(t, digits + whole, digitCount - whole);
+            t += digitCount - whole;
         }
+        out.append(text, static_cast<std::size_t>(t - text));
         return;
     }
-    out += digits[0];
+    *t++ = digits[0];
     if (digitCount > 1) {
-        out += '.';
-        out.append(digits + 1, digitCount - 1);
+        *t++ = '.';
+        std::memcpy(t, digits + 1, digitCount - 1);
+        t += digitCount - 1;
     }
-    out += exponent < 0 ? "e-" : "e+";
-    appendNumberText(out, static_cast<std::int64_t>(exponent < 0 ? -exponent : exponent));
+    *t++ = 'e';
+    *t++ = exponent < 0 ? '-' : '+';
+    t = std::to_chars(t, text + sizeof text, exponent < 0 ? -exponent : exponent).ptr;
+    out.append(text, static_cast<std::size_t>(t - text));
 }
 
 } // namespace quorvel::detail

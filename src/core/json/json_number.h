@@ -17,8 +17,24 @@ namespace quorvel::detail {
 // exponent and fits 64 bits, its exact digits when it has neither but does not fit, else a double.
 [[nodiscard]] JsonValue numberFromLiteral(std::string_view literal, bool integerSyntax);
 
+// literalIsNumberText for a literal with a fraction or an exponent.
+[[nodiscard]] bool fractionLiteralIsNumberText(std::string_view literal);
+
+// Whether a well-formed literal is already the number text of its value (most are), so that a
+// writer can copy it.
+[[nodiscard]] inline bool literalIsNumberText(std::string_view literal, bool integerSyntax)
+{
+    // An integer literal is already its number text, except that "-0" reads as 0. Literals
+    // beyond 64 bits keep their digits, so they too are copied as they are.
+    if (integerSyntax)
+        return literal != "-0";
+    return fractionLiteralIsNumberText(literal);
+}
+
 // Appends the number text of the value `numberFromLiteral` would give, without building it.
 void appendNumberTextOfLiteral(std::string &out, std::string_view literal, bool integerSyntax);
+// The same for a literal that literalIsNumberText has found not to be its number text.
+void appendNumberTextOfOtherLiteral(std::string &out, std::string_view literal, bool integerSyntax);
 
 void appendNumberText(std::string &out, std::int64_t value);
 // Non-finite values as "Infinity", "-Infinity" and "NaN".

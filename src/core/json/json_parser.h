@@ -10,11 +10,15 @@
 //   void onString(std::string_view value);  // a view valid until the next call
 //   void onKey(std::string_view key);       // always decoded; valid until the next call
 //   void onStartObject(); void onEndObject(); void onStartArray(); void onEndArray();
-// and may provide, for a string or key that holds no escape (its bytes are the text, and none of
+// and may provide `static constexpr bool kTextIsChecked = true;` when the text has been read
+// once already without fault (the UTF-8 of its strings is then not checked again), and, for a
+// string or key that holds no escape (its bytes are the text, and none of
 // them needs escaping on the way out):
 //   void onVerbatimString(std::string_view text); void onVerbatimKey(std::string_view key);
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,38 +81,16 @@ public:
     // Reads the whole text; throws JsonSyntaxError at the first fault.
     void run()
     {
-        skipWhitespace();
-    value:
-        if (atEnd())
+        // Each step knows whether input is left when it moves on (skipWhitespace tells), so
+        // the common path of minified text tests each byte once.
+        if (!skipWhitespace())
             fail(m_p, jsonMessage::unexpectedEnd);
+    value:
         if constexpr (Source::kGrows)
             m_token = m_p;
-        switch (*m_p) {
-        case '{':
-            open(kObject);
-            m_handler.onStartObject();
-            ++m_p;
-            skipWhitespace();
-            if (!atEnd() && *m_p == '}') {
-                ++m_p;
-                m_stack.pop_back();
-                m_handler.onEndObject();
-                goto afterValue;
-            }
-            goto key;
-        case '[':
-            open(kArray);
-            m_handler.onStartArray();
-            ++m_p;
-            skipWhitespace();
-            if (!atEnd() && *m_p == ']') {
-                ++m_p;
-                m_stack.pop_back();
-                m_handler.onEndArray();
-                goto afterValue;
-            }
-            goto value;
-        case '"': {
+        // Texts and numbers, most values, by two tests of their own: a branch each predicts
+        // better than one jump through the table of all kinds.
+        if (*m_p == '"') {
             const std::string_view text = scanString<Handler::kDecodesStrings>();
             if constexpr (requires { m_handler.onVerbatimString(text); }) {
                 if (!m_escaped) {
@@ -119,6 +101,37 @@ public:
             m_handler.onString(text);
             goto afterValue;
         }
+        if (*m_p == '-' || isDigit(*m_p)) {
+            scanNumber();
+            goto afterValue;
+        }
+        switch (*m_p) {
+        case '{':
+            open(kObject);
+            m_handler.onStartObject();
+            ++m_p;
+            if (!skipWhitespace())
+                fail(m_p, jsonMessage::unexpectedEnd);
+            if (*m_p == '}') {
+                ++m_p;
+                close();
+                m_handler.onEndObject();
+                goto afterValue;
+            }
+            goto key;
+        case '[':
+            open(kArray);
+            m_handler.onStartArray();
+            ++m_p;
+            if (!skipWhitespace())
+                fail(m_p, jsonMessage::unexpectedEnd);
+            if (*m_p == ']') {
+                ++m_p;
+                close();
+                m_handler.onEndArray();
+                goto afterValue;
+            }
+            goto value;
         case 't':
             literal("true");
             m_handler.onBool(true);
@@ -132,17 +145,11 @@ public:
             m_handler.onNull();
             goto afterValue;
         default:
-            if (*m_p == '-' || isDigit(*m_p)) {
-                scanNumber();
-                goto afterValue;
-            }
             fail(m_p,
                  unexpectedMessage(isStructural(*m_p) ? jsonMessage::expectedValue : jsonMessage::unexpectedCharacter));
         }
 
-    key:
-        if (atEnd())
-            fail(m_p, jsonMessage::unexpectedEnd);
+    key: // with input left
         if constexpr (Source::kGrows)
             m_token = m_p;
         if (*m_p != '"')
@@ -156,47 +163,62 @@ public:
         } else {
             m_handler.onKey(scanString<true>());
         }
-        skipWhitespace();
-        if (atEnd())
-            fail(m_p, jsonMessage::unexpectedEnd);
-        if (*m_p != ':')
-            fail(m_p, unexpectedMessage(jsonMessage::expectedColon));
+        // Minified text: the colon at once.
+        if (m_p == m_end || *m_p != ':') {
+            if (!skipWhitespace())
+                fail(m_p, jsonMessage::unexpectedEnd);
+            if (*m_p != ':')
+                fail(m_p, unexpectedMessage(jsonMessage::expectedColon));
+        }
         ++m_p;
-        skipWhitespace();
+        if (!skipWhitespace())
+            fail(m_p, jsonMessage::unexpectedEnd);
         goto value;
 
-    afterValue:
-        skipWhitespace();
-        if (m_stack.empty()) {
-            if (!atEnd())
-                fail(m_p, unexpectedMessage(jsonMessage::unexpectedCharacter));
-            return;
-        }
-        if (atEnd())
-            fail(m_p, jsonMessage::unexpectedEnd);
-        if (*m_p == ',') {
+    afterValue: {
+        // Minified text: the comma at once.
+        if (m_p != m_end && *m_p == ',' && m_depth != 0) {
             ++m_p;
-            skipWhitespace();
-            if (m_stack.back() == kObject)
+            if (!skipWhitespace())
+                fail(m_p, jsonMessage::unexpectedEnd);
+            if (m_open[m_depth - 1] == kObject)
                 goto key;
             goto value;
         }
-        if (m_stack.back() == kObject ? *m_p == '}' : *m_p == ']') {
+        const bool more = skipWhitespace();
+        if (m_depth == 0) {
+            if (more)
+                fail(m_p, unexpectedMessage(jsonMessage::unexpectedCharacter));
+            return;
+        }
+        if (!more)
+            fail(m_p, jsonMessage::unexpectedEnd);
+        const bool object = m_open[m_depth - 1] == kObject;
+        if (*m_p == ',') {
             ++m_p;
-            const bool object = m_stack.back() == kObject;
-            m_stack.pop_back();
+            if (!skipWhitespace())
+                fail(m_p, jsonMessage::unexpectedEnd);
+            if (object)
+                goto key;
+            goto value;
+        }
+        if (*m_p == (object ? '}' : ']')) {
+            ++m_p;
+            close();
             if (object)
                 m_handler.onEndObject();
             else
                 m_handler.onEndArray();
             goto afterValue;
         }
-        fail(m_p, unexpectedMessage(m_stack.back() == kObject ? jsonMessage::expectedAfterMember
-                                                              : jsonMessage::expectedAfterElement));
+        fail(m_p, unexpectedMessage(object ? jsonMessage::expectedAfterMember : jsonMessage::expectedAfterElement));
+    }
     }
 
 private:
     static constexpr unsigned char kArray = 0;
+    // Whether string bytes from 0x80 must be checked as UTF-8 (see kTextIsChecked above).
+    static constexpr bool kChecksUtf8 = !requires { requires Handler::kTextIsChecked; };
     static constexpr unsigned char kObject = 1;
 
     [[noreturn]] void fail(const char *at, std::string_view message) const
@@ -259,16 +281,27 @@ private:
 
     void open(unsigned char container)
     {
-        if (m_stack.size() >= kMaxNestingDepth)
+        if (m_depth >= kMaxNestingDepth)
             fail(m_p, jsonMessage::nestingTooDeep);
-        m_stack.push_back(container);
+        m_open[m_depth++] = container;
     }
 
-    void skipWhitespace()
+    void close()
+    {
+        --m_depth;
+    }
+
+    // Moves past white space; false when the input ends there.
+    [[gnu::always_inline]] bool skipWhitespace()
     {
         // Minified text: the next token follows at once, and every token starts above a space.
         if (m_p != m_end && static_cast<unsigned char>(*m_p) > ' ')
-            return;
+            return true;
+        return skipWhitespaceRun();
+    }
+
+    [[gnu::noinline]] bool skipWhitespaceRun()
+    {
         // Most runs are short or none (minified text): the first bytes one by one, then sixteen
         // at a time.
         while (!atEnd() && isJsonWhitespace(*m_p)) {
@@ -276,10 +309,16 @@ private:
             if (m_end - m_p >= 16 && isJsonWhitespace(*m_p))
                 m_p = skipJsonWhitespace(m_p, m_end);
         }
+        return m_p != m_end;
     }
 
     void literal(std::string_view word)
     {
+        if (!fewerThan(static_cast<std::ptrdiff_t>(word.size())) && std::memcmp(m_p, word.data(), word.size()) == 0) {
+            m_p += word.size();
+            return;
+        }
+        // Not the word: byte by byte, to find where it stops being one.
         for (const char expected : word) {
             if (atEnd())
                 fail(m_p, jsonMessage::unexpectedEnd);
@@ -424,15 +463,30 @@ private:
     // one. Returns the decoded text (a view into the input when it holds no escape), or the raw
     // text between the quotes when not decoding.
     template <bool Decode>
-    std::string_view scanString()
+    [[gnu::always_inline]] std::string_view scanString()
     {
-        m_stringOpen = m_p;
-        const char *const start = ++m_p;
+        // Most strings are short and plain: their closing quotation mark is the first byte that
+        // needs a look.
+        const char *const start = m_p + 1;
+        const char *const special = findStringSpecial<kChecksUtf8>(start, m_end);
+        if (special != m_end && *special == '"') {
+            m_p = special + 1;
+            m_escaped = false;
+            return {start, static_cast<std::size_t>(special - start)};
+        }
+        return scanStringRest<Decode>(start, special);
+    }
+
+    // scanString from `at`, the first byte after `start` that is no plain part of the string.
+    template <bool Decode>
+    [[gnu::noinline]] std::string_view scanStringRest(const char *start, const char *at)
+    {
+        m_stringOpen = start - 1;
+        m_p = at;
         const char *run = start; // start of the bytes not yet copied to m_scratch
         bool escaped = false;
         m_escaped = false;
-        for (;;) {
-            m_p = findStringSpecial<true>(m_p, m_end);
+        for (;; m_p = findStringSpecial<kChecksUtf8>(m_p, m_end)) {
             if (atEnd())
                 fail(m_stringOpen, jsonMessage::unterminatedString);
             const auto c = static_cast<unsigned char>(*m_p);
@@ -505,7 +559,8 @@ private:
     Handler &m_handler;
     Source *m_source = nullptr;
     const char *m_token = nullptr;      // with a growing text: the start of the token being read
-    std::vector<unsigned char> m_stack; // open containers, innermost last
+    std::size_t m_depth = 0;                                    // open containers
+    std::array<unsigned char, kMaxNestingDepth> m_open;         // their kinds, innermost last (set as they open)
     std::string m_scratch;              // decoded text of a string with escapes
 };
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,7 +20,9 @@
 #include "core/json/json_write_options.h"
 #include "core/json/json_writer.h"
 #include "core/json/text_emitter.h"
+#include "core/json/string_scan.h"
 #include "core/text/chunked_output.h"
+#include "core/text/text_block.h"
 
 namespace quorvel {
 
@@ -29,24 +32,43 @@ public:
         : TextEmitter(std::move(output)),
           m_indentWidth(options.useTab ? 1 : static_cast<std::size_t>(std::clamp(options.indentWidth, kMinIndentWidth, kMaxIndentWidth))),
           m_indent(options.useTab ? '\t' : ' '), m_compact(options.compact), m_asciiOnly(options.asciiOnly)
-    {}
+    {
+        setWidth();
+    }
+
+    // The output, holding every piece written so far.
+    [[nodiscard]] ChunkedOutput &output()
+    {
+        m_block.moveTo(out());
+        return m_output;
+    }
 
     // A number as the JSON parser reads it.
-    void onNumberLiteral(std::string_view literal, bool integerSyntax)
+    [[gnu::always_inline]] void onNumberLiteral(std::string_view literal, bool integerSyntax)
     {
         beforeValue();
-        detail::appendNumberTextOfLiteral(out(), literal, integerSyntax);
+        if (detail::literalIsNumberText(literal, integerSyntax)) {
+            append(literal);
+            return;
+        }
+        m_number.clear();
+        detail::appendNumberTextOfOtherLiteral(m_number, literal, integerSyntax);
+        append(m_number);
     }
     void onInteger(std::int64_t value)
     {
         beforeValue();
-        detail::appendNumberText(out(), value);
+        m_number.clear();
+        detail::appendNumberText(m_number, value);
+        append(m_number);
     }
     // Throws FormatError for a value JSON cannot hold (infinite or not a number).
     void onFloating(double value)
     {
         beforeValue();
-        appendJsonNumber(out(), value);
+        m_number.clear();
+        appendJsonNumber(m_number, value);
+        append(m_number);
     }
     void onString(std::string_view value)
     {
@@ -57,61 +79,102 @@ public:
     {
         nextLine();
         string(key);
-        if (m_compact)
-            out() += ':';
-        else
-            out() += ": ";
-        m_afterKey = true;
+        afterKey();
     }
 
     // A string or key with no byte to escape (as the parser found it): copied in one piece.
-    void onVerbatimString(std::string_view text)
+    [[gnu::always_inline]] void onVerbatimString(std::string_view text)
     {
         beforeValue();
         verbatim(text);
     }
-    void onVerbatimKey(std::string_view key)
+    [[gnu::always_inline]] void onVerbatimKey(std::string_view key)
     {
-        nextLine();
-        verbatim(key);
-        if (m_compact)
-            out() += ':';
-        else
-            out() += ": ";
+        // The usual member: its line break, key and ": " written in one piece.
+        const std::size_t lineBreakSize = m_width + 2;
+        if (m_compact || m_asciiOnly || lineBreakSize + key.size() + 4 > TextBlock::kLargest) {
+            nextLine();
+            verbatim(key);
+            afterKey();
+            return;
+        }
+        const bool comma = startLine();
+        char *to = writeLineBreak(m_block.room(out(), lineBreakSize + key.size() + 4), comma);
+        *to++ = '"';
+        TextBlock::copyShort(to, key.data(), key.size());
+        to += key.size();
+        to[0] = '"';
+        to[1] = ':';
+        to[2] = ' ';
+        m_block.advance(to + 3);
         m_afterKey = true;
     }
 
 private:
     friend TextEmitter;
 
-    void verbatim(std::string_view text)
+    [[gnu::always_inline]] void append(std::string_view piece)
     {
-        if (m_asciiOnly) {
-            appendJsonAsciiString(out(), text);
+        m_block.append(out(), piece);
+    }
+
+    [[gnu::always_inline]] void afterKey()
+    {
+        if (m_compact) {
+            m_block.append(out(), ':');
+        } else {
+            char *to = m_block.room(out(), 2);
+            to[0] = ':';
+            to[1] = ' ';
+            m_block.advance(to + 2);
+        }
+        m_afterKey = true;
+    }
+
+    [[gnu::always_inline]] void verbatim(std::string_view text)
+    {
+        if (m_asciiOnly || text.size() > TextBlock::kLargest - 2) {
+            m_block.moveTo(out());
+            if (m_asciiOnly) {
+                appendJsonAsciiString(out(), text);
+            } else {
+                std::string &o = out();
+                o += '"';
+                o.append(text.data(), text.size());
+                o += '"';
+            }
             return;
         }
-        std::string &o = out();
-        o += '"';
-        o.append(text.data(), text.size());
-        o += '"';
+        char *to = m_block.room(out(), text.size() + 2);
+        *to++ = '"';
+        TextBlock::copyShort(to, text.data(), text.size());
+        to += text.size();
+        *to++ = '"';
+        m_block.advance(to);
     }
 
     void string(std::string_view text)
     {
+        // Most texts need no escape; they are copied as the parser's plain strings are.
+        if (!m_asciiOnly && detail::findStringSpecial<false>(text.data(), text.data() + text.size()) == text.data() + text.size()) {
+            verbatim(text);
+            return;
+        }
+        m_block.moveTo(out());
         if (m_asciiOnly)
             appendJsonAsciiString(out(), text);
         else
             appendJsonString(out(), text);
     }
 
-    void scalar(std::string_view text)
+    [[gnu::always_inline]] void scalar(std::string_view text)
     {
         beforeValue();
-        out() += text;
+        append(text);
     }
 
     // A value in an array starts a line of its own; a member's value follows its key.
-    void beforeValue()
+    [[gnu::always_inline]] void beforeValue()
     {
         if (m_afterKey)
             m_afterKey = false;
@@ -119,48 +182,86 @@ private:
             nextLine();
     }
 
-    void nextLine()
+    [[gnu::always_inline]] void nextLine()
     {
-        const bool comma = m_counts.back()++ > 0;
-        m_output.mayFlush();
-        lineBreak(m_counts.size(), comma);
+        lineBreak(startLine());
     }
 
-    // A comma when asked, a line feed and the indentation of `level`, appended in one piece;
-    // compact text has only the comma.
-    void lineBreak(std::size_t level, bool comma)
+    // Counts the element or member whose line starts, and hands the text on where it may be cut;
+    // whether a comma comes first.
+    [[gnu::always_inline]] bool startLine()
+    {
+        const bool comma = m_counts.back()++ > 0;
+        if (m_output.fullWith(m_block.size())) {
+            m_block.moveTo(out());
+            m_output.mayFlush();
+        }
+        return comma;
+    }
+
+    // A comma when asked, a line feed and the indentation of the open containers; compact text
+    // has only the comma.
+    [[gnu::always_inline]] void lineBreak(bool comma)
     {
         if (m_compact) {
             if (comma)
-                out() += ',';
+                m_block.append(out(), ',');
             return;
         }
-        const std::size_t width = m_indentWidth * level;
-        if (m_lineBreak.size() < width + 2)
-            m_lineBreak.resize(2 * width + 2, m_indent);
-        const std::size_t skip = comma ? 0 : 1;
-        out().append(m_lineBreak.data() + skip, width + 2 - skip);
+        const std::size_t count = m_width + 2;
+        if (count > TextBlock::kLargest) {
+            append({m_lineBreak.data() + (comma ? 0 : 1), count - (comma ? 0 : 1)});
+            return;
+        }
+        m_block.advance(writeLineBreak(m_block.room(out(), count), comma));
     }
 
-    void open(bool array)
+    // Writes the line break at `to`, which has room for it and sixteen bytes more, copied in
+    // blocks of sixteen from the kept one; returns its end.
+    [[gnu::always_inline]] char *writeLineBreak(char *to, bool comma) const
+    {
+        const std::size_t skip = comma ? 0 : 1;
+        const std::size_t count = m_width + 2 - skip;
+        const char *from = m_lineBreak.data() + skip;
+        std::memcpy(to, from, 16); // the whole of most
+        for (std::size_t i = 16; i < count; i += 16)
+            std::memcpy(to + i, from + i, 16);
+        return to + count;
+    }
+
+    // Indentation of the open containers; the kept line break grows to hold it with sixteen
+    // bytes to spare.
+    void setWidth()
+    {
+        m_width = m_indentWidth * m_counts.size();
+        if (!m_compact && m_lineBreak.size() < m_width + 2 + 16)
+            m_lineBreak.resize(2 * m_width + 2 + 16, m_indent);
+    }
+
+    [[gnu::always_inline]] void open(bool array)
     {
         beforeValue();
-        out() += array ? '[' : '{';
+        m_block.append(out(), array ? '[' : '{');
         m_counts.push_back(0);
+        setWidth();
     }
 
-    void close(bool array)
+    [[gnu::always_inline]] void close(bool array)
     {
         const bool empty = m_counts.back() == 0;
         m_counts.pop_back();
+        m_width -= m_indentWidth;
         if (!empty)
-            lineBreak(m_counts.size(), false);
-        out() += array ? ']' : '}';
+            lineBreak(false);
+        m_block.append(out(), array ? ']' : '}');
     }
 
-    std::string m_lineBreak = ",\n";   // then indentation enough for the deepest line so far
+    TextBlock m_block;                 // the text written since the last move to the output
+    std::string m_lineBreak = ",\n"; // then indentation enough for the deepest line so far
+    std::string m_number;              // the number text of a value that is not its literal
     std::vector<std::size_t> m_counts; // elements or members written so far, per open container
     std::size_t m_indentWidth;         // indent characters per level
+    std::size_t m_width = 0;           // indent characters of the open containers
     char m_indent;
     bool m_compact;
     bool m_asciiOnly;

@@ -1,7 +1,7 @@
 #include "core/json/repeated_key_check.h"
 
+#include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -18,8 +18,6 @@ namespace {
 class RepeatedKeyCheck {
 public:
     static constexpr bool kDecodesStrings = false;
-
-    explicit RepeatedKeyCheck(std::string_view text) : m_text(text) {}
 
     [[nodiscard]] bool found() const
     {
@@ -41,34 +39,70 @@ public:
     {
         if (m_found)
             return;
-        m_keys.resize(m_objects.back().firstKey);
-        m_decodedKeys.resize(m_objects.back().firstDecodedKey);
+        const Object &object = m_objects.back();
+        m_keys.resize(object.firstKey);
+        if (m_decodedKeys.size() != object.firstDecodedKey)
+            m_decodedKeys.resize(object.firstDecodedKey);
         m_objects.pop_back();
     }
 
+    // A key with escapes, decoded: kept for as long as its object is open.
     void onKey(std::string_view key)
     {
-        if (m_found)
-            return;
-        const std::less<const char *> before;
-        if (before(key.data(), m_text.data()) || before(m_text.data() + m_text.size(), key.data()))
-            key = m_decodedKeys.emplace_back(key);
+        if (!m_found)
+            add(m_decodedKeys.emplace_back(key));
+    }
+    // A key as it stands in the text.
+    void onVerbatimKey(std::string_view key)
+    {
+        if (!m_found)
+            add(key);
+    }
+
+private:
+    static constexpr std::size_t kIndexFrom = 16;
+
+    // A key and a tag of its length and its first and last bytes: keys that differ mostly
+    // differ there, so most comparisons are one of two words.
+    struct Key {
+        std::uint64_t tag;
+        const char *data;
+
+        [[nodiscard]] std::string_view text() const
+        {
+            return {data, static_cast<std::size_t>(tag >> 16)};
+        }
+    };
+
+    static Key keyOf(std::string_view key)
+    {
+        if (key.empty())
+            return {0, key.data()};
+        const auto first = static_cast<unsigned char>(key.front());
+        const auto last = static_cast<unsigned char>(key.back());
+        return {(static_cast<std::uint64_t>(key.size()) << 16) | (std::uint64_t{first} << 8) | last, key.data()};
+    }
+
+    [[gnu::always_inline]] void add(std::string_view text)
+    {
+        const Key key = keyOf(text);
         Object &object = m_objects.back();
-        const std::size_t count = m_keys.size() - object.firstKey;
         if (object.index) {
-            m_found = !object.index->insert(key).second;
+            m_found = !object.index->insert(text).second;
         } else {
-            for (std::size_t i = object.firstKey; i < m_keys.size(); ++i) {
-                if (m_keys[i] == key) {
+            const Key *const end = m_keys.data() + m_keys.size();
+            for (const Key *earlier = m_keys.data() + object.firstKey; earlier != end; ++earlier) {
+                if (earlier->tag == key.tag && earlier->text() == text) {
                     m_found = true;
                     break;
                 }
             }
             // Large objects get a hash index so that each key costs constant time.
-            if (count + 1 == kIndexFrom) {
-                object.index = std::make_unique<std::unordered_set<std::string_view>>(
-                    m_keys.begin() + static_cast<std::ptrdiff_t>(object.firstKey), m_keys.end());
-                object.index->insert(key);
+            if (m_keys.size() - object.firstKey + 1 == kIndexFrom) {
+                object.index = std::make_unique<std::unordered_set<std::string_view>>();
+                for (std::size_t i = object.firstKey; i < m_keys.size(); ++i)
+                    object.index->insert(m_keys[i].text());
+                object.index->insert(text);
             }
         }
         m_keys.push_back(key);
@@ -79,19 +113,15 @@ public:
         }
     }
 
-private:
-    static constexpr std::size_t kIndexFrom = 16;
-
     struct Object {
         std::size_t firstKey;
         std::size_t firstDecodedKey;
         std::unique_ptr<std::unordered_set<std::string_view>> index;
     };
 
-    std::string_view m_text;
     bool m_found = false;
     std::vector<Object> m_objects;
-    std::vector<std::string_view> m_keys; // keys of the open objects, innermost last
+    std::vector<Key> m_keys; // keys of the open objects, innermost last
     std::deque<std::string> m_decodedKeys;
 };
 
@@ -99,7 +129,7 @@ private:
 
 bool hasRepeatedKey(std::string_view jsonText)
 {
-    RepeatedKeyCheck check(jsonText);
+    RepeatedKeyCheck check;
     detail::parseJsonText(jsonText, check);
     return check.found();
 }

@@ -24,33 +24,35 @@ extern const bool kHasAvx2;
 const char *findStringSpecialAvx2(const char *p, const char *end, bool nonAscii);
 #endif
 
-// The first byte from `p` that a JSON string cannot hold as it is: a quotation mark, a
-// backslash or a control character, and with `NonAscii` also any byte from 0x80; `end` when
-// there is none.
+#if defined(QUORVEL_SIMD_SSE2)
+// The bytes of the sixteen at `p` that a JSON string cannot hold as they are (see
+// findStringSpecial), one bit each.
 template <bool NonAscii>
-inline const char *findStringSpecial(const char *p, const char *end)
+[[gnu::always_inline]] inline unsigned stringSpecialMask16(const char *p)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i control = _mm_set1_epi8(0x1F);
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control)); // <= 0x1F
+    if constexpr (NonAscii)
+        hits = _mm_or_si128(hits, bytes); // the high bit of each byte from 0x80
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+// findStringSpecial past its first sixteen bytes: long strings and the last bytes of a text.
+template <bool NonAscii>
+[[gnu::noinline]] const char *findStringSpecialRest(const char *p, const char *end)
 {
 #if defined(QUORVEL_SIMD_SSE2)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i control = _mm_set1_epi8(0x1F);
-    // Most strings are short: the first sixteen bytes inline, a long rest with AVX2.
-    for (bool first = true; end - p >= 16; first = false) {
-        if (!first && kHasAvx2 && end - p >= 64) {
-            p = findStringSpecialAvx2(p, end, NonAscii);
-            if (end - p >= 32)
-                return p;
-            if (end - p < 16)
-                break;
-        }
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control)); // <= 0x1F
-        if constexpr (NonAscii)
-            hits = _mm_or_si128(hits, bytes); // the high bit of each byte from 0x80
-        if (const int mask = _mm_movemask_epi8(hits))
-            return p + std::countr_zero(static_cast<unsigned>(mask));
-        p += 16;
+    if (kHasAvx2 && end - p >= 64) {
+        p = findStringSpecialAvx2(p, end, NonAscii);
+        if (end - p >= 32)
+            return p;
+    }
+    for (; end - p >= 16; p += 16) {
+        if (const unsigned mask = stringSpecialMask16<NonAscii>(p))
+            return p + std::countr_zero(mask);
     }
 #endif
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
@@ -69,19 +71,30 @@ inline const char *findStringSpecial(const char *p, const char *end)
             return p + (std::countr_zero(hits) >> 3);
         p += 8;
     }
-    // The last few bytes one by one, each form as its caller's loop compiles best.
-    if constexpr (NonAscii) {
-        while (p < end) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
-                return p;
-            ++p;
-        }
-    } else {
-        while (p < end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
-            ++p;
+    // The last few bytes one by one.
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\' || c < 0x20 || (NonAscii && c >= 0x80))
+            return p;
+        ++p;
     }
     return p;
+}
+
+// The first byte from `p` that a JSON string cannot hold as it is: a quotation mark, a
+// backslash or a control character, and with `NonAscii` also any byte from 0x80; `end` when
+// there is none. Most strings are short: their first sixteen bytes are looked at inline.
+template <bool NonAscii>
+[[gnu::always_inline]] inline const char *findStringSpecial(const char *p, const char *end)
+{
+#if defined(QUORVEL_SIMD_SSE2)
+    if (end - p >= 16) {
+        if (const unsigned mask = stringSpecialMask16<NonAscii>(p))
+            return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
+    return findStringSpecialRest<NonAscii>(p, end);
 }
 
 inline bool isJsonWhitespace(char c)

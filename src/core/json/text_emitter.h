@@ -25,32 +25,32 @@ public:
         return m_output;
     }
 
-    void onNull()
+    [[gnu::always_inline]] void onNull()
     {
         self().scalar("null");
     }
-    void onBool(bool value)
+    [[gnu::always_inline]] void onBool(bool value)
     {
         self().scalar(value ? "true" : "false");
     }
     // A number as its finished text.
-    void onNumberText(std::string_view text)
+    [[gnu::always_inline]] void onNumberText(std::string_view text)
     {
         self().scalar(text);
     }
-    void onStartObject()
+    [[gnu::always_inline]] void onStartObject()
     {
         self().open(false);
     }
-    void onStartArray()
+    [[gnu::always_inline]] void onStartArray()
     {
         self().open(true);
     }
-    void onEndObject()
+    [[gnu::always_inline]] void onEndObject()
     {
         self().close(false);
     }
-    void onEndArray()
+    [[gnu::always_inline]] void onEndArray()
     {
         self().close(true);
     }

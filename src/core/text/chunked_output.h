@@ -39,6 +39,13 @@ public:
             flush();
     }
 
+    // Whether mayFlush() would hand the text on once `pending` more bytes were appended: for a
+    // writer that gathers small pieces of its own before it appends them.
+    [[nodiscard]] bool fullWith(std::size_t pending) const
+    {
+        return m_sink && m_text.size() + pending >= m_chunkSize;
+    }
+
     // Hands the rest to the sink; call once, after the last piece of text.
     void finish()
     {

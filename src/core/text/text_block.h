@@ -1,0 +1,94 @@
+#pragma once
+// A writer's own block of output in front of the text it writes: the many small pieces of a
+// pretty printer (a bracket, a line break and its indentation, a key) are copied into it with one
+// room check each, no growth and no library call, and the block goes to the text in one append.
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+class TextBlock {
+public:
+    static constexpr std::size_t kSize = std::size_t{32} << 10; // room the pieces share
+    static constexpr std::size_t kLargest = kSize / 2;          // longer pieces go to the text as they are
+    static constexpr std::size_t kSlack = 16; // writable past kSize, so short copies can move whole words
+
+    TextBlock() : m_data(new char[kSize + kSlack]), m_cursor(m_data.get()) {}
+
+    // Bytes waiting in the block.
+    [[nodiscard]] std::size_t size() const
+    {
+        return static_cast<std::size_t>(m_cursor - m_data.get());
+    }
+
+    // Where `count` bytes (at most kLargest) can be written, with kSlack more behind them that
+    // may be overwritten; the block moves to `text` first when it has no such room. Call
+    // advance() with the end of what was written.
+    [[nodiscard]] [[gnu::always_inline]] char *room(std::string &text, std::size_t count)
+    {
+        if (static_cast<std::size_t>(m_data.get() + kSize - m_cursor) < count)
+            moveTo(text);
+        return m_cursor;
+    }
+    void advance(char *end)
+    {
+        m_cursor = end;
+    }
+
+    [[gnu::always_inline]] void append(std::string &text, std::string_view piece)
+    {
+        if (piece.size() > kLargest) {
+            moveTo(text);
+            text.append(piece.data(), piece.size());
+            return;
+        }
+        char *to = room(text, piece.size());
+        copyShort(to, piece.data(), piece.size());
+        m_cursor = to + piece.size();
+    }
+    [[gnu::always_inline]] void append(std::string &text, char c)
+    {
+        char *to = room(text, 1);
+        *to = c;
+        m_cursor = to + 1;
+    }
+
+    // Appends the waiting bytes to `text` and empties the block.
+    [[gnu::noinline]] void moveTo(std::string &text)
+    {
+        text.append(m_data.get(), size());
+        m_cursor = m_data.get();
+    }
+
+    // Copies `count` bytes, reading none outside [from, from + count): a few word moves for the
+    // short pieces most are, the library's copy for long ones.
+    [[gnu::always_inline]] static void copyShort(char *to, const char *from, std::size_t count)
+    {
+        if (count > 32) {
+            std::memcpy(to, from, count);
+        } else if (count >= 16) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + count - 16, from + count - 16, 16);
+        } else if (count >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + count - 8, from + count - 8, 8);
+        } else if (count >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + count - 4, from + count - 4, 4);
+        } else if (count > 0) {
+            to[0] = from[0];
+            to[count / 2] = from[count / 2];
+            to[count - 1] = from[count - 1];
+        }
+    }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    char *m_cursor;
+};
+
+} // namespace quorvel
