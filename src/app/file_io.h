@@ -9,12 +9,13 @@
 #include <optional>
 
 #include "core/formats/format_converter.h"
+#include "jobs/shared_text.h"
 
 class PlatformServices;
 class Settings;
 
 struct ImportResult {
-    QString content;              // the text: UTF-8, or as its byte order mark or XML declaration says
+    SharedText content;           // the text (held as UTF-8): UTF-8, or as its byte order mark or XML declaration says
     quorvel::Format format; // guessed from the file's extension
     QString name;                 // the file name without its extension
     QString path;                 // the file read

@@ -156,7 +156,7 @@ void CompareChooser::chooseFile()
         return; // cancelled
     const ImportResult &file = **imported;
     const QString label = file.name + QLatin1Char('.') + QString::fromLatin1(quorvel::fileExtension(file.format));
-    choose({label, utf8Of(file.content), file.format});
+    choose({label, file.content.utf8(), file.format});
 }
 
 void CompareChooser::chooseClipboard()

@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "find/searchable.h"
@@ -168,4 +169,6 @@ private:
     // The runs of the text line coloured last (the first shown line of it, or -1).
     mutable std::vector<PreparedText::Run> m_runs;
     mutable int m_runsLine = -1;
+    // The whole text decoded, once something asked for it (none until then).
+    mutable std::optional<QString> m_wholeText;
 };
