@@ -436,7 +436,8 @@ void EntryEditorPanel::process()
     const SchemaRequest schema = m_schemaChooser->request();
     // A later action or a switch of the source replaces what this is for, and drops its result.
     m_jobs->runLatest<RunOutcome>(
-        text.size() + schema.extraWork(text.containsAscii("$schema")),
+        // A large text goes to a worker anyway: only a small one is looked through on this thread.
+        text.size() >= kLargeText ? text.size() : text.size() + schema.extraWork(text.containsAscii("$schema")),
         [text, source, outputFormat, schema, reading, shape] {
             return processTextWithSchema(text, source, outputFormat, schema, reading, shape);
         },
