@@ -187,14 +187,15 @@ std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, Setti
     return target;
 }
 
-std::expected<void, QString> writeExportFile(const QString &path, const QString &content)
+std::expected<void, QString> writeExportFile(const QString &path, const SharedText &content)
 {
     // Written beside the target and renamed over it, so a failed write never leaves half a file.
     QSaveFile file(path);
     const QString fileName = QFileInfo(path).fileName();
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
-    file.write(content.toUtf8());
+    const std::shared_ptr<const std::string> utf8 = content.utf8();
+    file.write(utf8->data(), qint64(utf8->size()));
     if (!file.commit())
         return std::unexpected(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
     return {};

@@ -70,7 +70,7 @@ struct ExportTarget {
                                                              const QString &entryName);
 // Writes `content` as UTF-8 to `path`, replacing an existing file; an error (a sentence naming the
 // file and the reason) when it cannot be written.
-[[nodiscard]] std::expected<void, QString> writeExportFile(const QString &path, const QString &content);
+[[nodiscard]] std::expected<void, QString> writeExportFile(const QString &path, const SharedText &content);
 
 // The file name chooseExportTarget() suggests for an entry: the name with the characters that file systems
 // refuse replaced by "_", trimmed, then "." and the format's extension.

@@ -269,7 +269,7 @@ void EntryEditorPanel::exportOutput()
     // The output is in the chosen format for a JSON source, and JSON for the others.
     const Format format = m_source == Format::json ? m_outputFormat : Format::json;
     const QString name = m_nameField->text().trimmed().isEmpty() ? QStringLiteral("output") : m_nameField->text();
-    exportText(this, m_app, format, name, m_outcome.output->toString(), [this] {
+    exportText(this, m_app, format, name, *m_outcome.output, [this] {
         m_outputColumn->setExported(true);
         QTimer::singleShot(m_copyConfirmationMs, this, [this] { m_outputColumn->setExported(false); });
     });

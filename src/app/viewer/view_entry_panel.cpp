@@ -329,7 +329,7 @@ void ViewEntryPanel::exportOutput()
 {
     if (!m_output)
         return;
-    exportText(this, m_app, m_format, QString::fromStdString(m_entry->name()), m_output->wholeText(), [this] {
+    exportText(this, m_app, m_format, QString::fromStdString(m_entry->name()), SharedText(m_output->utf8), [this] {
         m_saved = true;
         m_formatBar->setSaved(true);
         QTimer::singleShot(m_options.confirmationMs, this, [this] {
