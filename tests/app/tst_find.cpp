@@ -18,6 +18,7 @@
 #include "find/text_search.h"
 #include "jobs/large_text.h"
 #include "textview/json_syntax_view.h"
+#include "textview/plain_text_view.h"
 
 namespace {
 
@@ -409,6 +410,22 @@ private slots:
         QVERIFY(!bar->isVisible());
         QCOMPARE(w.editor->textCursor().position(), offset);
         QVERIFY(w.editor->hasFocus());
+
+        // A read-only view finds the same place in the UTF-8 it holds, coloured or plain.
+        JsonSyntaxView coloured;
+        PlainTextView plain;
+        for (ReadOnlyTextView *view : {static_cast<ReadOnlyTextView *>(&coloured), static_cast<ReadOnlyTextView *>(&plain)}) {
+            view->setPreparedText(view == &plain ? preparePlainText(QStringLiteral("ab\n😀cd\n\tx"))
+                                                 : prepareJsonText(QStringLiteral("ab\n😀cd\n\tx")));
+            view->show();
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
+            GoToLineBar *viewBar = view->navigator()->goToLineBar();
+            QVERIFY(viewBar->isVisible());
+            QTest::keyClicks(viewBar->field(), typed);
+            QTest::keyClick(viewBar->field(), Qt::Key_Return);
+            QCOMPARE(view->caretOffset(), offset);
+        }
     }
 
     void goToLineKeepsABadEntryOpen()

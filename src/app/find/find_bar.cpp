@@ -235,7 +235,7 @@ void FindBar::targetTextChanged()
     if (!isVisible() || m_findField->text().isEmpty())
         return;
     updateReplaceRow();
-    if (m_target->searchText().size() < kLargeText)
+    if (m_target->searchTextSize() < kLargeText)
         search(Selection::keep);
     else
         m_recount.start();

@@ -201,6 +201,29 @@ int PreparedText::lineOf(std::uint32_t offset) const
     return after == lineStarts.begin() ? 0 : int(after - lineStarts.begin()) - 1;
 }
 
+std::uint32_t PreparedText::offsetOf(int line, int column) const
+{
+    // The shown line that starts text line `line`: text lines end at line feeds.
+    const auto continues = [this](int next) {
+        return lineFlags.empty() ? !endsWithLineFeed(next - 1) : (lineFlags[std::size_t(next)] & kContinuation) != 0;
+    };
+    int shown = 0;
+    for (int textLine = 1; textLine < line;) {
+        int next = shown;
+        while (next + 1 < lineCount() && continues(next + 1))
+            ++next;
+        if (next + 1 >= lineCount())
+            break;
+        shown = next + 1;
+        ++textLine;
+    }
+    const QString text = mid(lineStart(shown), lineEnd(wholeLineOf(shown).second));
+    qsizetype at = 0;
+    for (int i = 1; i < column && at < text.size(); ++i)
+        at += at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+    return lineStart(shown) + std::uint32_t(at);
+}
+
 QString PreparedText::wholeText() const
 {
     return decoded(*utf8);

@@ -68,6 +68,9 @@ struct PreparedText {
     [[nodiscard]] QString lineText(int line) const;
     // The UTF-8 bytes of shown lines `first` to `last`, without the last one's line feed.
     [[nodiscard]] std::string_view bytesOfLines(int first, int last) const;
+    // The offset of a 1-based text line and column, as offsetOfLineColumn() finds it in the
+    // whole text (a line past the end is the last, a column past its line's end that end).
+    [[nodiscard]] std::uint32_t offsetOf(int line, int column) const;
     // The shown line that UTF-16 offset `offset` is on.
     [[nodiscard]] int lineOf(std::uint32_t offset) const;
     // Where shown line `line` starts in the UTF-8 bytes.

@@ -84,6 +84,14 @@ public:
     {
         return text();
     }
+    [[nodiscard]] qsizetype searchTextSize() const override
+    {
+        return m_prepared ? qsizetype(m_prepared->size()) : 0;
+    }
+    [[nodiscard]] qsizetype offsetOf(int line, int column) const override
+    {
+        return m_prepared ? qsizetype(m_prepared->offsetOf(line, column)) : 0;
+    }
     [[nodiscard]] qsizetype searchOrigin() const override
     {
         return qsizetype(std::min(m_anchor, m_cursor));
