@@ -318,6 +318,25 @@ private slots:
         QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 3"));
     }
 
+    // A read-only view's text, held as UTF-8, is decoded for the search on a worker too; the
+    // matches are at their UTF-16 places.
+    void largeReadOnlyTextIsSearchedOffTheWindowThread()
+    {
+        const QString text = repeated(QStringLiteral("{\"é😀\": %1, \"name\": \"item\"},"), 20000);
+        QVERIFY(text.size() >= kLargeText);
+        JsonSyntaxView view;
+        view.setPreparedText(prepareJsonText(text));
+        view.show();
+        view.navigator()->openFind();
+        FindBar *bar = view.navigator()->findBar();
+        bar->findField()->setText(QStringLiteral("\"item\""));
+        emit bar->findField()->textEdited(bar->findField()->text());
+        QVERIFY(bar->isSearching());
+        QTRY_VERIFY(!bar->isSearching());
+        QCOMPARE(bar->countText(), QStringLiteral("1 of 20000"));
+        QCOMPARE(view.selectedText(), QStringLiteral("\"item\""));
+    }
+
     void largeTextIsSearchedOffTheWindowThread()
     {
         const QString text = repeated(QStringLiteral("{\"id\": %1, \"name\": \"item\"},"), 20000);

@@ -2,6 +2,7 @@
 // What the find bar needs of the text it searches: the editor and the read-only views give it.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,11 @@ public:
     [[nodiscard]] virtual qsizetype offsetOf(int line, int column) const
     {
         return offsetOfLineColumn(searchText(), line, column);
+    }
+    // What gives the text on any thread (a large text is searched on a worker).
+    [[nodiscard]] virtual std::function<QString()> searchTextSource() const
+    {
+        return [text = searchText()] { return text; };
     }
     // Where a search starts: the start of the selection, or the caret.
     [[nodiscard]] virtual qsizetype searchOrigin() const = 0;

@@ -92,6 +92,10 @@ public:
     {
         return m_prepared ? qsizetype(m_prepared->offsetOf(line, column)) : 0;
     }
+    [[nodiscard]] std::function<QString()> searchTextSource() const override
+    {
+        return [prepared = m_prepared] { return prepared ? prepared->wholeText() : QString(); };
+    }
     [[nodiscard]] qsizetype searchOrigin() const override
     {
         return qsizetype(std::min(m_anchor, m_cursor));
