@@ -12,8 +12,8 @@ namespace {
 
 using quorvel::JsonTokenType;
 
-// Finds the line starts (in UTF-16 units and, once the text proves not to be ASCII, in bytes)
-// and, with `markPieces`, marks the pieces of cut lines; for JSON also tracks the open containers
+// Finds the line starts (in UTF-16 units, and where the bytes run ahead of them) and, with
+// `markPieces`, marks the pieces of cut lines; for JSON also tracks the open containers
 // (outside strings) so that each line knows whether it starts inside an object. One pass over the
 // bytes: what JSON's structure is made of is ASCII, and no byte of a longer UTF-8 sequence is.
 void splitLines(PreparedText &prepared, bool markPieces, bool trackContainers)
@@ -63,6 +63,7 @@ void splitLines(PreparedText &prepared, bool markPieces, bool trackContainers)
                 if (lineUnits + width > PreparedText::kMaxLineLength)
                     break;
                 lineUnits += width;
+                escaped = false; // what a backslash escapes, however invalid
                 continue;
             }
             if (lineUnits == PreparedText::kMaxLineLength)
