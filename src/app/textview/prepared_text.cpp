@@ -1,6 +1,7 @@
 #include "textview/prepared_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -11,6 +12,21 @@
 namespace {
 
 using quorvel::JsonTokenType;
+
+// Whether the bytes are all ASCII, eight at a time.
+bool isAscii(const unsigned char *p, std::size_t length)
+{
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, 8);
+        high |= word;
+    }
+    for (; i < length; ++i)
+        high |= p[i];
+    return (high & 0x8080808080808080ULL) == 0;
+}
 
 // Finds the line starts (in UTF-16 units, and where the bytes run ahead of them) and, with
 // `markPieces`, marks the pieces of cut lines; for JSON also tracks the open containers
@@ -36,6 +52,22 @@ void splitLines(PreparedText &prepared, bool markPieces, bool trackContainers)
     std::vector<bool> open;
     bool inString = false;
     bool escaped = false;
+    const auto track = [&](unsigned char c) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            open.push_back(c == '{');
+        } else if ((c == '}' || c == ']') && !open.empty()) {
+            open.pop_back();
+        }
+    };
     std::uint32_t extra = 0; // bytes ahead of units at `start`
     std::uint32_t start = 0; // bytes
     std::uint32_t units = 0; // UTF-16 units before `start`
@@ -51,6 +83,20 @@ void splitLines(PreparedText &prepared, bool markPieces, bool trackContainers)
                 std::uint8_t(flags | (!open.empty() && open.back() ? PreparedText::kInObject : 0)));
         std::uint32_t end = start;
         std::uint32_t lineUnits = 0;
+        // Most lines are short and ASCII: their ends are found with memchr (looking no further
+        // than a piece may reach), their units are their bytes.
+        const std::uint32_t reach = std::min(size - start, PreparedText::kMaxLineLength + 1);
+        const void *lineFeed = std::memchr(data + start, '\n', reach);
+        const auto lineEnd = lineFeed ? std::uint32_t(static_cast<const unsigned char *>(lineFeed) - data)
+                                      : start + reach;
+        if ((lineFeed || lineEnd == size) && lineEnd - start <= PreparedText::kMaxLineLength &&
+            isAscii(data + start, lineEnd - start)) {
+            if (trackContainers)
+                for (std::uint32_t i = start; i < lineEnd; ++i)
+                    track(data[i]);
+            lineUnits = lineEnd - start;
+            end = lineEnd;
+        }
         for (; end < size; ++end) {
             const unsigned char c = data[end];
             if (c == '\n')
@@ -69,22 +115,8 @@ void splitLines(PreparedText &prepared, bool markPieces, bool trackContainers)
             if (lineUnits == PreparedText::kMaxLineLength)
                 break;
             ++lineUnits;
-            if (!trackContainers)
-                continue;
-            if (inString) {
-                if (escaped)
-                    escaped = false;
-                else if (c == '\\')
-                    escaped = true;
-                else if (c == '"')
-                    inString = false;
-            } else if (c == '"') {
-                inString = true;
-            } else if (c == '{' || c == '[') {
-                open.push_back(c == '{');
-            } else if ((c == '}' || c == ']') && !open.empty()) {
-                open.pop_back();
-            }
+            if (trackContainers)
+                track(c);
         }
         units += lineUnits;
         if (end == size)
@@ -130,12 +162,41 @@ void trackLineStates(PreparedText &prepared)
 {
     const int count = prepared.lineCount();
     prepared.lineStates.resize(std::size_t(count));
+    const std::string &bytes = *prepared.utf8;
+    // The lines come in order: their byte offsets are followed along the shifts, and an ASCII
+    // line is widened into one reused buffer rather than decoded into a string of its own.
+    std::size_t shift = 0;
+    std::uint32_t extra = 0;
+    const auto byteStart = [&](int line) {
+        while (shift < prepared.byteShifts.size() && int(prepared.byteShifts[shift].line) <= line)
+            extra = prepared.byteShifts[shift++].extra;
+        return prepared.lineStarts[std::size_t(line)] + extra;
+    };
+    std::u16string widened;
+    QString decodedLine;
     quorvel::LineState state = 0;
     for (int line = 0; line < count;) {
-        const int last = prepared.wholeLineOf(line).second;
+        int last = line;
+        while (last + 1 < count && (prepared.lineFlags[std::size_t(last) + 1] & PreparedText::kContinuation))
+            ++last;
         std::fill(prepared.lineStates.begin() + line, prepared.lineStates.begin() + last + 1, state);
-        const QString text = decoded(prepared.bytesOfLines(line, last));
-        state = quorvel::highlightLine(prepared.format, viewOf(text), state, nullptr);
+        const std::uint32_t from = byteStart(line);
+        std::uint32_t to = std::uint32_t(bytes.size());
+        if (last + 1 < count) {
+            to = byteStart(last + 1);
+            if (to > 0 && bytes[to - 1] == '\n')
+                --to;
+        }
+        const std::string_view text = std::string_view(bytes).substr(from, to - from);
+        std::u16string_view units;
+        if (isAscii(reinterpret_cast<const unsigned char *>(text.data()), text.size())) {
+            widened.assign(text.begin(), text.end());
+            units = widened;
+        } else {
+            decodedLine = decoded(text);
+            units = viewOf(decodedLine);
+        }
+        state = quorvel::highlightLine(prepared.format, units, state, nullptr);
         line = last + 1;
     }
 }
