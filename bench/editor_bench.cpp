@@ -138,7 +138,7 @@ std::string prettyDocument(std::size_t targetBytes)
 bool previewShown(const EntryEditorPanel &panel)
 {
     const auto *view = panel.findChild<JsonSyntaxView *>();
-    return !panel.isBusy() && panel.output() && view->isVisible() && view->laidOutLineCount() > 0 &&
+    return !panel.isBusy() && panel.hasOutput() && view->isVisible() && view->laidOutLineCount() > 0 &&
            !view->lineFormats(view->topLine()).isEmpty();
 }
 

@@ -163,7 +163,7 @@ int measure(const QString &file)
     EntryEditorPanel *editor = nullptr;
     const bool opened = waitFor([&] {
         editor = qobject_cast<EntryEditorPanel *>(window.rightPanel());
-        return editor && !editor->isBusy() && editor->output().has_value();
+        return editor && !editor->isBusy() && editor->hasOutput();
     });
     window.repaint();
     const double openMs = double(clock.nsecsElapsed()) / 1e6;
@@ -179,7 +179,7 @@ int measure(const QString &file)
     ViewEntryPanel *viewer = nullptr;
     const bool shown = waitFor([&] {
         viewer = qobject_cast<ViewEntryPanel *>(window.rightPanel());
-        return viewer && !viewer->isConverting() && viewer->output().has_value() &&
+        return viewer && !viewer->isConverting() && viewer->hasOutput() &&
                QFileInfo(entries).size() >= QFileInfo(file).size();
     });
     window.repaint();

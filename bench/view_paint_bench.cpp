@@ -40,9 +40,10 @@ struct Figures {
     bool coloured;
 };
 
-// Prepares `text`, shows it at the top, then jumps to `jumps` places (the same for every format
-// in proportion to its length), painting after each.
-Figures measure(PlainTextView &view, const QString &text, std::optional<quorvel::Format> format, int jumps)
+// Prepares `text` (UTF-8, as the viewer's conversions give it), shows it at the top, then jumps
+// to `jumps` places (the same for every format in proportion to its length), painting after each.
+Figures measure(PlainTextView &view, const std::shared_ptr<const std::string> &text, std::optional<quorvel::Format> format,
+                int jumps)
 {
     Figures figures{};
     double before = threadCpuMs();
@@ -99,13 +100,13 @@ int main(int argc, char *argv[])
             std::printf("%-11s cannot be written: %s\n", quorvel::fileExtension(format).data(), error.what());
             continue;
         }
-        const QString text = QString::fromStdString(converted);
+        const auto text = std::make_shared<const std::string>(std::move(converted));
         const Figures coloured = measure(view, text, format, jumps);
         const Figures plain = measure(view, text, std::nullopt, jumps);
         if (!coloured.coloured)
             std::printf("(no colours shown for %s)\n", quorvel::fileExtension(format).data());
         std::printf("%-11s %8.1f %9d | %8.0f %8.2f %9.2f | %8.0f %8.2f %9.2f\n", quorvel::fileExtension(format).data(),
-                    double(converted.size()) / 1e6, view.preparedText()->lineCount(), coloured.prepareMs,
+                    double(text->size()) / 1e6, view.preparedText()->lineCount(), coloured.prepareMs,
                     coloured.firstPaintMs, coloured.jumpPaintMs, plain.prepareMs, plain.firstPaintMs,
                     plain.jumpPaintMs);
     }

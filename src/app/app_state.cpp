@@ -92,6 +92,13 @@ EntryPtr AppState::createEntry(const QString &name, std::string rawJson) const
         quorvel::JsonEntry::create(name.toStdString(), std::move(rawJson), m_entries, m_clock()));
 }
 
+EntryPtr AppState::createEntry(const QString &name, std::shared_ptr<const std::string> rawJson) const
+{
+    EntryPtr entry = createEntry(name, std::string());
+    entry->setRawJson(std::move(rawJson));
+    return entry;
+}
+
 std::shared_ptr<quorvel::SearchIndex> AppState::takeSearchIndex()
 {
     return std::exchange(m_searchIndex, nullptr);

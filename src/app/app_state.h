@@ -92,6 +92,8 @@ public:
     [[nodiscard]] EntryPtr createEntry(const QString &name, const QString &rawJson) const;
     // The same with the JSON text already in UTF-8 (a large text, converted off the UI thread).
     [[nodiscard]] EntryPtr createEntry(const QString &name, std::string rawJson) const;
+    // The same with a UTF-8 text shared with others that hold it (the editor's preview).
+    [[nodiscard]] EntryPtr createEntry(const QString &name, std::shared_ptr<const std::string> rawJson) const;
 
     // The editor in the right pane guards its unsaved work: whatever would replace it (another
     // entry selected, a file handed over) goes through leaveEditorThen(), which runs `proceed`

@@ -19,6 +19,32 @@
 
 namespace {
 
+// Reads what `fd` holds, up to `limit` bytes, into `bytes` (made room for `expected` of them at
+// first, so a file that keeps its size is read into one buffer that is then its text). The error
+// number of a failed read; 0 otherwise.
+int readUpTo(int fd, qint64 limit, qint64 expected, std::string &bytes)
+{
+    bytes.resize(std::size_t(std::min(limit, std::max<qint64>(expected, 0) + 1)));
+    std::size_t filled = 0;
+    while (true) {
+        if (filled == bytes.size()) {
+            if (qint64(filled) >= limit)
+                break;
+            bytes.resize(std::size_t(std::min<qint64>(limit, std::max<qint64>(qint64(filled) * 2, 4096))));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        filled += std::size_t(got);
+    }
+    bytes.resize(filled);
+    return 0;
+}
+
 QString trimmedText(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
@@ -87,16 +113,13 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
         ::close(fd);
         return failure(tooLarge);
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return failure(file.errorString());
-    }
     // A file that grows while it is read stops at the limit too.
-    const QByteArray bytes = file.read(kMaxImportBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
-    if (bytes.size() > kMaxImportBytes)
+    std::string bytes;
+    const int readError = readUpTo(fd, kMaxImportBytes + 1, qint64(info.st_size), bytes);
+    ::close(fd);
+    if (readError != 0)
+        return failure(QString::fromLocal8Bit(std::strerror(readError)));
+    if (qint64(bytes.size()) > kMaxImportBytes)
         return failure(tooLarge);
     const QString extension = extensionOf(fileName);
     ImportResult result;
@@ -104,13 +127,17 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
     const bool isXml = result.format == quorvel::Format::xml;
     // UTF-16 and UTF-32 with a byte order mark, and XML in the encoding its declaration names,
     // are read as they say; anything else must be UTF-8 unless the user names an encoding.
-    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+    const std::string_view view(bytes);
     try {
         const std::string named = encoding.toStdString();
-        const std::optional<std::string> decoded = quorvel::decodeDocument(
+        std::optional<std::string> decoded = quorvel::decodeDocument(
             view, isXml, encoding.isEmpty() ? std::nullopt : std::optional<std::string_view>(named));
-        result.content = decoded ? QString::fromStdString(*decoded) : QString::fromUtf8(bytes);
         result.jsonLines = jsonLinesIn(decoded ? std::string_view(*decoded) : view, extension, result.format);
+        // UTF-8 as read is kept as it is: the bytes read are the text, without a byte order
+        // mark (as a QString made of them would be).
+        if (!decoded && view.starts_with("\xEF\xBB\xBF"))
+            bytes.erase(0, 3);
+        result.content = decoded ? SharedText(std::move(*decoded)) : SharedText(std::move(bytes));
     } catch (const quorvel::FormatError &error) {
         const bool unnamedEncoding = encoding.isEmpty() && !quorvel::byteOrderMarkEncoding(view) &&
                                      !(isXml && quorvel::xmlDeclaredEncoding(view));
@@ -177,14 +204,15 @@ std::optional<ExportTarget> chooseExportTarget(PlatformServices &platform, Setti
     return target;
 }
 
-std::expected<void, QString> writeExportFile(const QString &path, const QString &content)
+std::expected<void, QString> writeExportFile(const QString &path, const SharedText &content)
 {
     // Written beside the target and renamed over it, so a failed write never leaves half a file.
     QSaveFile file(path);
     const QString fileName = QFileInfo(path).fileName();
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
-    file.write(content.toUtf8());
+    const std::shared_ptr<const std::string> utf8 = content.utf8();
+    file.write(utf8->data(), qint64(utf8->size()));
     if (!file.commit())
         return std::unexpected(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
     return {};

@@ -10,12 +10,13 @@
 #include <optional>
 
 #include "core/formats/format_converter.h"
+#include "jobs/shared_text.h"
 
 class PlatformServices;
 class Settings;
 
 struct ImportResult {
-    QString content;              // the text: UTF-8, or as its byte order mark or XML declaration says
+    SharedText content;           // the text (held as UTF-8): UTF-8, or as its byte order mark or XML declaration says
     quorvel::Format format; // guessed from the file's extension
     QString name;                 // the file name without its extension
     QString path;                 // the file read
@@ -74,7 +75,7 @@ struct ExportTarget {
                                                              const QString &entryName);
 // Writes `content` as UTF-8 to `path`, replacing an existing file; an error (a sentence naming the
 // file and the reason) when it cannot be written.
-[[nodiscard]] std::expected<void, QString> writeExportFile(const QString &path, const QString &content);
+[[nodiscard]] std::expected<void, QString> writeExportFile(const QString &path, const SharedText &content);
 
 // The file name chooseExportTarget() suggests for an entry: the name with the characters that file systems
 // refuse replaced by "_", trimmed, then "." and the format's extension.

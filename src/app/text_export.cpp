@@ -12,7 +12,7 @@
 
 namespace {
 
-void writeTo(QWidget *host, const QString &path, const QString &text, const std::function<void()> &written)
+void writeTo(QWidget *host, const QString &path, const SharedText &text, const std::function<void()> &written)
 {
     const auto outcome = writeExportFile(path, text);
     if (!outcome) {
@@ -26,7 +26,7 @@ void writeTo(QWidget *host, const QString &path, const QString &text, const std:
 } // namespace
 
 void exportText(QWidget *host, const AppContext &app, quorvel::Format format, const QString &name,
-                const QString &text, std::function<void()> written)
+                const SharedText &text, std::function<void()> written)
 {
     // The save dialog runs its own event loop; the host may be gone when it returns.
     const QPointer<QWidget> self(host);

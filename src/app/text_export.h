@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/format.h"
+#include "jobs/shared_text.h"
 
 class QWidget;
 struct AppContext;
@@ -14,8 +15,9 @@ struct AppContext;
 // Failed exports name a file and a reason, so their message stays longer than most.
 inline constexpr int kExportErrorMs = 8000;
 
-// Asks where to save `text` (a file of `format`, named after `name`) and writes it there;
+// Asks where to save `text` (a file of `format`, named after `name`; a large text best as the
+// UTF-8 it is shown from) and writes it there;
 // `written` runs once the file is written, and only while `host` lives. Does nothing when the
 // user cancels.
 void exportText(QWidget *host, const AppContext &app, quorvel::Format format, const QString &name,
-                const QString &text, std::function<void()> written);
+                const SharedText &text, std::function<void()> written);

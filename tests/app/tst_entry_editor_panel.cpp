@@ -963,8 +963,12 @@ private slots:
         QVERIFY(f.panel->editor()->text().isEmpty());
         QCOMPARE(f.status(), QStringLiteral("Valid JSON"));
         QCOMPARE(*f.panel->output(), big);
-        QVERIFY(f.panel->output()->constData() == source->text().constData()); // one copy
+        // One copy: the file's bytes are the source, both views' text and, once saved, the entry's.
+        QVERIFY(source->text().isUtf8());
+        const std::shared_ptr<const std::string> bytes = source->text().utf8();
         QTRY_VERIFY(source->view()->preparedText());
+        QVERIFY(source->view()->preparedText()->utf8 == bytes);
+        QVERIFY(f.panel->findChild<JsonSyntaxView *>()->preparedText()->utf8 == bytes);
         QVERIFY(f.panel->findChild<QLabel *>(QStringLiteral("readOnlySourceNote"))
                     ->text()
                     .contains(QStringLiteral("opens read-only")));
@@ -972,6 +976,7 @@ private slots:
         f.panel->save();
         QTRY_COMPARE(f.state.entries().size(), std::size_t(1));
         QCOMPARE(f.state.entries().front()->rawJson(), big.toStdString());
+        QVERIFY(f.state.entries().front()->sharedRawJson() == bytes);
 
         // Minified on one line: the preview is its pretty form; a fault is told with its place.
         writeFile(file, minified.toUtf8());

@@ -18,6 +18,7 @@
 #include "find/text_search.h"
 #include "jobs/large_text.h"
 #include "textview/json_syntax_view.h"
+#include "textview/plain_text_view.h"
 
 namespace {
 
@@ -369,6 +370,25 @@ private slots:
         QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 3"));
     }
 
+    // A read-only view's text, held as UTF-8, is decoded for the search on a worker too; the
+    // matches are at their UTF-16 places.
+    void largeReadOnlyTextIsSearchedOffTheWindowThread()
+    {
+        const QString text = repeated(QStringLiteral("{\"é😀\": %1, \"name\": \"item\"},"), 20000);
+        QVERIFY(text.size() >= kLargeText);
+        JsonSyntaxView view;
+        view.setPreparedText(prepareJsonText(text));
+        view.show();
+        view.navigator()->openFind();
+        FindBar *bar = view.navigator()->findBar();
+        bar->findField()->setText(QStringLiteral("\"item\""));
+        emit bar->findField()->textEdited(bar->findField()->text());
+        QVERIFY(bar->isSearching());
+        QTRY_VERIFY(!bar->isSearching());
+        QCOMPARE(bar->countText(), QStringLiteral("1 of 20000"));
+        QCOMPARE(view.selectedText(), QStringLiteral("\"item\""));
+    }
+
     void largeTextIsSearchedOffTheWindowThread()
     {
         const QString text = repeated(QStringLiteral("{\"id\": %1, \"name\": \"item\"},"), 20000);
@@ -461,6 +481,22 @@ private slots:
         QVERIFY(!bar->isVisible());
         QCOMPARE(w.editor->textCursor().position(), offset);
         QVERIFY(w.editor->hasFocus());
+
+        // A read-only view finds the same place in the UTF-8 it holds, coloured or plain.
+        JsonSyntaxView coloured;
+        PlainTextView plain;
+        for (ReadOnlyTextView *view : {static_cast<ReadOnlyTextView *>(&coloured), static_cast<ReadOnlyTextView *>(&plain)}) {
+            view->setPreparedText(view == &plain ? preparePlainText(QStringLiteral("ab\n😀cd\n\tx"))
+                                                 : prepareJsonText(QStringLiteral("ab\n😀cd\n\tx")));
+            view->show();
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_G, Qt::ControlModifier);
+            GoToLineBar *viewBar = view->navigator()->goToLineBar();
+            QVERIFY(viewBar->isVisible());
+            QTest::keyClicks(viewBar->field(), typed);
+            QTest::keyClick(viewBar->field(), Qt::Key_Return);
+            QCOMPARE(view->caretOffset(), offset);
+        }
     }
 
     void goToLineKeepsABadEntryOpen()

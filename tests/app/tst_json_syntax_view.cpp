@@ -142,6 +142,10 @@ private slots:
         QTest::newRow("overlong") << QString(cut * 2 + 5, u'x') << 3;
         // A surrogate pair straddling the cut moves whole to the next piece.
         QTest::newRow("pair at the cut") << QString(cut - 1, u'x') + QStringLiteral("😀") << 2;
+        // The text is held as UTF-8: lines and offsets still count UTF-16 units.
+        QTest::newRow("beyond ASCII") << QStringLiteral("é\n日本語 x\n😀😀\nend\n\nz") << 6;
+        QTest::newRow("pair at the cut after two-byte characters")
+            << QString(cut - 3, u'é') + QStringLiteral("ab😀c\nd") << 3;
     }
     void linesSplitAtLineFeedsAndOverlongLinesAreCut()
     {
@@ -154,11 +158,18 @@ private slots:
             const std::uint32_t start = prepared->lineStart(line);
             const QString piece = text.mid(start, prepared->lineEnd(line) - start);
             QVERIFY(piece.isEmpty() || !piece.front().isLowSurrogate());
+            QCOMPARE(prepared->lineText(line), piece);
             joined += piece;
             if (line + 1 < prepared->lineCount() && text.at(prepared->lineStart(line + 1) - 1) == u'\n')
                 joined += u'\n';
         }
         QCOMPARE(joined, text);
+        QCOMPARE(qsizetype(prepared->size()), text.size());
+        const auto size = std::uint32_t(text.size());
+        for (const std::uint32_t from : {0u, 1u, size / 3, size / 2, size})
+            for (const std::uint32_t to : {from, from + 1, from + 7, size - size / 4, size})
+                if (from <= to && to <= size)
+                    QCOMPARE(prepared->mid(from, to), text.mid(from, to - from));
     }
 
     // A huge document shows at once: only the lines on screen are laid out, wherever it is

@@ -231,22 +231,27 @@ private slots:
     {
         QTest::addColumn<QString>("schemaUri");
         QTest::addColumn<bool>("found");
-        QTest::newRow("its $id") << "https://example.com/person.json" << true;
-        QTest::newRow("its $id with an empty fragment") << "https://example.com/person.json#" << true;
-        QTest::newRow("its name, as a file name") << "./schemas/Person%20file.json" << true;
-        QTest::newRow("its name") << "Person file" << true;
-        QTest::newRow("its name as the last segment") << "https://elsewhere.org/Person file.schema.json" << true;
-        QTest::newRow("none the user has") << "https://example.com/other.json" << false;
+        QTest::addColumn<QString>("key");
+        const QString key = QStringLiteral("$schema");
+        QTest::newRow("its $id") << "https://example.com/person.json" << true << key;
+        QTest::newRow("its $id with an empty fragment") << "https://example.com/person.json#" << true << key;
+        QTest::newRow("its name, as a file name") << "./schemas/Person%20file.json" << true << key;
+        QTest::newRow("its name") << "Person file" << true << key;
+        QTest::newRow("its name as the last segment") << "https://elsewhere.org/Person file.schema.json" << true << key;
+        QTest::newRow("none the user has") << "https://example.com/other.json" << false << key;
+        QTest::newRow("the key spelled with escapes")
+            << "https://example.com/person.json" << true << QStringLiteral("\\u0024sch\\u0065ma");
     }
     void schemaKeywordFindsTheSchema()
     {
         QFETCH(QString, schemaUri);
         QFETCH(bool, found);
+        QFETCH(QString, key);
         Fixture f(entriesWith({{"Person", "{\"$id\": \"https://example.com/person.json\", \"required\": [\"name\"]}"},
                                {"Person file", "{\"required\": [\"id\"]}"}}));
         f.openEditor();
         QCOMPARE(f.combo()->currentText(), QStringLiteral("From $schema"));
-        f.validate(Format::json, QStringLiteral("{\"$schema\": \"%1\", \"name\": \"Ann\"}").arg(schemaUri));
+        f.validate(Format::json, QStringLiteral("{\"%1\": \"%2\", \"name\": \"Ann\"}").arg(key, schemaUri));
         QTRY_COMPARE(f.statusBadgeShown(QStringLiteral("validBadge")), !found);
         if (!found) {
             QVERIFY(f.verdict().isEmpty());

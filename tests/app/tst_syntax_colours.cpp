@@ -18,8 +18,7 @@ namespace {
 QStringList viewColours(const ReadOnlyTextView &view, int line)
 {
     const PreparedText &prepared = *view.preparedText();
-    const QString lineText = prepared.text.mid(qsizetype(prepared.lineStart(line)),
-                                               qsizetype(prepared.lineEnd(line) - prepared.lineStart(line)));
+    const QString lineText = prepared.lineText(line);
     QStringList result;
     for (const QTextLayout::FormatRange &range : view.lineFormats(line))
         result.append(lineText.mid(range.start, range.length) + u'=' + range.format.foreground().color().name());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,27 @@ TEST(EntriesFile, LayoutIsThePrettyJsonOfTheEntryObjects)
             array.push_back(entry->toJson());
         EXPECT_EQ(entriesFileText(some), prettyJson(JsonValue(std::move(array)))) << count;
     }
+}
+
+// An entry's text of many megabytes reaches the sink in pieces, never escaped whole in one
+// buffer, and the pieces make the same file.
+TEST(EntriesFile, ALargeTextIsWrittenInPieces)
+{
+    const PinnedTimeZone zone;
+    // Quotes, backslashes and line feeds to escape, and a character of two bytes that a slice
+    // may cut.
+    std::string text;
+    while (text.size() < 6'000'000)
+        text += "\"key\": \"value \\ é\"\n";
+    const std::vector<JsonEntry> entries = {JsonEntry::create("big", text, utcInstant(2024, 1, 1))};
+    std::string written;
+    std::size_t largest = 0;
+    writeEntriesFile(entries, [&](std::string_view piece) {
+        written += piece;
+        largest = std::max(largest, piece.size());
+    });
+    EXPECT_EQ(written, entriesFileText(entries));
+    EXPECT_LT(largest, std::size_t{2'000'000});
 }
 
 TEST(EntriesFile, AwkwardNamesAndTextsSurviveARoundTrip)

@@ -159,12 +159,12 @@ void CompareChooser::chooseFile()
     const ImportResult &file = **imported;
     const QString label = QFileInfo(file.path).fileName();
     if (file.jsonLines == 0) {
-        choose({label, utf8Of(file.content), file.format});
+        choose({label, file.content.utf8(), file.format});
         return;
     }
     // JSON Lines are compared as the array of their documents.
     try {
-        choose({label, std::make_shared<const std::string>(quorvel::jsonLinesArray(*utf8Of(file.content))),
+        choose({label, std::make_shared<const std::string>(quorvel::jsonLinesArray(*file.content.utf8())),
                 quorvel::Format::json});
     } catch (const quorvel::JsonLinesError &error) {
         tell(QStringLiteral("Line %1 of %2 is not valid JSON: %3")

@@ -74,7 +74,9 @@ std::pair<qsizetype, qsizetype> rangeOf(const PreparedText &text, int first, int
         return {start, 0};
     last = std::clamp(last, first, text.lineCount() - 1);
     const qsizetype end = text.lineEnd(last);
-    while (start < end && text.text.at(start) == u' ')
+    // Indentation is spaces, one byte and one unit each.
+    const std::string_view bytes = text.bytesOfLines(first, first);
+    for (std::size_t i = 0; start < end && i < bytes.size() && bytes[i] == ' '; ++i)
         ++start;
     return {start, end - start};
 }

@@ -8,7 +8,6 @@
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
 #include "jobs/pretty_json_text.h"
-#include "jobs/utf8_text.h"
 #include "editor/fixed_text_places.h"
 #include "settings/json_output_shape.h"
 
@@ -22,16 +21,16 @@ QString fromUtf8(std::string_view text)
 }
 
 struct TrimmedUtf8 {
-    std::string utf8;
+    std::shared_ptr<const std::string> utf8; // the source's own bytes when it holds UTF-8
     std::string_view trimmed;
     std::string_view leading; // what trimming removed at the start
 };
 
-TrimmedUtf8 trimUtf8(const QString &text)
+TrimmedUtf8 trimUtf8(const SharedText &text)
 {
     TrimmedUtf8 result;
-    result.utf8 = utf8Of(text);
-    const std::string_view all(result.utf8);
+    result.utf8 = text.utf8();
+    const std::string_view all(*result.utf8);
     result.trimmed = quorvel::trimmed(all);
     result.leading = all.substr(0, std::size_t(result.trimmed.data() - all.data()));
     return result;
@@ -41,7 +40,7 @@ TrimmedUtf8 trimUtf8(const QString &text)
 // copy instead of holding a second.
 bool sameAsSource(const TrimmedUtf8 &input)
 {
-    return input.trimmed.size() == input.utf8.size();
+    return input.trimmed.size() == input.utf8->size();
 }
 
 // Line and column of the fault in the untrimmed text, where the editor counts its lines.
@@ -51,7 +50,7 @@ void positionInEditorText(quorvel::JsonValidationResult &result, const TrimmedUt
         return;
     const std::size_t byte = input.leading.size() + *result.offset;
     const quorvel::TextPosition position =
-        quorvel::textPositionOfByte(input.utf8, byte);
+        quorvel::textPositionOfByte(*input.utf8, byte);
     result.line = position.line;
     result.column = position.column;
 }
@@ -153,7 +152,7 @@ std::size_t placeLength(std::string_view text, std::size_t offset)
 // The warnings of a conversion of `input`'s trimmed text, at their places in the editor's text.
 QList<WarningPlace> warningPlaces(const quorvel::ConversionWarnings &warnings, const TrimmedUtf8 &input)
 {
-    const std::string_view all(input.utf8);
+    const std::string_view all(*input.utf8);
     std::vector<std::size_t> offsets;
     offsets.reserve(warnings.size());
     for (const quorvel::ConversionWarning &warning : warnings) {
@@ -208,8 +207,8 @@ RunOutcome convertSource(const TrimmedUtf8 &input, Format source, SourceReading 
     }
     if (shape != quorvel::JsonWriteOptions{})
         json = shapedJson(json, shape);
-    outcome.output = fromUtf8(json);
-    outcome.preparedOutput = prepareJsonText(*outcome.output);
+    outcome.output = SharedText(std::move(json));
+    outcome.preparedOutput = prepareJsonText(outcome.output->utf8());
     outcome.outputIsJson = true;
     outcome.warnings = warningPlaces(warnings, input);
     return outcome;
@@ -226,11 +225,11 @@ RunOutcome blankOutcome()
 
 QString trimmedText(const QString &text)
 {
-    const TrimmedUtf8 trimmed = trimUtf8(text);
+    const TrimmedUtf8 trimmed = trimUtf8(SharedText(text));
     return fromUtf8(trimmed.trimmed);
 }
 
-RunOutcome processText(const QString &text, Format source, Format outputFormat, SourceReading reading,
+RunOutcome processText(const SharedText &text, Format source, Format outputFormat, SourceReading reading,
                        const quorvel::JsonWriteOptions &shape)
 {
     const TrimmedUtf8 input = trimUtf8(text);
@@ -258,12 +257,16 @@ RunOutcome processText(const QString &text, Format source, Format outputFormat, 
         return outcome;
     }
     outcome.validation = quorvel::JsonValidationResult{true, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    outcome.output = out ? fromUtf8(*out) : sameAsSource(input) ? text : fromUtf8(input.trimmed);
+    // A text that is its own pretty form is its own preview: the source's bytes, shared.
+    outcome.output = out                 ? SharedText(std::move(*out))
+                     : sameAsSource(input) ? SharedText(input.utf8)
+                                           : SharedText(std::string(input.trimmed));
     outcome.outputIsJson = outputFormat == Format::json;
     // Offsets into the JSON text, which is the editor's.
     outcome.warnings = warningPlaces(warnings, input);
     // The preview shares the output's text rather than converting it again.
-    outcome.preparedOutput = outcome.outputIsJson ? prepareJsonText(*outcome.output) : prepareText(*outcome.output, outputFormat);
+    outcome.preparedOutput = outcome.outputIsJson ? prepareJsonText(outcome.output->utf8())
+                                                  : prepareText(outcome.output->utf8(), outputFormat);
     return outcome;
 }
 
@@ -274,9 +277,9 @@ RunOutcome failedOutcome(const JobError &error, Format source)
     return outcome;
 }
 
-SaveContent saveContentFor(const QString &text, Format source, SourceReading reading)
+SaveContent saveContentFor(const SharedText &text, Format source, SourceReading reading)
 {
-    TrimmedUtf8 input = trimUtf8(text);
+    const TrimmedUtf8 input = trimUtf8(text);
     SaveContent result;
     if (source == Format::json) {
         if (input.trimmed.empty()) {
@@ -286,10 +289,9 @@ SaveContent saveContentFor(const QString &text, Format source, SourceReading rea
         // One read: pretty printing checks the text as it goes.
         try {
             std::optional<std::string> pretty = prettyJsonUnlessSame(input.trimmed);
-            result.content = pretty ? fromUtf8(*pretty) : sameAsSource(input) ? text : fromUtf8(input.trimmed);
-            result.contentUtf8 = pretty                ? std::move(*pretty)
-                                 : sameAsSource(input) ? std::move(input.utf8)
-                                                       : std::string(input.trimmed);
+            result.content = pretty                ? SharedText(std::move(*pretty))
+                             : sameAsSource(input) ? SharedText(input.utf8)
+                                                   : SharedText(std::string(input.trimmed));
         } catch (const quorvel::JsonSyntaxError &) {
             result.refusal = QStringLiteral("Invalid JSON — fix errors first.");
         }
@@ -304,19 +306,20 @@ SaveContent saveContentFor(const QString &text, Format source, SourceReading rea
     // Stored in the program's one layout, whatever shape the output is shown in.
     RunOutcome outcome = convertSource(input, source, reading, {});
     result.content = outcome.output;
-    result.contentUtf8 = utf8Of(*outcome.output);
     result.outcome = std::move(outcome);
     return result;
 }
 
-std::expected<AutoFixOutcome, QString> autoFixText(const QString &text)
+std::expected<AutoFixOutcome, QString> autoFixText(const SharedText &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    const std::string_view input(utf8.constData(), std::size_t(utf8.size()));
+    const std::shared_ptr<const std::string> utf8 = text.utf8();
+    const std::string_view input(*utf8);
     auto fixed = quorvel::autoFixJsonOrReason(input, true);
     if (!fixed)
         return std::unexpected(QString::fromStdString(fixed.error()));
-    AutoFixOutcome outcome{fromUtf8(fixed->json), {}};
+    auto fixedText = std::make_shared<const std::string>(std::move(fixed->json));
+    const std::string_view fixedJson(*fixedText);
+    AutoFixOutcome outcome{SharedText(fixedText), {}};
     // The repairs come in the order of their places: one pass over the text finds them all,
     // where a count from the start for each would be slow for many repairs in a large text.
     std::vector<std::size_t> offsets;
@@ -324,8 +327,8 @@ std::expected<AutoFixOutcome, QString> autoFixText(const QString &text)
     for (const quorvel::AutoFixRepair &repair : fixed->repairs)
         offsets.push_back(repair.offset);
     const std::vector<quorvel::TextPosition> positions = positionsOf(input, offsets);
-    const std::vector<FixedTextRange> inFixed = placesInFixedText(input, fixed->json, offsets);
-    const std::vector<std::pair<qsizetype, qsizetype>> fixedRanges = utf16Ranges(fixed->json, inFixed);
+    const std::vector<FixedTextRange> inFixed = placesInFixedText(input, fixedJson, offsets);
+    const std::vector<std::pair<qsizetype, qsizetype>> fixedRanges = utf16Ranges(fixedJson, inFixed);
     outcome.repairs.reserve(qsizetype(fixed->repairs.size()));
     for (std::size_t i = 0; i < positions.size(); ++i)
         outcome.repairs.append({int(positions[i].line), int(positions[i].column),

@@ -13,6 +13,7 @@
 #include "core/json/json_write_options.h"
 #include "core/json/json_validation.h"
 #include "jobs/job_result.h"
+#include "jobs/shared_text.h"
 #include "textview/prepared_text.h"
 
 // What a conversion changed or left out, at its place in the editor's text (1-based line,
@@ -31,8 +32,8 @@ struct SchemaVerdict;
 struct RunOutcome {
     bool blank = false; // the trimmed text is empty: no result at all
     std::optional<quorvel::JsonValidationResult> validation;
-    std::optional<QString> output;
-    PreparedTextPtr preparedOutput; // `output` ready to show
+    std::optional<SharedText> output; // UTF-8, shared with preparedOutput
+    PreparedTextPtr preparedOutput;   // `output` ready to show
     bool outputIsJson = true;
     std::optional<QString> error;
     QList<WarningPlace> warnings;
@@ -52,7 +53,7 @@ struct SourceReading {
 // and column count from the start of `text`, not of its trimmed form, so that they point at the
 // line the editor shows. Invalid JSON is a validation; a conversion that fails throws (the job
 // runner hands that on, and failedOutcome() shows it). JSON output takes the `shape` chosen.
-[[nodiscard]] RunOutcome processText(const QString &text, quorvel::Format source, quorvel::Format outputFormat,
+[[nodiscard]] RunOutcome processText(const SharedText &text, quorvel::Format source, quorvel::Format outputFormat,
                                      SourceReading reading = {}, const quorvel::JsonWriteOptions &shape = {});
 
 // The outcome of a run whose work failed: the error as the badge shows it for `source`.
@@ -60,8 +61,7 @@ struct SourceReading {
 
 // What a save stores, or why it refuses.
 struct SaveContent {
-    std::optional<QString> content;
-    std::string contentUtf8; // the content as the entry stores it, made beside it
+    std::optional<SharedText> content; // UTF-8, as the entry stores it
     QString refusal;                       // a snack-bar message, when nothing is stored
     std::optional<RunOutcome> outcome; // a fresh conversion (non-JSON sources), to show
 };
@@ -70,7 +70,7 @@ struct SaveContent {
 // "Invalid JSON — fix errors first.". For other sources: the text converted now (so that edits
 // made since the last conversion are saved too); a blank text refuses with "Convert first.".
 // A conversion that fails throws (see processText()).
-[[nodiscard]] SaveContent saveContentFor(const QString &text, quorvel::Format source, SourceReading reading = {});
+[[nodiscard]] SaveContent saveContentFor(const SharedText &text, quorvel::Format source, SourceReading reading = {});
 
 // One change auto-fix made, at its place in the text it was given (1-based, UTF-16 columns as
 // the editor counts them), and where that place is in the repaired text (UTF-16 units).
@@ -83,13 +83,13 @@ struct RepairPlace {
 };
 
 struct AutoFixOutcome {
-    QString text; // the repaired text
+    SharedText text; // the repaired text
     QList<RepairPlace> repairs;
 };
 
 // The repaired text with what was changed and where, or why it could not be repaired (a short
 // reason, empty when there is none to give).
-[[nodiscard]] std::expected<AutoFixOutcome, QString> autoFixText(const QString &text);
+[[nodiscard]] std::expected<AutoFixOutcome, QString> autoFixText(const SharedText &text);
 
 // The text without leading and trailing white space (Unicode White_Space and U+FEFF).
 [[nodiscard]] QString trimmedText(const QString &text);

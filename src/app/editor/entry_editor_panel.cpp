@@ -116,7 +116,7 @@ void EntryEditorPanel::buildScreen()
     leftColumn->addWidget(m_sourceColumn, 1);
     m_status = new EntryStatusArea(m_editor, left);
     addSchemaPieces(leftColumn);
-    m_outputColumn = new EntryOutputColumn([this] { return m_outcome.output; }, this);
+    m_outputColumn = new EntryOutputColumn([this] { return output(); }, this);
 
     // The divider between them can be dragged; where the user leaves it is remembered.
     auto *body = new QHBoxLayout;
@@ -169,9 +169,8 @@ void EntryEditorPanel::buildScreen()
     connect(m_status, &EntryStatusArea::repairChosen, this, &EntryEditorPanel::goToRepair);
     connect(m_status, &EntryStatusArea::warningChosen, this, &EntryEditorPanel::goToWarning);
     connect(m_status, &EntryStatusArea::showChangesClicked, this, [this] {
-        const auto utf8 = [](const QString &text) { return std::make_shared<const std::string>(text.toStdString()); };
-        CompareView::openDialog(this, m_app, {QStringLiteral("Before Auto-fix"), utf8(m_preFixText), quorvel::Format::json},
-                                {QStringLiteral("After Auto-fix"), utf8(sourceText()), quorvel::Format::json},
+        CompareView::openDialog(this, m_app, {QStringLiteral("Before Auto-fix"), m_preFixText.utf8(), quorvel::Format::json},
+                                {QStringLiteral("After Auto-fix"), sourceText().utf8(), quorvel::Format::json},
                                 CompareMode::text);
     });
     connect(m_outputColumn, &EntryOutputColumn::outputFormatChosen, this, &EntryEditorPanel::chooseOutputFormat);
@@ -301,7 +300,7 @@ void EntryEditorPanel::render()
 void EntryEditorPanel::setOutcome(RunOutcome outcome)
 {
     m_jobs->supersede();
-    m_processedText.clear();
+    m_processedText = {};
     if (outcome.blank) {
         // No result; the output kind stays as it was.
         const bool outputIsJson = m_outcome.outputIsJson;
@@ -310,13 +309,15 @@ void EntryEditorPanel::setOutcome(RunOutcome outcome)
     }
     if (!outcome.output)
         outcome.preparedOutput.reset();
+    if (m_readOnlySource)
+        m_sourceColumn->readOnlySource()->sharePreparation(outcome.preparedOutput);
     m_outcome = std::move(outcome);
     m_errorPosition.reset();
     const auto &validation = m_outcome.validation;
     if (validation && !validation->isValid && validation->line)
         m_errorPosition = EditorPosition{int(*validation->line), int(validation->column.value_or(1))};
     else if (m_outcome.error && m_source != Format::json)
-        m_errorPosition = reportedErrorPosition(*m_outcome.error, sourceText());
+        m_errorPosition = reportedErrorPosition(*m_outcome.error, sourceText().toString());
     render();
     showErrorInEditor();
 }
@@ -343,7 +344,7 @@ void EntryEditorPanel::updateBusy()
     }
 }
 
-void EntryEditorPanel::showRepairs(const QString &preFixText, const QList<RepairPlace> &repairs)
+void EntryEditorPanel::showRepairs(const SharedText &preFixText, const QList<RepairPlace> &repairs)
 {
     clearRepairs();
     if (repairs.isEmpty())
@@ -355,7 +356,7 @@ void EntryEditorPanel::showRepairs(const QString &preFixText, const QList<Repair
 void EntryEditorPanel::clearRepairs()
 {
     m_status->clearRepairs();
-    m_preFixText.clear();
+    m_preFixText = {};
 }
 
 // The fix stays: its place is selected in the fixed text, and the repairs stay on offer.
@@ -429,7 +430,7 @@ void EntryEditorPanel::chooseOutputFormat(Format format)
 void EntryEditorPanel::process()
 {
     clearRepairs();
-    const QString text = sourceText();
+    const SharedText text = sourceText();
     const Format source = m_source;
     const Format outputFormat = m_source == Format::json ? m_outputFormat : Format::json;
     const SourceReading reading = m_reading;
@@ -437,7 +438,8 @@ void EntryEditorPanel::process()
     const SchemaRequest schema = m_schemaChooser->request();
     // A later action or a switch of the source replaces what this is for, and drops its result.
     m_jobs->runLatest<RunOutcome>(
-        text.size() + schema.extraWork(text.contains(QLatin1String("$schema"))),
+        // A large text goes to a worker anyway: only a small one is looked through on this thread.
+        text.size() >= kLargeText ? text.size() : text.size() + schema.extraWork(text.containsAscii("$schema")),
         [text, source, outputFormat, schema, reading, shape] {
             return processTextWithSchema(text, source, outputFormat, schema, reading, shape);
         },
@@ -454,7 +456,7 @@ void EntryEditorPanel::autoFix()
     if (m_source != Format::json)
         return;
     clearRepairs();
-    const QString text = sourceText();
+    const SharedText text = sourceText();
     m_jobs->run<std::expected<AutoFixOutcome, QString>>(
         text.size(), [text] { return autoFixText(text); },
         [this, text](JobResult<std::expected<AutoFixOutcome, QString>> result) {
@@ -484,7 +486,7 @@ void EntryEditorPanel::autoFix()
 // out: the usual check shows why.
 void EntryEditorPanel::formatToEdit()
 {
-    const QString text = sourceText();
+    const SharedText text = sourceText();
     m_jobs->run<SaveContent>(
         text.size(), [text] { return saveContentFor(text, Format::json); },
         [this, text](JobResult<SaveContent> result) {
@@ -504,7 +506,7 @@ void EntryEditorPanel::formatToEdit()
                 putSource(*formatted.content, false);
                 return;
             }
-            m_editor->replaceText(*formatted.content, CodeEditor::CaretPlace::start);
+            m_editor->replaceText(formatted.content->toString(), CodeEditor::CaretPlace::start);
             m_editor->setFocus(Qt::OtherFocusReason);
         });
 }
@@ -574,7 +576,7 @@ void EntryEditorPanel::openImport(const ImportResult &result)
 // the editor with the fault at its place.
 void EntryEditorPanel::openJsonLinesArray(const ImportResult &result)
 {
-    const QString text = result.content;
+    const SharedText text = result.content;
     m_jobs->run<JsonLinesArray>(
         text.size(), [text] { return jsonLinesArrayOf(text); },
         [this, result](JobResult<JsonLinesArray> read) {
@@ -627,12 +629,12 @@ void EntryEditorPanel::save()
         showSnack(QStringLiteral("Enter a name first."), snackError);
         return;
     }
-    const QString text = sourceText();
+    const SharedText text = sourceText();
     const Format source = m_source;
     const SourceReading reading = m_reading;
     // A blank JSON text is refused by the check below too; large texts leave it to the worker.
     if (source == Format::json) {
-        if (text.size() < kLargeText && trimmedText(text).isEmpty()) {
+        if (text.size() < kLargeText && trimmedText(text.toString()).isEmpty()) {
             showSnack(QStringLiteral("Paste some JSON first."), snackError);
             return;
         }
@@ -641,11 +643,8 @@ void EntryEditorPanel::save()
         return;
     }
     if (previewIsOf(text)) {
-        // The preview is the pretty JSON a save stores: no need to print it again.
-        const QString content = *m_outcome.output;
-        m_jobs->run<std::string>(
-            content.size(), [content] { return utf8Of(content); },
-            [this, name, text](std::string utf8) { commitSave(name, text, std::move(utf8)); });
+        // The preview is the pretty JSON a save stores, in the bytes the entry keeps.
+        commitSave(name, text, m_outcome.output->utf8());
         return;
     }
     m_jobs->run<SaveContent>(
@@ -669,12 +668,13 @@ void EntryEditorPanel::save()
                     showSnack(content.refusal, snackError);
                 return;
             }
-            commitSave(name, text, std::move(content.contentUtf8));
+            commitSave(name, text, content.content->utf8());
         });
 }
 
 // `text` is the editor's text at Save: what counts as saved, whatever was typed meanwhile.
-void EntryEditorPanel::commitSave(const QString &name, const QString &text, std::string content)
+void EntryEditorPanel::commitSave(const QString &name, const SharedText &text,
+                                  std::shared_ptr<const std::string> content)
 {
     EntryPtr entry = m_entry ? m_entry : m_madeEntry;
     if (entry) {
@@ -719,11 +719,11 @@ void EntryEditorPanel::cancel()
 bool EntryEditorPanel::hasUnsavedChanges() const
 {
     const QString name = trimmedText(m_nameField->text());
-    const QString text = sourceText();
+    const SharedText text = sourceText();
     if (m_openedText && name == m_openedText->name && text == m_openedText->text)
         return false; // as opened: the file still holds it
     if (!m_savedText)
-        return !name.isEmpty() || !trimmedText(text).isEmpty();
+        return !name.isEmpty() || !trimmedText(text.toString()).isEmpty();
     return name != m_savedText->name || text != m_savedText->text;
 }
 
@@ -742,12 +742,12 @@ void EntryEditorPanel::confirmDiscard(std::function<void()> proceed)
     });
 }
 
-QString EntryEditorPanel::sourceText() const
+SharedText EntryEditorPanel::sourceText() const
 {
-    return m_readOnlySource ? m_sourceColumn->readOnlySource()->text() : m_editor->text();
+    return m_readOnlySource ? m_sourceColumn->readOnlySource()->text() : SharedText(m_editor->text());
 }
 
-void EntryEditorPanel::putSource(const QString &text, bool fromFile, bool caretAtEnd)
+void EntryEditorPanel::putSource(const SharedText &text, bool fromFile, bool caretAtEnd)
 {
     const bool readOnly = text.size() >= ReadOnlySource::kReadOnlyFrom && (fromFile || m_readOnlySource);
     if (readOnly) {
@@ -763,14 +763,14 @@ void EntryEditorPanel::putSource(const QString &text, bool fromFile, bool caretA
         m_readOnlySource = false;
         m_sourceColumn->showReadOnlySource(false);
     }
-    m_editor->replaceText(text, caretAtEnd ? CodeEditor::CaretPlace::end : CodeEditor::CaretPlace::start);
+    m_editor->replaceText(text.toString(), caretAtEnd ? CodeEditor::CaretPlace::end : CodeEditor::CaretPlace::start);
 }
 
 void EntryEditorPanel::editReadOnlySource()
 {
     if (!m_readOnlySource)
         return;
-    const QString text = m_sourceColumn->readOnlySource()->text();
+    const QString text = m_sourceColumn->readOnlySource()->text().toString();
     m_readOnlySource = false;
     m_sourceColumn->showReadOnlySource(false);
     m_editor->replaceText(text, CodeEditor::CaretPlace::start);
@@ -778,16 +778,15 @@ void EntryEditorPanel::editReadOnlySource()
     showErrorInEditor();
 }
 
-bool EntryEditorPanel::previewIsOf(const QString &text) const
+bool EntryEditorPanel::previewIsOf(const SharedText &text) const
 {
-    const bool same = text.size() == m_processedText.size() &&
-                      (text.constData() == m_processedText.constData() || text == m_processedText);
+    const bool same = text.size() == m_processedText.size() && text == m_processedText;
     return same && m_source == Format::json && m_outputFormat == Format::json && m_outcome.outputIsJson &&
            jsonOutputShape(m_app.settings) == quorvel::JsonWriteOptions{} &&
            m_outcome.output && m_outcome.preparedOutput && m_outcome.validation && m_outcome.validation->isValid;
 }
 
-void EntryEditorPanel::offerPreview(const EntryPtr &entry, const QString &text)
+void EntryEditorPanel::offerPreview(const EntryPtr &entry, const SharedText &text)
 {
     if (previewIsOf(text))
         m_app.state.offerPreparedJson(entry->sharedRawJson(), m_outcome.preparedOutput);

@@ -61,10 +61,15 @@ public:
     {
         return m_outputFormat;
     }
-    // The last preview (JSON source) or converted JSON (other sources).
-    [[nodiscard]] const std::optional<QString> &output() const
+    // The last preview (JSON source) or converted JSON (other sources), decoded for each call:
+    // hasOutput() asks without it.
+    [[nodiscard]] std::optional<QString> output() const
     {
-        return m_outcome.output;
+        return m_outcome.output ? std::optional<QString>(m_outcome.output->toString()) : std::nullopt;
+    }
+    [[nodiscard]] bool hasOutput() const
+    {
+        return m_outcome.output.has_value();
     }
     // The output's "Tree" / "Text" switch and tree view.
     [[nodiscard]] JsonOutputTree *outputTree() const;
@@ -141,16 +146,16 @@ private:
     void openJsonLinesArray(const ImportResult &result);
     // A snack bar with the reason, or for text in an unnamed encoding the question which to read it in.
     void reportImportFailure(const ImportFailure &failure);
-    void commitSave(const QString &name, const QString &text, std::string content);
+    void commitSave(const QString &name, const SharedText &text, std::shared_ptr<const std::string> content);
     // The shown preview is the valid pretty JSON of `text`, as a save of it stores.
-    [[nodiscard]] bool previewIsOf(const QString &text) const;
+    [[nodiscard]] bool previewIsOf(const SharedText &text) const;
     // Hands the preview to the viewer that shows the saved entry next, when it is the entry's text.
-    void offerPreview(const EntryPtr &entry, const QString &text);
+    void offerPreview(const EntryPtr &entry, const SharedText &text);
     void showSnack(const QString &message, int kind);
     void updateBusy();
     // "N repairs" beside the status after an auto-fix; choosing a repair selects its place in the
     // fixed text (the text before the fix stays one Undo away).
-    void showRepairs(const QString &preFixText, const QList<RepairPlace> &repairs);
+    void showRepairs(const SharedText &preFixText, const QList<RepairPlace> &repairs);
     void clearRepairs();
     void goToRepair(qsizetype start, qsizetype length);
     // Selects a conversion warning's place in the editor.
@@ -160,11 +165,11 @@ private:
     // "Format to edit": pretty-prints the source in the editor itself.
     void formatToEdit();
     // The source text: the editor's, or the read-only view's while a large file is shown there.
-    [[nodiscard]] QString sourceText() const;
+    [[nodiscard]] SharedText sourceText() const;
     // Replaces the source text: in the read-only view when it comes from a file (`fromFile`) or
     // the view already shows the source, and the text is large; in the editor otherwise (its caret
     // at the start, or at the end with `caretAtEnd`).
-    void putSource(const QString &text, bool fromFile, bool caretAtEnd = false);
+    void putSource(const SharedText &text, bool fromFile, bool caretAtEnd = false);
     // "Edit" on the read-only view: the text goes into the editor.
     void editReadOnlySource();
     // The schema chooser above the status and the verdict under it.
@@ -174,7 +179,7 @@ private:
     AppContext m_app;
     EntryPtr m_entry;
     bool m_readOnlySource = false; // the source shows in the read-only view, not the editor
-    QString m_processedText; // the source text the shown outcome was made from
+    SharedText m_processedText; // the source text the shown outcome was made from
     std::function<void()> m_onClose;
     // The entry made by the first save of a new entry: saving again (after a failed write)
     // updates it instead of adding a second one.
@@ -182,7 +187,7 @@ private:
     // The name and text as last saved (or as opened for editing); none for a new entry never saved.
     struct SavedText {
         QString name;
-        QString text;
+        SharedText text;
     };
     std::optional<SavedText> m_savedText;
     // The name and text as the last opened or imported file left them.
@@ -201,7 +206,7 @@ private:
     QPointer<OverlayDialog> m_documentsQuestion;
     QPointer<OverlayDialog> m_jsonLinesQuestion;
     // The text before the last auto-fix, while its repairs are offered.
-    QString m_preFixText;
+    SharedText m_preFixText;
     // Runs the work on the text; replacing the outcome drops late work for an older state.
     JobRunner *m_jobs = nullptr;
     bool m_busy = false;

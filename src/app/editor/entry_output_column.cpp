@@ -231,7 +231,7 @@ void EntryOutputColumn::updateQueryDocument()
     if (m_queryTextOf == m_json)
         return;
     m_queryTextOf = m_json;
-    m_queryBar->setDocument(m_json ? std::make_shared<const std::string>(m_json->text.toStdString()) : nullptr);
+    m_queryBar->setDocument(m_json ? m_json->utf8 : nullptr);
 }
 
 void EntryOutputColumn::showMatch(int row)
@@ -248,7 +248,7 @@ void EntryOutputColumn::showMatch(int row)
         m_textIndexOf = m_json;
         m_textIndex.reset();
         try {
-            m_textIndex = std::make_shared<const JsonTreeDocument>(m_json->text.toStdString());
+            m_textIndex = std::make_shared<const JsonTreeDocument>(m_json->utf8);
         } catch (const quorvel::FormatError &) {
             // Not JSON after all: nothing to select.
         }

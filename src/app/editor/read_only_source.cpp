@@ -79,7 +79,7 @@ QString ReadOnlySource::editCost(qsizetype characters)
                                       QLocale::DataSizeSIFormat));
 }
 
-void ReadOnlySource::setText(const QString &text, quorvel::Format format)
+void ReadOnlySource::setText(const SharedText &text, quorvel::Format format)
 {
     m_text = text;
     m_format = format;
@@ -90,6 +90,23 @@ void ReadOnlySource::setText(const QString &text, quorvel::Format format)
                              editCost(text.size())));
     m_edit->setToolTip(QStringLiteral("Put the text into the editor to change it. ") + editCost(text.size()));
     prepare();
+}
+
+void ReadOnlySource::sharePreparation(PreparedTextPtr &prepared)
+{
+    const bool same = prepared && m_text.isUtf8() && prepared->utf8 == m_text.utf8() && prepared->highlighted &&
+                      prepared->format == m_format;
+    if (!same)
+        return;
+    if (const PreparedTextPtr &own = m_view->preparedText()) {
+        prepared = own;
+        return;
+    }
+    // Still being prepared here: the work is done already.
+    m_jobs->supersede();
+    m_view->setPreparedText(prepared);
+    if (const auto position = std::exchange(m_pendingPosition, std::nullopt))
+        showPosition(position->first, position->second);
 }
 
 void ReadOnlySource::setFormat(quorvel::Format format)
@@ -103,7 +120,7 @@ void ReadOnlySource::setFormat(quorvel::Format format)
 void ReadOnlySource::clear()
 {
     m_jobs->supersede();
-    m_text.clear();
+    m_text = {};
     m_pendingPosition.reset();
     m_view->setPreparedText(nullptr);
 }
@@ -119,11 +136,11 @@ void ReadOnlySource::showPosition(int line, int column)
 
 void ReadOnlySource::prepare()
 {
-    const QString text = m_text;
+    const SharedText text = m_text;
     const quorvel::Format format = m_format;
     m_view->setPreparedText(nullptr);
     m_jobs->runLatest<PreparedTextPtr>(
-        text.size(), [text, format] { return prepareText(text, format); },
+        text.size(), [text, format] { return prepareText(text.utf8(), format); },
         [this](PreparedTextPtr prepared) {
             m_view->setPreparedText(std::move(prepared));
             if (const auto position = std::exchange(m_pendingPosition, std::nullopt))

@@ -3,7 +3,8 @@
 // read-only in a view that lays out only the lines on screen (it opens at once and takes little
 // more memory than the text), under a bar that says so and offers "Edit", with what putting the
 // text into the editor would cost. The panel validates, converts and saves this text as it would
-// the editor's.
+// the editor's. The view shows the very text it is given (for a file, its UTF-8 bytes), which the
+// panel's work and the preview share.
 
 #include <QFrame>
 #include <QString>
@@ -11,6 +12,8 @@
 #include <utility>
 
 #include "core/format.h"
+#include "jobs/shared_text.h"
+#include "textview/prepared_text.h"
 
 class JobRunner;
 class ReadOnlyTextView;
@@ -27,12 +30,16 @@ public:
     explicit ReadOnlySource(QWidget *parent = nullptr);
 
     // Shows `text` (prepared for display off the UI thread when large).
-    void setText(const QString &text, quorvel::Format format);
+    void setText(const SharedText &text, quorvel::Format format);
+    // The preview of a document already pretty is this very text: when `prepared` is this text
+    // in this format, the two share one preparation (one index of its lines), the source's own
+    // once it is ready (`prepared` is replaced by it), else `prepared`.
+    void sharePreparation(PreparedTextPtr &prepared);
     // Colours the text for another format.
     void setFormat(quorvel::Format format);
     // Drops the text.
     void clear();
-    [[nodiscard]] const QString &text() const
+    [[nodiscard]] const SharedText &text() const
     {
         return m_text;
     }
@@ -54,7 +61,7 @@ signals:
 private:
     void prepare();
 
-    QString m_text;
+    SharedText m_text;
     quorvel::Format m_format = quorvel::Format::json;
     QLabel *m_note = nullptr;
     QPushButton *m_edit = nullptr;

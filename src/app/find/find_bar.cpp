@@ -242,7 +242,7 @@ void FindBar::targetTextChanged()
     if (!isVisible() || m_findField->text().isEmpty())
         return;
     updateReplaceRow();
-    if (m_target->searchText().size() < kLargeText)
+    if (m_target->searchTextSize() < kLargeText)
         search(Selection::keep);
     else
         m_recount.start();
@@ -260,15 +260,26 @@ void FindBar::search(Selection selection)
         m_count->clear();
         return;
     }
-    const QString text = m_target->searchText();
     const FindOptions how = options();
-    if (text.size() < kLargeText) {
+    if (m_target->searchTextSize() < kLargeText) {
         m_searching = false;
-        applyMatches(findMatches(text, needle, how), origin, selection);
+        applyMatches(findMatches(m_target->searchText(), needle, how), origin, selection);
         return;
     }
     m_searching = true;
     m_count->setText(QStringLiteral("Searching…"));
+    const quint64 generation = m_generation;
+    // The text is made on a worker too: a read-only view decodes the UTF-8 it holds there.
+    QtConcurrent::run(m_target->searchTextSource())
+        .then(this, [this, generation, needle, how, origin, selection](QString text) {
+            if (generation == m_generation)
+                searchInBackground(text, needle, how, origin, selection);
+        });
+}
+
+void FindBar::searchInBackground(const QString &text, const QString &needle, const FindOptions &how, qsizetype origin,
+                                 Selection selection)
+{
     const quint64 generation = m_generation;
     if (selection == Selection::moveToMatch && !how.wholeWord && !how.regex) {
         // The first match from the caret on is usually near: show it before the count is done.

@@ -86,6 +86,9 @@ private:
     enum class Selection { moveToMatch, keep };
 
     void search(Selection selection);
+    // The search of a large text, on workers.
+    void searchInBackground(const QString &text, const QString &needle, const FindOptions &how, qsizetype origin,
+                            Selection selection);
     void applyMatches(FoundMatches found, qsizetype origin, Selection selection);
     void select(int index);
     void updateCount();

@@ -2,14 +2,32 @@
 // What the find bar needs of the text it searches: the editor and the read-only views give it.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include "find/text_search.h"
 
 class Searchable {
 public:
     virtual ~Searchable() = default;
 
     [[nodiscard]] virtual QString searchText() const = 0;
+    // Its length, and the offset of a 1-based line and column in it (as offsetOfLineColumn()
+    // counts them): a text held otherwise than as a QString answers without making one.
+    [[nodiscard]] virtual qsizetype searchTextSize() const
+    {
+        return searchText().size();
+    }
+    [[nodiscard]] virtual qsizetype offsetOf(int line, int column) const
+    {
+        return offsetOfLineColumn(searchText(), line, column);
+    }
+    // What gives the text on any thread (a large text is searched on a worker).
+    [[nodiscard]] virtual std::function<QString()> searchTextSource() const
+    {
+        return [text = searchText()] { return text; };
+    }
     // Where a search starts: the start of the selection, or the caret.
     [[nodiscard]] virtual qsizetype searchOrigin() const = 0;
     // The selected text, if any (the find bar starts with it).

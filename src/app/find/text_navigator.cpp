@@ -60,7 +60,7 @@ void TextNavigator::openGoToLine()
 
 void TextNavigator::goTo(const LineColumn &position)
 {
-    m_target->selectRange(offsetOfLineColumn(m_target->searchText(), position.line, position.column.value_or(1)), 0);
+    m_target->selectRange(m_target->offsetOf(position.line, position.column.value_or(1)), 0);
 }
 
 void TextNavigator::returnFocus()

@@ -3,7 +3,7 @@
 #include "core/format_error.h"
 #include "core/text/text_utils.h"
 
-RunOutcome processTextWithSchema(const QString &text, quorvel::Format source, quorvel::Format outputFormat,
+RunOutcome processTextWithSchema(const SharedText &text, quorvel::Format source, quorvel::Format outputFormat,
                                  const SchemaRequest &request, SourceReading reading,
                                  const quorvel::JsonWriteOptions &shape)
 {
@@ -11,15 +11,15 @@ RunOutcome processTextWithSchema(const QString &text, quorvel::Format source, qu
     const bool invalid = outcome.validation && !outcome.validation->isValid;
     if (!request.wanted() || outcome.blank || invalid || outcome.error || !outcome.output)
         return outcome;
-    const QByteArray utf8 = text.toUtf8();
-    const std::string_view userText(utf8.constData(), std::size_t(utf8.size()));
+    const std::shared_ptr<const std::string> utf8 = text.utf8();
+    const std::string_view userText(*utf8);
     const std::string_view readText = quorvel::trimmed(userText);
     // A JSON source is checked in its own text; the others through the JSON they converted to.
-    QByteArray converted;
+    std::shared_ptr<const std::string> converted;
     std::string_view json = readText;
     if (source != quorvel::Format::json) {
-        converted = outcome.output->toUtf8();
-        json = std::string_view(converted.constData(), std::size_t(converted.size()));
+        converted = outcome.output->utf8();
+        json = *converted;
     }
     try {
         outcome.schema = checkAgainstSchema(request, json, SchemaTextPlaces{userText, readText, source});

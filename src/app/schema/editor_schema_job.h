@@ -9,7 +9,7 @@
 #include "editor/entry_editor_jobs.h"
 #include "schema/schema_check.h"
 
-[[nodiscard]] RunOutcome processTextWithSchema(const QString &text, quorvel::Format source,
+[[nodiscard]] RunOutcome processTextWithSchema(const SharedText &text, quorvel::Format source,
                                                quorvel::Format outputFormat, const SchemaRequest &request,
                                                SourceReading reading = {},
                                                const quorvel::JsonWriteOptions &shape = {});

@@ -39,6 +39,45 @@ std::optional<std::string> readFile(const QString &path)
     return file.readAll().toStdString();
 }
 
+// Whether the root of `json` (valid JSON) may have a member "$schema": its keys are looked at in
+// one pass, without indexing the document, which for a large one costs about its size in memory.
+// A key written with escapes may be it.
+bool mayHaveSchemaMember(std::string_view json)
+{
+    std::size_t at = json.find_first_not_of(" \t\r\n");
+    if (at == std::string_view::npos || json[at] != '{')
+        return false;
+    int depth = 0;
+    bool keyNext = false;
+    for (; at < json.size(); ++at) {
+        const char c = json[at];
+        if (c == '"') {
+            const std::size_t begin = at + 1;
+            bool escapes = false;
+            for (++at; at < json.size() && json[at] != '"'; ++at) {
+                if (json[at] == '\\') {
+                    escapes = true;
+                    ++at;
+                }
+            }
+            if (depth == 1 && keyNext) {
+                const std::string_view key = json.substr(begin, at - begin);
+                if (key == "$schema" || (escapes && key.size() <= 7 * 6))
+                    return true;
+            }
+            keyNext = false;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            keyNext = c == '{' && depth == 1;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',') {
+            keyNext = depth == 1;
+        }
+    }
+    return false;
+}
+
 // The text member `name` of the root object of the JSON text `json`, when it has one.
 std::optional<std::string> rootMember(const JsonTree &tree, std::string_view name)
 {
@@ -304,11 +343,14 @@ SchemaVerdictPtr checkAgainstSchema(const SchemaRequest &request, std::string_vi
 {
     if (!request.wanted())
         return nullptr;
+    const bool automatic = request.choice.kind == SchemaChoice::Kind::automatic;
+    if (automatic && !mayHaveSchemaMember(json))
+        return nullptr;
     const JsonTree tree(json);
     SchemaLibrary library(request);
     auto verdict = std::make_shared<SchemaVerdict>();
     verdict->schema = request.choice;
-    if (request.choice.kind == SchemaChoice::Kind::automatic) {
+    if (automatic) {
         const std::optional<std::string> named = rootMember(tree, "$schema");
         const std::optional<SchemaChoice> match = named ? findSchemaNamedBy(*named, library) : std::nullopt;
         if (!match)

@@ -129,12 +129,18 @@ void ReadOnlyTextView::setPreparedText(PreparedTextPtr prepared)
     updateScrollRange();
     viewport()->update();
     m_matches.reset();
+    m_wholeText.reset();
     m_navigator->findBar()->targetTextChanged();
 }
 
 QString ReadOnlyTextView::text() const
 {
-    return m_prepared ? m_prepared->text : QString();
+    if (!m_prepared)
+        return {};
+    // Decoded once for the find bar and assistive technology, which read the whole text.
+    if (!m_wholeText)
+        m_wholeText = m_prepared->wholeText();
+    return *m_wholeText;
 }
 
 void ReadOnlyTextView::setTextFont(const QFont &font, qreal lineHeight)
@@ -196,7 +202,7 @@ QTextLayout &ReadOnlyTextView::layoutOf(int line) const
 
     const std::uint32_t start = m_prepared->lineStart(line);
     const std::uint32_t end = m_prepared->lineEnd(line);
-    QString lineText = m_prepared->text.mid(qsizetype(start), qsizetype(end - start));
+    QString lineText = m_prepared->lineText(line);
     // A carriage return would end the visual line early; show it as a space, keeping offsets.
     lineText.replace(QLatin1Char('\r'), QLatin1Char(' '));
 
@@ -340,7 +346,7 @@ void ReadOnlyTextView::selectRange(qsizetype start, qsizetype length)
 {
     if (!m_prepared)
         return;
-    const auto size = qsizetype(m_prepared->text.size());
+    const auto size = qsizetype(m_prepared->size());
     m_anchor = std::uint32_t(std::clamp<qsizetype>(start, 0, size));
     m_cursor = std::uint32_t(std::clamp<qsizetype>(start + length, 0, size));
     if (m_prepared->lineCount() > 0)
@@ -569,22 +575,29 @@ void ReadOnlyTextView::mouseReleaseEvent(QMouseEvent *event)
 
 void ReadOnlyTextView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_prepared || m_prepared->text.isEmpty()) {
+    if (event->button() != Qt::LeftButton || !m_prepared || m_prepared->isEmpty()) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
-    const QString &text = m_prepared->text;
-    const auto size = std::uint32_t(text.size());
+    // A word never reaches past its text line: only that line is looked at.
     std::uint32_t start = offsetAt(event->position().toPoint());
-    std::uint32_t end = start;
-    if (start < size && isWordChar(text.at(start))) {
-        while (start > 0 && isWordChar(text.at(start - 1)))
-            --start;
+    const auto [first, last] = m_prepared->wholeLineOf(lineOfOffset(start));
+    const std::uint32_t lineStart = m_prepared->lineStart(first);
+    const QString text = m_prepared->mid(lineStart, m_prepared->lineEnd(last));
+    const auto size = std::uint32_t(text.size());
+    std::uint32_t at = start - lineStart;
+    std::uint32_t end = at;
+    if (at < size && isWordChar(text.at(at))) {
+        while (at > 0 && isWordChar(text.at(at - 1)))
+            --at;
         while (end < size && isWordChar(text.at(end)))
             ++end;
-    } else if (start < size) {
-        ++end;
+        start = lineStart + at;
+        end += lineStart;
+    } else {
+        end = start + 1;
     }
+    end = std::min(end, m_prepared->size());
     m_anchor = start;
     m_cursor = end;
     viewport()->update();
@@ -614,7 +627,7 @@ void ReadOnlyTextView::contextMenuEvent(QContextMenuEvent *event)
     menu.addSeparator();
     QAction *selectAllAction = menu.addAction(tr("Select All"), this, &ReadOnlyTextView::selectAll);
     selectAllAction->setShortcut(QKeySequence::SelectAll);
-    selectAllAction->setEnabled(m_prepared && !m_prepared->text.isEmpty());
+    selectAllAction->setEnabled(m_prepared && !m_prepared->isEmpty());
     menu.exec(event->globalPos());
 }
 
@@ -624,7 +637,7 @@ QString ReadOnlyTextView::selectedText() const
         return {};
     const std::uint32_t from = std::min(m_anchor, m_cursor);
     const std::uint32_t to = std::max(m_anchor, m_cursor);
-    return m_prepared->text.mid(qsizetype(from), qsizetype(to - from));
+    return m_prepared->mid(from, to);
 }
 
 void ReadOnlyTextView::selectAll()
@@ -632,7 +645,7 @@ void ReadOnlyTextView::selectAll()
     if (!m_prepared)
         return;
     m_anchor = 0;
-    m_cursor = std::uint32_t(m_prepared->text.size());
+    m_cursor = m_prepared->size();
     viewport()->update();
     notifySelection();
 }

@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "find/searchable.h"
@@ -82,6 +83,18 @@ public:
     [[nodiscard]] QString searchText() const override
     {
         return text();
+    }
+    [[nodiscard]] qsizetype searchTextSize() const override
+    {
+        return m_prepared ? qsizetype(m_prepared->size()) : 0;
+    }
+    [[nodiscard]] qsizetype offsetOf(int line, int column) const override
+    {
+        return m_prepared ? qsizetype(m_prepared->offsetOf(line, column)) : 0;
+    }
+    [[nodiscard]] std::function<QString()> searchTextSource() const override
+    {
+        return [prepared = m_prepared] { return prepared ? prepared->wholeText() : QString(); };
     }
     [[nodiscard]] qsizetype searchOrigin() const override
     {
@@ -168,4 +181,6 @@ private:
     // The runs of the text line coloured last (the first shown line of it, or -1).
     mutable std::vector<PreparedText::Run> m_runs;
     mutable int m_runsLine = -1;
+    // The whole text decoded, once something asked for it (none until then).
+    mutable std::optional<QString> m_wholeText;
 };

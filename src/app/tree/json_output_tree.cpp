@@ -41,8 +41,8 @@ void JsonOutputTree::build()
         return;
     const PreparedTextPtr text = m_json;
     m_jobs->runLatest<JsonTreeDocumentPtr>(
-        text->text.size(),
-        [text] { return std::make_shared<const JsonTreeDocument>(text->text.toStdString()); },
+        text->size(),
+        [text] { return std::make_shared<const JsonTreeDocument>(text->utf8); },
         [this](JobResult<JsonTreeDocumentPtr> document) {
             // A tree that could not be made (out of memory) leaves the view empty.
             m_view->setDocument(document ? std::move(*document) : nullptr);

@@ -13,11 +13,14 @@
 #include "core/tree/json_tree.h"
 
 // A JSON text and its index, built together (off the user-interface thread for large texts)
-// and shared with the model; the index points into the text, so neither is ever moved.
+// and shared with the model; the index points into the text, so neither is ever moved. The text
+// may be shared with others that hold it (the entry, the shown text).
 class JsonTreeDocument {
 public:
     // Throws JsonSyntaxError when `text` is not JSON.
-    explicit JsonTreeDocument(std::string text) : m_text(std::move(text)), m_tree(m_text) {}
+    explicit JsonTreeDocument(std::string text) : JsonTreeDocument(std::make_shared<const std::string>(std::move(text)))
+    {}
+    explicit JsonTreeDocument(std::shared_ptr<const std::string> text) : m_text(std::move(text)), m_tree(*m_text) {}
     JsonTreeDocument(const JsonTreeDocument &) = delete;
     JsonTreeDocument &operator=(const JsonTreeDocument &) = delete;
 
@@ -27,11 +30,15 @@ public:
     }
     [[nodiscard]] std::string_view text() const
     {
+        return *m_text;
+    }
+    [[nodiscard]] const std::shared_ptr<const std::string> &sharedText() const
+    {
         return m_text;
     }
 
 private:
-    std::string m_text;
+    std::shared_ptr<const std::string> m_text;
     quorvel::tree::JsonTree m_tree;
 };
 

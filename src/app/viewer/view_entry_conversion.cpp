@@ -11,13 +11,14 @@ ViewConversion convertForView(const std::shared_ptr<const std::string> &rawJson,
     ViewConversion result;
     if (format == quorvel::Format::json && shape == quorvel::JsonWriteOptions{}) {
         // A saved entry is pretty already: shown from its own text, without a second copy.
-        const std::optional<std::string> pretty = prettyJsonUnlessSame(*rawJson);
-        result.output = prepareJsonText(pretty ? *pretty : *rawJson);
+        std::optional<std::string> pretty = prettyJsonUnlessSame(*rawJson);
+        result.output =
+            prepareJsonText(pretty ? std::make_shared<const std::string>(std::move(*pretty)) : rawJson);
         return result;
     }
-    const std::string converted =
-        format == quorvel::Format::json ? shapedJson(*rawJson, shape) : quorvel::fromJson(*rawJson, format);
-    result.output = format == quorvel::Format::json ? prepareJsonText(converted)
-                                                    : prepareText(QString::fromStdString(converted), format);
+    auto converted = std::make_shared<const std::string>(
+        format == quorvel::Format::json ? shapedJson(*rawJson, shape) : quorvel::fromJson(*rawJson, format));
+    result.output = format == quorvel::Format::json ? prepareJsonText(std::move(converted))
+                                                    : prepareText(std::move(converted), format);
     return result;
 }

@@ -116,7 +116,7 @@ std::optional<QString> ViewEntryPanel::output() const
 {
     if (!m_output)
         return std::nullopt;
-    return m_output->text;
+    return m_output->wholeText();
 }
 
 OverlayDialog *ViewEntryPanel::editDialog() const
@@ -146,7 +146,7 @@ void ViewEntryPanel::buildTree()
     m_treeError.reset();
     m_treeJobs->runLatest<JsonTreeDocumentPtr>(
         qsizetype(json->size()),
-        [json] { return std::make_shared<const JsonTreeDocument>(*json); },
+        [json] { return std::make_shared<const JsonTreeDocument>(json); },
         [this](JobResult<JsonTreeDocumentPtr> built) {
             if (built)
                 m_tree = std::move(*built);
@@ -290,12 +290,11 @@ JsonTreeDocumentPtr ViewEntryPanel::shownTextIndex()
     if (m_shownTextIndexOf != m_output) {
         m_shownTextIndexOf = m_output;
         m_shownTextIndex.reset();
-        std::string shown = m_output->text.toStdString();
-        if (m_tree && m_tree->text() == shown) {
+        if (m_tree && (m_tree->sharedText() == m_output->utf8 || m_tree->text() == *m_output->utf8)) {
             m_shownTextIndex = m_tree;
         } else {
             try {
-                m_shownTextIndex = std::make_shared<const JsonTreeDocument>(std::move(shown));
+                m_shownTextIndex = std::make_shared<const JsonTreeDocument>(m_output->utf8);
             } catch (const quorvel::FormatError &) {
                 // Not JSON: nothing to select.
             }
@@ -330,7 +329,7 @@ void ViewEntryPanel::exportOutput()
 {
     if (!m_output)
         return;
-    exportText(this, m_app, m_format, QString::fromStdString(m_entry->name()), m_output->text, [this] {
+    exportText(this, m_app, m_format, QString::fromStdString(m_entry->name()), SharedText(m_output->utf8), [this] {
         m_saved = true;
         m_formatBar->setSaved(true);
         QTimer::singleShot(m_options.confirmationMs, this, [this] {

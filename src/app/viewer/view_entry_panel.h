@@ -66,8 +66,13 @@ public:
     {
         return m_format;
     }
-    // The entry converted to format(); none while converting or after a failure.
+    // The entry converted to format(); none while converting or after a failure. The text is
+    // decoded for each call: hasOutput() asks without it.
     [[nodiscard]] std::optional<QString> output() const;
+    [[nodiscard]] bool hasOutput() const
+    {
+        return m_output != nullptr;
+    }
     // The full text of the last failure; none otherwise.
     [[nodiscard]] const std::optional<QString> &error() const
     {

@@ -19,6 +19,22 @@ void appendMember(std::string &out, std::string_view key, std::string_view value
     out += last ? "\n" : ",\n";
 }
 
+// An entry's JSON, which may be a document of many megabytes, goes to the output in slices, so
+// that the write never holds its escaped form whole.
+void appendLongMember(ChunkedOutput &output, std::string_view key, std::string_view value)
+{
+    constexpr std::size_t kSlice = std::size_t{1} << 18;
+    std::string &out = output.text();
+    out += "    ";
+    appendJsonString(out, key);
+    out += ": \"";
+    for (std::size_t at = 0; at < value.size(); at += kSlice) {
+        appendJsonStringContent(out, value.substr(at, kSlice));
+        output.mayFlush();
+    }
+    out += "\",\n";
+}
+
 // Writes the pretty layout directly rather than through a JsonValue, which would copy every
 // text.
 template <typename Range, typename Get>
@@ -39,7 +55,7 @@ void writeText(const Range &entries, Get get, ChunkedOutput &output)
         out += "  {\n";
         appendMember(out, "id", entry.id(), false);
         appendMember(out, "name", entry.name(), false);
-        appendMember(out, "rawJson", entry.rawJson(), false);
+        appendLongMember(output, "rawJson", entry.rawJson());
         appendMember(out, "createdAt", entry.createdAt().toString(), false);
         appendMember(out, "updatedAt", entry.updatedAt().toString(), true);
         out += "  }";

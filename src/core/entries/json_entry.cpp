@@ -87,6 +87,11 @@ void JsonEntry::setRawJson(std::string rawJson)
     m_rawJson = std::make_shared<const std::string>(std::move(rawJson));
 }
 
+void JsonEntry::setRawJson(std::shared_ptr<const std::string> rawJson)
+{
+    m_rawJson = rawJson ? std::move(rawJson) : std::make_shared<const std::string>();
+}
+
 bool operator==(const JsonEntry &a, const JsonEntry &b)
 {
     // Copies share their text, so the pointers usually settle it without reading the texts.

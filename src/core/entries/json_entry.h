@@ -72,6 +72,8 @@ public:
         m_name = std::move(name);
     }
     void setRawJson(std::string rawJson);
+    // Takes a text that others hold too (the editor's preview of it), without a copy.
+    void setRawJson(std::shared_ptr<const std::string> rawJson);
 
     friend bool operator==(const JsonEntry &a, const JsonEntry &b);
 

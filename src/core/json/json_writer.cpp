@@ -94,6 +94,12 @@ std::string numberText(const JsonValue &number)
 void appendJsonString(std::string &out, std::string_view text)
 {
     out += '"';
+    appendJsonStringContent(out, text);
+    out += '"';
+}
+
+void appendJsonStringContent(std::string &out, std::string_view text)
+{
     const char *p = text.data();
     const char *const end = p + text.size();
     while (p < end) {
@@ -106,7 +112,6 @@ void appendJsonString(std::string &out, std::string_view text)
         appendJsonEscape(out, static_cast<unsigned char>(*special));
         p = special + 1;
     }
-    out += '"';
 }
 
 namespace {

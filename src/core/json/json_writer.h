@@ -30,6 +30,9 @@ void appendPrettyJson(std::string &out, const JsonValue &value);
 
 // Appends `text` as a JSON string literal with the program's escapes.
 void appendJsonString(std::string &out, std::string_view text);
+// The same without the quotation marks around it: each byte is escaped on its own, so a long
+// text may be appended in pieces cut anywhere.
+void appendJsonStringContent(std::string &out, std::string_view text);
 // The same with every character from U+007F on escaped (\u007f, \u00e9, \ud83d\ude00).
 void appendJsonAsciiString(std::string &out, std::string_view text);
 // Appends the program's escape of a byte that a JSON string cannot hold as it is: a quotation
