@@ -156,11 +156,16 @@ TEST(CliOutputTarget, SigtermWhileWritingLeavesTheOldFileAndNoTemporaryFile)
     const int status = waitFor(pid);
     if (!sent)
         GTEST_SKIP() << "the temporary file came and went between two looks";
-    if (status == 0)
-        GTEST_SKIP() << "the output was complete before the signal came";
-    EXPECT_EQ(status, 128 + SIGTERM);
-    EXPECT_EQ(contentsOf(out), "old\n");
     EXPECT_TRUE(temporaryFilesIn(dir.path("")).empty());
+    const std::string now = contentsOf(out);
+    if (status == 0 || now != "old\n") {
+        // The signal came after the file was replaced: then the file must be whole.
+        const std::string whole = dir.path("whole.json");
+        ASSERT_EQ(runCli({"format", "-o", whole, json}).status, 0);
+        EXPECT_TRUE(now == contentsOf(whole)) << "the output file is neither the old one nor whole";
+        GTEST_SKIP() << "the output was complete before the signal came";
+    }
+    EXPECT_EQ(status, 128 + SIGTERM);
 }
 
 } // namespace
