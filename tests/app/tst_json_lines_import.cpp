@@ -217,10 +217,11 @@ private slots:
         Fixture f(entries());
         f.panel->importPath(file);
         QVERIFY(f.panel->isBusy());
-        QTRY_VERIFY(f.question());
+        // Instrumented builds take several times as long over a text this size.
+        QTRY_VERIFY_WITH_TIMEOUT(f.question(), 30000);
         f.answer(QStringLiteral("Open as array"))->click();
         QVERIFY(f.panel->isBusy());
-        QTRY_VERIFY(!f.panel->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.panel->isBusy(), 30000);
         auto *source = f.panel->findChild<ReadOnlySource *>();
         QVERIFY(source->isVisibleTo(f.panel));
         const QString expected = pretty(("[" + lines.replace('\n', ',').chopped(1) + "]").constData());
