@@ -10,6 +10,7 @@
 
 #include "app_context.h"
 #include "app_test_support.h"
+#include "editor_panel_fixture.h"
 #include "core/json/json_validation.h"
 #include "editor/code_editor.h"
 #include "editor/entry_editor_panel.h"
@@ -21,15 +22,8 @@ using quorvel::Format;
 
 namespace {
 
-struct Fixture {
-    explicit Fixture(const QString &entriesFile) : state(entriesFile)
-    {
-        QTRY_VERIFY(!state.isLoading());
-        window.resize(1200, 780);
-        panel = new EntryEditorPanel(AppContext{state, platform}, {}, {}, &window);
-        panel->resize(window.size());
-        window.show();
-    }
+struct Fixture : EditorPanelFixture {
+    using EditorPanelFixture::EditorPanelFixture;
     void run(Format source, const QString &text) const
     {
         panel->switchSource(source);
@@ -42,21 +36,12 @@ struct Fixture {
     }
     QString errorBadge() const
     {
-        for (Badge *badge : panel->findChildren<Badge *>())
-            if (badge->property("editorRole") == QStringLiteral("errorBadge") && badge->isVisibleTo(panel))
-                return badge->text();
-        return {};
+        return badgeText(QStringLiteral("errorBadge"));
     }
     QWidget *documentsQuestion() const
     {
-        OverlayDialog *top = OverlayDialog::topmost(panel);
-        return top && top->content()->objectName() == QStringLiteral("yamlDocumentsDialog") ? top->content() : nullptr;
+        return dialogNamed(QStringLiteral("yamlDocumentsDialog"));
     }
-
-    FakePlatformServices platform;
-    AppState state;
-    QWidget window;
-    EntryEditorPanel *panel = nullptr;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "app_context.h"
 #include "app_test_support.h"
+#include "editor_panel_fixture.h"
 #include "core/json/json_validation.h"
 #include "editor/code_editor.h"
 #include "editor/entry_editor_panel.h"
@@ -22,47 +23,17 @@ using quorvel::Format;
 
 namespace {
 
-struct Fixture {
-    explicit Fixture(const QString &entriesFile) : state(entriesFile)
-    {
-        QTRY_VERIFY(!state.isLoading());
-        window.resize(1200, 780);
-        panel = new EntryEditorPanel(AppContext{state, platform}, {}, {}, &window);
-        panel->resize(window.size());
-        window.show();
-    }
+struct Fixture : EditorPanelFixture {
+    using EditorPanelFixture::EditorPanelFixture;
     QWidget *question() const
     {
-        OverlayDialog *top = OverlayDialog::topmost(panel);
-        return top && top->content()->objectName() == QStringLiteral("jsonLinesDialog") ? top->content() : nullptr;
+        return dialogNamed(QStringLiteral("jsonLinesDialog"));
     }
     QPushButton *answer(const QString &label) const
     {
         QWidget *asked = question();
         return asked ? asked->findChild<QPushButton *>(label) : nullptr;
     }
-    QString status() const
-    {
-        for (Badge *badge : panel->findChildren<Badge *>())
-            if (badge->isVisibleTo(panel) &&
-                QStringList{"validBadge", "errorBadge"}.contains(badge->property("editorRole").toString()))
-                return badge->text();
-        return {};
-    }
-    QString snack() const
-    {
-        SnackBar *bar = SnackBar::current(panel);
-        return bar ? bar->text() : QString();
-    }
-    QLineEdit *name() const
-    {
-        return panel->findChild<QLineEdit *>(QStringLiteral("nameField"));
-    }
-
-    FakePlatformServices platform;
-    AppState state;
-    QWidget window;
-    EntryEditorPanel *panel = nullptr;
 };
 
 QString pretty(const char *json)
