@@ -105,8 +105,18 @@ void EntryEditorPanel::buildScreen()
     connect(m_sourceStrip, &SourceFormatStrip::sourceChosen, this, &EntryEditorPanel::switchSource);
     column->addWidget(m_sourceStrip);
 
+    // The divider between the source and output columns can be dragged; where the user leaves
+    // it is remembered. The columns are made inside the splitter: moved into it once built, every
+    // styled widget in them would be styled again (a third of the panel's cost to build).
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(20, 16, 20, 16);
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("editorSplit"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(20);
+
     // The source column with the status under it, beside the output column.
-    auto *left = new QWidget(this);
+    auto *left = new QWidget(m_split);
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(10);
@@ -116,15 +126,7 @@ void EntryEditorPanel::buildScreen()
     leftColumn->addWidget(m_sourceColumn, 1);
     m_status = new EntryStatusArea(m_editor, left);
     addSchemaPieces(leftColumn);
-    m_outputColumn = new EntryOutputColumn([this] { return output(); }, this);
-
-    // The divider between them can be dragged; where the user leaves it is remembered.
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(20, 16, 20, 16);
-    m_split = new QSplitter(Qt::Horizontal, this);
-    m_split->setObjectName(QStringLiteral("editorSplit"));
-    m_split->setChildrenCollapsible(false);
-    m_split->setHandleWidth(20);
+    m_outputColumn = new EntryOutputColumn([this] { return output(); }, m_split);
     m_split->addWidget(left);
     m_split->addWidget(m_outputColumn);
     applyEditorShare();
