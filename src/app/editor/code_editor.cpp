@@ -165,7 +165,7 @@ CodeEditor::CodeEditor(QWidget *parent) : QPlainTextEdit(parent)
     m_navigator = new TextNavigator(this, this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_bulkEdit)
-            m_navigator->findBar()->targetTextChanged();
+            m_navigator->targetTextChanged();
     });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::refreshBracketMarks);
 }
@@ -508,7 +508,7 @@ void CodeEditor::replaceRanges(const std::vector<qsizetype> &starts, qsizetype l
         resyncText();
     cursor.setPosition(int(starts.front() + replacementOf(0).size()));
     setTextCursor(cursor);
-    m_navigator->findBar()->targetTextChanged();
+    m_navigator->targetTextChanged();
 }
 
 void CodeEditor::refreshMatchMarks()

@@ -33,28 +33,50 @@ NavigationKey navigationKey(const QKeyEvent *event)
 } // namespace
 
 TextNavigator::TextNavigator(QAbstractScrollArea *view, Searchable *target)
-    : QObject(view), m_view(view), m_target(target), m_findBar(new FindBar(target, view)),
-      m_goToLineBar(new GoToLineBar(view))
+    : QObject(view), m_view(view), m_target(target)
 {
     view->installEventFilter(this);
-    connect(m_findBar, &FindBar::closed, this, &TextNavigator::returnFocus);
-    connect(m_goToLineBar, &GoToLineBar::closed, this, &TextNavigator::returnFocus);
-    connect(m_goToLineBar, &GoToLineBar::goTo, this, [this](LineColumn position) {
-        goTo(position);
-        returnFocus();
-    });
+}
+
+FindBar *TextNavigator::findBar()
+{
+    if (!m_findBar) {
+        m_findBar = new FindBar(m_target, m_view);
+        connect(m_findBar, &FindBar::closed, this, &TextNavigator::returnFocus);
+    }
+    return m_findBar;
+}
+
+GoToLineBar *TextNavigator::goToLineBar()
+{
+    if (!m_goToLineBar) {
+        m_goToLineBar = new GoToLineBar(m_view);
+        connect(m_goToLineBar, &GoToLineBar::closed, this, &TextNavigator::returnFocus);
+        connect(m_goToLineBar, &GoToLineBar::goTo, this, [this](LineColumn position) {
+            goTo(position);
+            returnFocus();
+        });
+    }
+    return m_goToLineBar;
+}
+
+void TextNavigator::targetTextChanged()
+{
+    if (m_findBar)
+        m_findBar->targetTextChanged();
 }
 
 void TextNavigator::openFind()
 {
-    m_goToLineBar->hide();
-    m_findBar->open();
+    if (m_goToLineBar)
+        m_goToLineBar->hide();
+    findBar()->open();
     place();
 }
 
 void TextNavigator::openGoToLine()
 {
-    m_goToLineBar->open();
+    goToLineBar()->open();
     place();
 }
 
@@ -77,7 +99,7 @@ void TextNavigator::place()
     const int right = area.right() - kInset;
     const int room = right - m_view->contentsRect().left() - kInset + 1;
     for (QWidget *bar : {static_cast<QWidget *>(m_findBar), static_cast<QWidget *>(m_goToLineBar)}) {
-        if (!bar->isVisible())
+        if (!bar || !bar->isVisible())
             continue;
         const int width = qMin(bar->maximumWidth(), qMax(room, bar->minimumSizeHint().width()));
         const int height = bar->sizeHint().height();
@@ -99,7 +121,8 @@ bool TextNavigator::eventFilter(QObject *watched, QEvent *event)
     const NavigationKey key = navigationKey(static_cast<QKeyEvent *>(event));
     if (key == NavigationKey::none)
         return false;
-    if (key == NavigationKey::close && !m_findBar->isVisible() && !m_goToLineBar->isVisible())
+    const bool findOpen = m_findBar && m_findBar->isVisible();
+    if (key == NavigationKey::close && !findOpen && !(m_goToLineBar && m_goToLineBar->isVisible()))
         return false; // Escape belongs to the window then (a dialog closes)
     // Claimed before the window's shortcuts see them.
     event->accept();
@@ -110,13 +133,13 @@ bool TextNavigator::eventFilter(QObject *watched, QEvent *event)
         openFind();
         break;
     case NavigationKey::findNext:
-        if (m_findBar->isVisible())
+        if (findOpen)
             m_findBar->findNext();
         else
             openFind();
         break;
     case NavigationKey::findPrevious:
-        if (m_findBar->isVisible())
+        if (findOpen)
             m_findBar->findPrevious();
         else
             openFind();
@@ -125,8 +148,10 @@ bool TextNavigator::eventFilter(QObject *watched, QEvent *event)
         openGoToLine();
         break;
     case NavigationKey::close:
-        m_findBar->close();
-        m_goToLineBar->hide();
+        if (m_findBar)
+            m_findBar->close();
+        if (m_goToLineBar)
+            m_goToLineBar->hide();
         break;
     case NavigationKey::none:
         break;

@@ -130,7 +130,7 @@ void ReadOnlyTextView::setPreparedText(PreparedTextPtr prepared)
     viewport()->update();
     m_matches.reset();
     m_wholeText.reset();
-    m_navigator->findBar()->targetTextChanged();
+    m_navigator->targetTextChanged();
 }
 
 QString ReadOnlyTextView::text() const
