@@ -14,6 +14,7 @@
 #include "core/json/json_lines.h"
 #include "core/text/text_decoding.h"
 #include "core/text/text_utils.h"
+#include "jobs/job_control.h"
 #include "platform/platform_services.h"
 #include "settings/settings.h"
 
@@ -21,9 +22,12 @@ namespace {
 
 // Reads what `fd` holds, up to `limit` bytes, into `bytes` (made room for `expected` of them at
 // first, so a file that keeps its size is read into one buffer that is then its text). The error
-// number of a failed read; 0 otherwise.
+// number of a failed read, ECANCELED when the job was asked to stop; 0 otherwise. Read in slices,
+// so that a stop comes soon and the progress shows.
 int readUpTo(int fd, qint64 limit, qint64 expected, std::string &bytes)
 {
+    constexpr std::size_t kSlice = std::size_t{4} * 1024 * 1024;
+    JobControl *const control = JobControl::current();
     bytes.resize(std::size_t(std::min(limit, std::max<qint64>(expected, 0) + 1)));
     std::size_t filled = 0;
     while (true) {
@@ -32,7 +36,9 @@ int readUpTo(int fd, qint64 limit, qint64 expected, std::string &bytes)
                 break;
             bytes.resize(std::size_t(std::min<qint64>(limit, std::max<qint64>(qint64(filled) * 2, 4096))));
         }
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (control && control->stopRequested())
+            return ECANCELED;
+        const ssize_t got = ::read(fd, bytes.data() + filled, std::min(bytes.size() - filled, kSlice));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -40,6 +46,8 @@ int readUpTo(int fd, qint64 limit, qint64 expected, std::string &bytes)
         if (got == 0)
             break;
         filled += std::size_t(got);
+        if (control)
+            control->setProgress(qint64(filled), std::max(expected, qint64(filled)));
     }
     bytes.resize(filled);
     return 0;
@@ -117,6 +125,8 @@ std::expected<ImportResult, ImportFailure> readImportFile(const QString &path, c
     std::string bytes;
     const int readError = readUpTo(fd, kMaxImportBytes + 1, qint64(info.st_size), bytes);
     ::close(fd);
+    if (readError == ECANCELED)
+        throw JobStopped();
     if (readError != 0)
         return failure(QString::fromLocal8Bit(std::strerror(readError)));
     if (qint64(bytes.size()) > kMaxImportBytes)

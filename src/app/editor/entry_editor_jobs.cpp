@@ -7,6 +7,7 @@
 #include "core/formats/yaml_format.h"
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
+#include "jobs/job_control.h"
 #include "jobs/pretty_json_text.h"
 #include "editor/fixed_text_places.h"
 #include "settings/json_output_shape.h"
@@ -264,7 +265,9 @@ RunOutcome processText(const SharedText &text, Format source, Format outputForma
     outcome.outputIsJson = outputFormat == Format::json;
     // Offsets into the JSON text, which is the editor's.
     outcome.warnings = warningPlaces(warnings, input);
-    // The preview shares the output's text rather than converting it again.
+    // The preview shares the output's text rather than converting it again. Its preparation runs
+    // to its end once begun: a stop asked for before it saves that pass.
+    JobControl::checkpoint();
     outcome.preparedOutput = outcome.outputIsJson ? prepareJsonText(outcome.output->utf8())
                                                   : prepareText(outcome.output->utf8(), outputFormat);
     return outcome;

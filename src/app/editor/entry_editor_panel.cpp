@@ -36,6 +36,7 @@
 #include "text_export.h"
 #include "theme.h"
 #include "tree/json_output_tree.h"
+#include "widgets/busy_indicator.h"
 #include "widgets/buttons.h"
 #include "widgets/overlay_dialog.h"
 #include "widgets/snack_bar.h"
@@ -179,6 +180,7 @@ void EntryEditorPanel::buildScreen()
     connect(m_outputColumn, &EntryOutputColumn::saveClicked, this, &EntryEditorPanel::save);
     connect(m_outputColumn, &EntryOutputColumn::exportClicked, this, &EntryEditorPanel::exportOutput);
     connect(m_outputColumn->outputTree(), &JsonOutputTree::changed, this, &EntryEditorPanel::render);
+    connect(m_outputColumn->busyIndicator(), &BusyIndicator::cancelClicked, this, &EntryEditorPanel::cancelOpen);
 }
 
 // The remembered share of the width; applied again once the panel is laid out at its real width
@@ -340,10 +342,105 @@ bool EntryEditorPanel::isBusy() const
 void EntryEditorPanel::updateBusy()
 {
     m_outputColumn->setBusy(isBusy());
+    m_outputColumn->busyIndicator()->setCancellable(
+        m_open && isBusy(), QStringLiteral("Stop opening %1; the editor goes back to what it showed before").arg(m_openName));
+    if (m_open && !isBusy()) {
+        // The runner tells it is idle before it hands over the result, which may start the
+        // open's next pass: the open has ended only when nothing runs once that has been handed over.
+        QTimer::singleShot(0, this, [this, open = m_open] {
+            if (m_open == open && !isBusy())
+                endOpen();
+        });
+    }
     if (m_busy != isBusy()) {
         m_busy = isBusy();
         emit busyChanged(m_busy);
     }
+}
+
+JobControlPtr EntryEditorPanel::beginOpen(const QString &name)
+{
+    if (m_open)
+        return m_open; // the next step of the open in progress
+    m_beforeOpen = BeforeOpen{m_source,         m_outputFormat,    m_reading,           m_outcome, m_processedText,
+                              m_readOnlySource, sourceText(),      m_nameField->text(), m_openedText};
+    m_open = std::make_shared<JobControl>();
+    m_openName = name;
+    m_openPath.clear();
+    m_openStep = QStringLiteral("Reading");
+    if (!m_openProgress) {
+        m_openProgress = new QTimer(this);
+        m_openProgress->setInterval(100);
+        connect(m_openProgress, &QTimer::timeout, this, &EntryEditorPanel::showOpenProgress);
+    }
+    m_openProgress->start();
+    showOpenProgress();
+    updateBusy();
+    return m_open;
+}
+
+void EntryEditorPanel::endOpen()
+{
+    if (!m_open)
+        return;
+    m_open.reset();
+    m_beforeOpen.reset();
+    m_onOpenCancelled = {};
+    m_openProgress->stop();
+    if (!m_openPath.isEmpty())
+        m_app.settings.addRecentFile(std::exchange(m_openPath, QString()));
+    updateBusy();
+}
+
+void EntryEditorPanel::showOpenProgress()
+{
+    if (!m_open)
+        return;
+    const std::optional<int> percent = m_open->percent();
+    m_outputColumn->busyIndicator()->setProgressText(percent ? QStringLiteral("%1… %2%").arg(m_openStep).arg(*percent)
+                                                             : m_openStep + QStringLiteral("…"));
+}
+
+void EntryEditorPanel::cancelOpen()
+{
+    if (!m_open)
+        return;
+    // The work still running stops at its next piece; what it leaves is dropped, and so is the
+    // result of a pass that cannot stop (the preparation of the text for display).
+    m_open->requestStop();
+    m_jobs->supersede();
+    BeforeOpen before = std::move(*m_beforeOpen);
+    std::function<void()> onCancelled = std::move(m_onOpenCancelled);
+    const QString name = m_openName;
+    m_openPath.clear();
+    endOpen();
+
+    m_source = before.source;
+    m_outputFormat = before.outputFormat;
+    m_reading = before.reading;
+    ReadOnlySource *readOnly = m_sourceColumn->readOnlySource();
+    if (before.readOnlySource) {
+        if (!m_readOnlySource || readOnly->text() != before.text)
+            readOnly->setText(before.text, m_source);
+        m_readOnlySource = true;
+        m_sourceColumn->showReadOnlySource(true);
+    } else {
+        // The file's text goes: the view held the only copy of it.
+        readOnly->clear();
+        if (m_readOnlySource) {
+            m_readOnlySource = false;
+            m_sourceColumn->showReadOnlySource(false);
+        }
+        if (SharedText(m_editor->text()) != before.text)
+            m_editor->replaceText(before.text.toString(), CodeEditor::CaretPlace::start);
+    }
+    m_nameField->setText(before.name);
+    m_openedText = before.openedText;
+    setOutcome(before.outcome);
+    m_processedText = before.processedText;
+    showSnack(QStringLiteral("Opening %1 was cancelled.").arg(name), snackWarning);
+    if (onCancelled)
+        onCancelled();
 }
 
 void EntryEditorPanel::showRepairs(const SharedText &preFixText, const QList<RepairPlace> &repairs)
@@ -439,9 +536,15 @@ void EntryEditorPanel::process()
     const quorvel::JsonWriteOptions shape = jsonOutputShape(m_app.settings);
     const SchemaRequest schema = m_schemaChooser->request();
     // A later action or a switch of the source replaces what this is for, and drops its result.
+    // The first validation of a large file being opened is a step of the open: Cancel stops it.
+    if (m_open) {
+        m_openStep = QStringLiteral("Validating");
+        m_open->setProgress(0, 0);
+    }
     m_jobs->runLatest<RunOutcome>(
         // A large text goes to a worker anyway: only a small one is looked through on this thread.
         text.size() >= kLargeText ? text.size() : text.size() + schema.extraWork(text.containsAscii("$schema")),
+        m_open,
         [text, source, outputFormat, schema, reading, shape] {
             return processTextWithSchema(text, source, outputFormat, schema, reading, shape);
         },
@@ -450,6 +553,7 @@ void EntryEditorPanel::process()
             setOutcome(shown);
             m_processedText = text;
             offerAllDocuments(shown);
+            endOpen();
         });
 }
 
@@ -532,14 +636,18 @@ void EntryEditorPanel::importPathAs(const QString &path, const QString &encoding
     const QFileInfo info(path);
     const qsizetype size = info.isFile() ? qsizetype(std::min(info.size(), kMaxImportBytes)) : 0;
     using Read = std::expected<ImportResult, ImportFailure>;
+    // A read on a worker thread is the first step of an open that Cancel stops.
+    const JobControlPtr open = size >= kLargeText ? beginOpen(info.fileName()) : nullptr;
     m_jobs->run<Read>(
-        size, [path, encoding] { return readImportFile(path, encoding); },
+        size, open, [path, encoding] { return readImportFile(path, encoding); },
         [this](JobResult<Read> read) {
             if (!read) {
+                endOpen();
                 showSnack(read.error().message, snackError);
                 return;
             }
             if (!*read) {
+                endOpen();
                 reportImportFailure(read->error());
                 return;
             }
@@ -560,12 +668,19 @@ void EntryEditorPanel::reportImportFailure(const ImportFailure &failure)
     });
 }
 
-void EntryEditorPanel::openImport(const ImportResult &result)
+void EntryEditorPanel::openImport(const ImportResult &result, std::function<void()> onCancelled)
 {
     if (result.jsonLines < 2) {
+        if (result.content.size() >= kLargeText) {
+            beginOpen(result.name);
+            if (onCancelled)
+                m_onOpenCancelled = std::move(onCancelled);
+        }
         openImportedText(result);
         return;
     }
+    // The question waits for the user: nothing of the open runs meanwhile.
+    endOpen();
     if (m_jsonLinesQuestion && m_jsonLinesQuestion->isVisible())
         return;
     m_jsonLinesQuestion = askToOpenJsonLines(this, result.jsonLines, [self = QPointer<EntryEditorPanel>(this), result] {
@@ -579,10 +694,12 @@ void EntryEditorPanel::openImport(const ImportResult &result)
 void EntryEditorPanel::openJsonLinesArray(const ImportResult &result)
 {
     const SharedText text = result.content;
+    const JobControlPtr open = text.size() >= kLargeText ? beginOpen(result.name) : nullptr;
     m_jobs->run<JsonLinesArray>(
-        text.size(), [text] { return jsonLinesArrayOf(text); },
+        text.size(), open, [text] { return jsonLinesArrayOf(text); },
         [this, result](JobResult<JsonLinesArray> read) {
             if (!read) {
+                endOpen();
                 showSnack(read.error().message, snackError);
                 return;
             }
@@ -609,9 +726,13 @@ void EntryEditorPanel::openImportedText(const ImportResult &result,
     if (trimmedText(m_nameField->text()).isEmpty())
         m_nameField->setText(result.name);
     m_openedText = SavedText{trimmedText(m_nameField->text()), sourceText()};
-    if (!result.path.isEmpty())
+    // An open that can still be cancelled adds its file to the recent ones once it has ended.
+    if (m_open)
+        m_openPath = result.path;
+    else if (!result.path.isEmpty())
         m_app.settings.addRecentFile(result.path);
     if (fault) {
+        endOpen();
         RunOutcome outcome;
         outcome.validation = *fault;
         setOutcome(std::move(outcome));

@@ -13,7 +13,8 @@
 //
 // Everyday texts are handled at once; large documents (kLargeText characters on) are validated,
 // converted and prepared for display on a worker thread while a busy indicator turns, so the
-// window never freezes.
+// window never freezes. The open of a large file (its read, its first validation) can be
+// cancelled there: the panel then shows what it showed before the open.
 
 #include <QPointer>
 #include <QWidget>
@@ -25,6 +26,7 @@
 #include "core/format.h"
 #include "editor/entry_editor_jobs.h"
 #include "editor/error_position.h"
+#include "jobs/job_control.h"
 
 class CodeEditor;
 class EntryOutputColumn;
@@ -98,7 +100,17 @@ public:
     // Until the user edits it, an opened or imported text counts as nothing to lose: the file
     // holds it. A file of JSON documents, one per line, goes in as one array of them once the
     // user says so; Cancel leaves the editor as it is.
-    void openImport(const ImportResult &result);
+    // `onCancelled` runs when the user cancels the open of a large file (after the panel has gone
+    // back to what it showed before): for a host that showed the panel for this open.
+    void openImport(const ImportResult &result, std::function<void()> onCancelled = {});
+    // True while the open of a large file runs and can be cancelled.
+    [[nodiscard]] bool isOpening() const
+    {
+        return m_open != nullptr;
+    }
+    // Cancel beside the spinner: stops the open's work, drops what it made and shows what the
+    // panel showed before the open began.
+    void cancelOpen();
 
     // Tests shorten the two seconds of "Copied!" and "Saved!".
     void setCopyConfirmationMs(int ms);
@@ -153,6 +165,11 @@ private:
     void offerPreview(const EntryPtr &entry, const SharedText &text);
     void showSnack(const QString &message, int kind);
     void updateBusy();
+    // The open of a large file: begun by its read or by putting its text in, ended by the result
+    // of its first validation (or by its failure).
+    JobControlPtr beginOpen(const QString &name);
+    void endOpen();
+    void showOpenProgress();
     // "N repairs" beside the status after an auto-fix; choosing a repair selects its place in the
     // fixed text (the text before the fix stays one Undo away).
     void showRepairs(const SharedText &preFixText, const QList<RepairPlace> &repairs);
@@ -193,6 +210,26 @@ private:
     // The name and text as the last opened or imported file left them.
     std::optional<SavedText> m_openedText;
     QPointer<OverlayDialog> m_discardQuestion;
+
+    // What the panel showed before the open in progress began, to show again when it is cancelled.
+    struct BeforeOpen {
+        quorvel::Format source = quorvel::Format::json;
+        quorvel::Format outputFormat = quorvel::Format::json;
+        SourceReading reading;
+        RunOutcome outcome;
+        SharedText processedText;
+        bool readOnlySource = false;
+        SharedText text;
+        QString name;
+        std::optional<SavedText> openedText;
+    };
+    std::optional<BeforeOpen> m_beforeOpen;
+    JobControlPtr m_open; // the open in progress, or null
+    QString m_openName;   // its file's name
+    QString m_openPath;   // its file, remembered among the recent ones once the open ends
+    QString m_openStep;   // "Reading" or "Validating"
+    std::function<void()> m_onOpenCancelled;
+    class QTimer *m_openProgress = nullptr;
 
     quorvel::Format m_source = quorvel::Format::json;
     quorvel::Format m_outputFormat = quorvel::Format::json;

@@ -28,7 +28,7 @@
 #include "widgets/chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
+#include "widgets/busy_indicator.h"
 #include "widgets/two_part_row.h"
 
 using namespace entry_editor;
@@ -134,9 +134,9 @@ QWidget *EntryOutputColumn::buildOutputBox()
     m_outputPages->addWidget(m_outputTree->treeView());
     grid->addWidget(m_outputPages, 0, 0);
 
-    m_spinner = new Spinner(m_outputBox);
-    m_spinner->hide();
-    grid->addWidget(m_spinner, 0, 0, Qt::AlignCenter);
+    m_busy = new BusyIndicator(m_outputBox);
+    m_busy->hide();
+    grid->addWidget(m_busy, 0, 0, Qt::AlignCenter);
     return m_outputBox;
 }
 
@@ -266,5 +266,5 @@ void EntryOutputColumn::showChosenMatch()
 
 void EntryOutputColumn::setBusy(bool busy)
 {
-    m_spinner->setVisible(busy);
+    m_busy->setVisible(busy);
 }

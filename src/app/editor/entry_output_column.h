@@ -11,6 +11,7 @@
 #include "tree/json_tree_model.h"
 #include "widgets/copy_button.h"
 
+class BusyIndicator;
 class Chip;
 class JsonOutputTree;
 class JsonSyntaxView;
@@ -19,7 +20,6 @@ class QPushButton;
 class QToolButton;
 class QueryBar;
 class QStackedWidget;
-class Spinner;
 struct RunOutcome;
 
 class EntryOutputColumn : public QWidget {
@@ -31,6 +31,11 @@ public:
     // Shows the output of `outcome` for a text of `source` shown as `outputFormat`.
     void showOutcome(const RunOutcome &outcome, quorvel::Format source, quorvel::Format outputFormat);
     void setBusy(bool busy);
+    // The busy indicator: its Cancel is offered while an open can be stopped.
+    [[nodiscard]] BusyIndicator *busyIndicator() const
+    {
+        return m_busy;
+    }
     // Opens the query bar over a JSON output (Ctrl+J, the query button); does nothing otherwise.
     void openQuery();
     [[nodiscard]] QueryBar *queryBar() const
@@ -75,7 +80,7 @@ private:
     JsonSyntaxView *m_jsonView = nullptr;
     PlainTextView *m_plainView = nullptr;
     JsonOutputTree *m_outputTree = nullptr;
-    Spinner *m_spinner = nullptr;
+    BusyIndicator *m_busy = nullptr;
     CopyButton *m_copyButton = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_exportButton = nullptr;

@@ -9,6 +9,9 @@
 // Whatever a job throws is caught where it ran. A `done` that takes a JobResult<T> gets either
 // the result or the error; a `done` that takes T is called only with a result that was made (a
 // failure is logged and dropped: for jobs that catch what they expect themselves).
+//
+// A job given a JobControl runs with it as its thread's control (its passes check it and report
+// progress there); once a stop is requested through it, its result is dropped, made or not.
 
 #include <QObject>
 #include <functional>
@@ -16,6 +19,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "jobs/job_control.h"
 #include "jobs/job_result.h"
 #include "jobs/large_text.h"
 
@@ -30,13 +34,23 @@ public:
     template <typename T, typename Done>
     bool run(qsizetype size, std::function<T()> work, Done done)
     {
-        return start<T>(size, false, std::move(work), deliverTo<T>(std::move(done)));
+        return start<T>(size, false, nullptr, std::move(work), deliverTo<T>(std::move(done)));
+    }
+    template <typename T, typename Done>
+    bool run(qsizetype size, JobControlPtr control, std::function<T()> work, Done done)
+    {
+        return start<T>(size, false, std::move(control), std::move(work), deliverTo<T>(std::move(done)));
     }
     // The same, but `done` is skipped when a later latest job or supersede() came first.
     template <typename T, typename Done>
     bool runLatest(qsizetype size, std::function<T()> work, Done done)
     {
-        return start<T>(size, true, std::move(work), deliverTo<T>(std::move(done)));
+        return start<T>(size, true, nullptr, std::move(work), deliverTo<T>(std::move(done)));
+    }
+    template <typename T, typename Done>
+    bool runLatest(qsizetype size, JobControlPtr control, std::function<T()> work, Done done)
+    {
+        return start<T>(size, true, std::move(control), std::move(work), deliverTo<T>(std::move(done)));
     }
     // Drops the results of the latest jobs still running.
     void supersede()
@@ -71,19 +85,33 @@ private:
     static void logDroppedFailure(const JobError &error);
 
     template <typename T>
-    bool start(qsizetype size, bool latest, std::function<T()> work, std::function<void(JobResult<T>)> done)
+    bool start(qsizetype size, bool latest, JobControlPtr control, std::function<T()> work,
+               std::function<void(JobResult<T>)> done)
     {
         if (latest)
             supersede();
         if (size < m_largeFrom) {
-            done(runCatching<T>(work));
+            JobResult<T> result = [&] {
+                const JobControl::Scope scope(control.get());
+                return runCatching<T>(work);
+            }();
+            if (!control || !control->stopRequested())
+                done(std::move(result));
             return false;
         }
         // The worker fills the slot, error or result, before the work counts as ended; the
         // user-interface thread reads it then.
         auto slot = std::make_shared<std::optional<JobResult<T>>>();
-        launch([slot, work = std::move(work)]() mutable { slot->emplace(runCatching<T>(work)); },
-               [slot, done = std::move(done)] { done(std::move(**slot)); }, latest);
+        launch(
+            [slot, control, work = std::move(work)]() mutable {
+                const JobControl::Scope scope(control.get());
+                slot->emplace(runCatching<T>(work));
+            },
+            [slot, control, done = std::move(done)] {
+                if (!control || !control->stopRequested())
+                    done(std::move(**slot));
+            },
+            latest);
         return true;
     }
     void launch(std::function<void()> work, std::function<void()> finish, bool latest);

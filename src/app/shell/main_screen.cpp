@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "app_state.h"
 #include "editor/discard_changes_dialog.h"
@@ -18,6 +19,7 @@
 #include "entries/left_pane.h"
 #include "file_io.h"
 #include "jobs/job_runner.h"
+#include "jobs/large_text.h"
 #include "shell/app_header.h"
 #include "shell/right_pane.h"
 #include "shell/unreadable_file_notice.h"
@@ -31,6 +33,8 @@ namespace {
 // How long the window's own error messages stay: they name files, so they get more time than
 // the editor's short messages.
 constexpr int kLongMessageMs = 8000;
+// A read that has not ended by then says how far it got, with Cancel.
+constexpr int kReadNoticeAfterMs = 400;
 
 // The local files among dropped addresses.
 QStringList localFiles(const QMimeData *data)
@@ -48,8 +52,9 @@ QStringList localFiles(const QMimeData *data)
 } // namespace
 
 MainScreen::MainScreen(const AppContext &app, QWidget *parent)
-    : QWidget(parent), m_app(app), m_reads(new JobRunner(this))
+    : QWidget(parent), m_app(app), m_reads(new JobRunner(this)), m_readProgress(new QTimer(this))
 {
+    connect(m_readProgress, &QTimer::timeout, this, &MainScreen::showReadProgress);
     setObjectName(QStringLiteral("MainScreen"));
     setAcceptDrops(true);
     auto *column = new QVBoxLayout(this);
@@ -154,7 +159,17 @@ void MainScreen::openFiles(const QStringList &paths)
     const QFileInfo info(first);
     const qsizetype size = info.isFile() ? qsizetype(std::min(info.size(), kMaxImportBytes)) : 0;
     using Read = std::expected<ImportResult, ImportFailure>;
-    m_reads->runLatest<Read>(size, [first] { return readImportFile(first); }, [this, first](JobResult<Read> result) {
+    // A later file replaces one still being read: that read stops.
+    if (m_read)
+        m_read->requestStop();
+    endRead();
+    if (size >= kLargeText) {
+        m_read = std::make_shared<JobControl>();
+        m_readName = info.fileName();
+        m_readProgress->start(kReadNoticeAfterMs);
+    }
+    m_reads->runLatest<Read>(size, m_read, [first] { return readImportFile(first); }, [this, first](JobResult<Read> result) {
+        endRead();
         if (!result) {
             SnackBar::show(this, result.error().message, SnackKind::error, kLongMessageMs);
             return;
@@ -165,12 +180,24 @@ void MainScreen::openFiles(const QStringList &paths)
             return;
         }
         m_app.state.leaveEditorThen([this, first, read = std::move(read)] {
+            // A cancelled open goes back to what the window showed before it.
+            const AppView before = m_app.state.view();
+            const EntryPtr selected = m_app.state.selected();
             m_app.state.showNew();
             EntryEditorPanel *editor = m_rightPane->editor();
             if (!editor)
                 return;
+            std::function<void()> onCancelled;
+            if (before != AppView::newJson) {
+                onCancelled = [state = &m_app.state, before, selected] {
+                    if (before == AppView::viewEntry && selected)
+                        state->selectEntry(selected);
+                    else
+                        state->showWelcome();
+                };
+            }
             if (read)
-                editor->openImport(*read);
+                editor->openImport(*read, std::move(onCancelled));
             else
                 editor->importPath(first); // text in an unnamed encoding: the editor asks which
         });
@@ -185,6 +212,39 @@ void MainScreen::openFiles(const QStringList &paths)
                        QStringLiteral("Opens next, once this one is saved or closed: %1").arg(names.join(u", ")),
                        SnackKind::success, kLongMessageMs);
     }
+}
+
+void MainScreen::showReadProgress()
+{
+    if (!m_read)
+        return;
+    m_readProgress->setInterval(100);
+    const std::optional<int> percent = m_read->percent();
+    const QString text = percent ? QStringLiteral("Reading %1… %2%").arg(m_readName).arg(*percent)
+                                 : QStringLiteral("Reading %1…").arg(m_readName);
+    if (m_readNotice) {
+        m_readNotice->setText(text);
+        return;
+    }
+    m_readNotice = SnackBar::show(this, text, SnackKind::success, std::numeric_limits<int>::max(),
+                                  {QStringLiteral("Cancel"), QStringLiteral("Stop reading %1").arg(m_readName), [this] {
+                                       if (!m_read)
+                                           return;
+                                       m_read->requestStop();
+                                       m_reads->supersede();
+                                       const QString name = m_readName;
+                                       endRead();
+                                       SnackBar::show(this, QStringLiteral("Opening %1 was cancelled.").arg(name),
+                                                      SnackKind::warning);
+                                   }});
+}
+
+void MainScreen::endRead()
+{
+    m_read.reset();
+    m_readProgress->stop();
+    if (m_readNotice)
+        m_readNotice->dismiss();
 }
 
 void MainScreen::openNextFile()

@@ -7,11 +7,14 @@
 
 #include "app_context.h"
 
+#include "jobs/job_control.h"
+
 class AppHeader;
 class JobRunner;
 class LeftPane;
 class RightPane;
 class SnackBar;
+class QTimer;
 
 class MainScreen : public QWidget {
     Q_OBJECT
@@ -56,6 +59,14 @@ private:
     QStringList m_nextFiles;
     // Reads the file to open (a large one on a worker thread).
     JobRunner *m_reads = nullptr;
+    // The read of a large file in progress: a read that takes a while says how far it got, on a
+    // message with Cancel.
+    void showReadProgress();
+    void endRead();
+    JobControlPtr m_read;
+    QString m_readName;
+    QPointer<SnackBar> m_readNotice;
+    QTimer *m_readProgress = nullptr;
     // The message of the last failed write, dismissed when a later write goes through.
     QPointer<SnackBar> m_writeError;
 };

@@ -130,6 +130,14 @@ QString SnackBar::text() const
     return m_label->text();
 }
 
+void SnackBar::setText(const QString &text)
+{
+    if (m_label->text() == text)
+        return;
+    m_label->setText(text);
+    place();
+}
+
 void SnackBar::dismiss()
 {
     hide();

@@ -41,6 +41,8 @@ public:
     static SnackBar *current(const QWidget *anchor);
 
     [[nodiscard]] QString text() const;
+    // Changes the message on screen (a progress that moves on).
+    void setText(const QString &text);
     // The action's button, or null.
     [[nodiscard]] QPushButton *actionButton() const
     {

@@ -1,0 +1,49 @@
+#include "widgets/busy_indicator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "theme.h"
+#include "widgets/buttons.h"
+#include "widgets/spinner.h"
+
+BusyIndicator::BusyIndicator(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("busyIndicator"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    m_spinner = new Spinner(this);
+    m_spinner->setAccessibleName(QStringLiteral("Working"));
+    row->addWidget(m_spinner);
+}
+
+void BusyIndicator::setCancellable(bool cancellable, const QString &toolTip)
+{
+    if (!cancellable && !m_cancel)
+        return;
+    if (!m_cancel) {
+        m_progress = new QLabel(this);
+        m_progress->setObjectName(QStringLiteral("busyProgress"));
+        m_progress->setFont(theme::uiFont(13));
+        m_progress->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::color::textMuted)));
+        m_cancel = makeTextButton(QStringLiteral("Cancel"), theme::color::textMuted, this, QStringLiteral("close"));
+        m_cancel->setObjectName(QStringLiteral("busyCancelButton"));
+        m_cancel->setAccessibleName(QStringLiteral("Cancel"));
+        connect(m_cancel, &QPushButton::clicked, this, &BusyIndicator::cancelClicked);
+        auto *row = static_cast<QHBoxLayout *>(layout());
+        row->addWidget(m_progress);
+        row->addWidget(m_cancel);
+    }
+    m_cancel->setToolTip(toolTip);
+    m_progress->setVisible(cancellable);
+    m_cancel->setVisible(cancellable);
+    adjustSize();
+}
+
+void BusyIndicator::setProgressText(const QString &text)
+{
+    if (m_progress && m_progress->text() != text)
+        m_progress->setText(text);
+}
