@@ -672,7 +672,7 @@ void EntryEditorPanel::openImport(const ImportResult &result, std::function<void
 {
     if (result.jsonLines < 2) {
         if (result.content.size() >= kLargeText) {
-            beginOpen(result.name);
+            beginOpen(result.path.isEmpty() ? result.name : QFileInfo(result.path).fileName());
             if (onCancelled)
                 m_onOpenCancelled = std::move(onCancelled);
         }
@@ -694,7 +694,9 @@ void EntryEditorPanel::openImport(const ImportResult &result, std::function<void
 void EntryEditorPanel::openJsonLinesArray(const ImportResult &result)
 {
     const SharedText text = result.content;
-    const JobControlPtr open = text.size() >= kLargeText ? beginOpen(result.name) : nullptr;
+    const JobControlPtr open =
+        text.size() >= kLargeText ? beginOpen(result.path.isEmpty() ? result.name : QFileInfo(result.path).fileName())
+                                  : nullptr;
     m_jobs->run<JsonLinesArray>(
         text.size(), open, [text] { return jsonLinesArrayOf(text); },
         [this, result](JobResult<JsonLinesArray> read) {
