@@ -176,7 +176,8 @@ private slots:
             QVERIFY(f.panel->isOpening());
             QPushButton *cancel = cancelButton(f.panel);
             QVERIFY(cancel && cancel->isVisibleTo(f.panel));
-            QCOMPARE(cancel->accessibleName(), QStringLiteral("Cancel"));
+            QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+            QCOMPARE(cancel->accessibleName(), QStringLiteral("Cancel opening"));
             QVERIFY(cancel->toolTip().contains(QStringLiteral("big.json")));
             QTRY_VERIFY(f.panel->findChild<QLabel *>(QStringLiteral("busyProgress"))
                             ->text()

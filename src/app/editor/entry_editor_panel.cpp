@@ -343,7 +343,8 @@ void EntryEditorPanel::updateBusy()
 {
     m_outputColumn->setBusy(isBusy());
     m_outputColumn->busyIndicator()->setCancellable(
-        m_open && isBusy(), QStringLiteral("Stop opening %1; the editor goes back to what it showed before").arg(m_openName));
+        m_open && isBusy(), QStringLiteral("Cancel opening"),
+        QStringLiteral("Stop opening %1; the editor goes back to what it showed before").arg(m_openName));
     if (m_open && !isBusy()) {
         // The runner tells it is idle before it hands over the result, which may start the
         // open's next pass: the open has ended only when nothing runs once that has been handed over.

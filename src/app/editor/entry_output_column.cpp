@@ -267,4 +267,6 @@ void EntryOutputColumn::showChosenMatch()
 void EntryOutputColumn::setBusy(bool busy)
 {
     m_busy->setVisible(busy);
+    // The empty box's invitation to press the button is not for now: the indicator shows alone.
+    m_outputPages->widget(0)->setVisible(!busy && m_outputPages->currentIndex() == 0);
 }

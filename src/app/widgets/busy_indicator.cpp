@@ -19,7 +19,7 @@ BusyIndicator::BusyIndicator(QWidget *parent) : QWidget(parent)
     row->addWidget(m_spinner);
 }
 
-void BusyIndicator::setCancellable(bool cancellable, const QString &toolTip)
+void BusyIndicator::setCancellable(bool cancellable, const QString &accessibleName, const QString &toolTip)
 {
     if (!cancellable && !m_cancel)
         return;
@@ -30,12 +30,20 @@ void BusyIndicator::setCancellable(bool cancellable, const QString &toolTip)
         m_progress->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::color::textMuted)));
         m_cancel = makeTextButton(QStringLiteral("Cancel"), theme::color::textMuted, this, QStringLiteral("close"));
         m_cancel->setObjectName(QStringLiteral("busyCancelButton"));
-        m_cancel->setAccessibleName(QStringLiteral("Cancel"));
         connect(m_cancel, &QPushButton::clicked, this, &BusyIndicator::cancelClicked);
         auto *row = static_cast<QHBoxLayout *>(layout());
         row->addWidget(m_progress);
         row->addWidget(m_cancel);
     }
+    // With its text and button the indicator sits on a card of its own, legible over what the
+    // view showed before.
+    setAttribute(Qt::WA_StyledBackground, cancellable);
+    setStyleSheet(cancellable ? QStringLiteral("#busyIndicator { background: %1; border: 1px solid %2; border-radius: %3px; }")
+                                    .arg(theme::css(theme::color::surface), theme::css(theme::color::border))
+                                    .arg(theme::radius::medium)
+                              : QString());
+    layout()->setContentsMargins(cancellable ? QMargins(14, 8, 8, 8) : QMargins());
+    m_cancel->setAccessibleName(accessibleName.isEmpty() ? QStringLiteral("Cancel") : accessibleName);
     m_cancel->setToolTip(toolTip);
     m_progress->setVisible(cancellable);
     m_cancel->setVisible(cancellable);

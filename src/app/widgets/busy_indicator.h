@@ -13,8 +13,9 @@ class BusyIndicator : public QWidget {
 public:
     explicit BusyIndicator(QWidget *parent = nullptr);
 
-    // Shows Cancel (with `toolTip`) while the work can be stopped; hides it and the progress otherwise.
-    void setCancellable(bool cancellable, const QString &toolTip = {});
+    // Shows Cancel (named `accessibleName` for screen readers, with `toolTip`) while the work can
+    // be stopped; hides it and the progress otherwise.
+    void setCancellable(bool cancellable, const QString &accessibleName = {}, const QString &toolTip = {});
     // What the work is at ("Opening… 42%"), shown beside the spinner while it can be stopped.
     void setProgressText(const QString &text);
     // Cancel, or null before it was first shown.
