@@ -35,6 +35,12 @@ void BusyIndicator::setCancellable(bool cancellable, const QString &accessibleNa
         row->addWidget(m_progress);
         row->addWidget(m_cancel);
     }
+    m_cancel->setAccessibleName(accessibleName.isEmpty() ? QStringLiteral("Cancel") : accessibleName);
+    m_cancel->setToolTip(toolTip);
+    // Asked on every change of the owner's state: restyled only when the answer changes.
+    if (cancellable == m_cancellable)
+        return;
+    m_cancellable = cancellable;
     // With its text and button the indicator sits on a card of its own, legible over what the
     // view showed before.
     setAttribute(Qt::WA_StyledBackground, cancellable);
@@ -43,8 +49,6 @@ void BusyIndicator::setCancellable(bool cancellable, const QString &accessibleNa
                                     .arg(theme::radius::medium)
                               : QString());
     layout()->setContentsMargins(cancellable ? QMargins(14, 8, 8, 8) : QMargins());
-    m_cancel->setAccessibleName(accessibleName.isEmpty() ? QStringLiteral("Cancel") : accessibleName);
-    m_cancel->setToolTip(toolTip);
     m_progress->setVisible(cancellable);
     m_cancel->setVisible(cancellable);
     adjustSize();

@@ -36,4 +36,5 @@ private:
     // Made when first needed: most work cannot be stopped, and the editor builds one of these.
     QLabel *m_progress = nullptr;
     QPushButton *m_cancel = nullptr;
+    bool m_cancellable = false;
 };
