@@ -361,8 +361,10 @@ void EntryEditorPanel::updateBusy()
 
 JobControlPtr EntryEditorPanel::beginOpen(const QString &name)
 {
-    if (m_open)
-        return m_open; // the next step of the open in progress
+    if (m_open) {
+        m_openName = name; // the next step of the open in progress, or the open of a file after it
+        return m_open;
+    }
     m_beforeOpen = BeforeOpen{m_source,         m_outputFormat,    m_reading,           m_outcome, m_processedText,
                               m_readOnlySource, sourceText(),      m_nameField->text(), m_openedText};
     m_open = std::make_shared<JobControl>();
