@@ -146,15 +146,27 @@ private slots:
 
     // Cancel during the read or the validation: the editor shows its text, name and verdict as
     // before, the file's text is let go, the file is not among the recent ones, and a message says so.
+    // A file under ReadOnlySource::kReadOnlyFrom goes into the text field, slice by slice, while it
+    // is validated: Cancel stops that too.
     void cancelKeepsWhatTheEditorShowed_data()
     {
         QTest::addColumn<bool>("duringRead");
-        QTest::newRow("during the read") << true;
-        QTest::newRow("during the validation") << false;
+        QTest::addColumn<bool>("intoTheTextField");
+        QTest::newRow("during the read") << true << false;
+        QTest::newRow("during the validation") << false << false;
+        QTest::newRow("during the validation, into the text field") << false << true;
     }
     void cancelKeepsWhatTheEditorShowed()
     {
         QFETCH(bool, duringRead);
+        QFETCH(bool, intoTheTextField);
+        const QString file = intoTheTextField ? m_home.filePath(QStringLiteral("medium.json"))
+                                              : m_bigFile;
+        if (intoTheTextField) {
+            const std::string medium = largeDocument(std::size_t(ReadOnlySource::kReadOnlyFrom) / 2);
+            QVERIFY(qsizetype(medium.size()) < ReadOnlySource::kReadOnlyFrom);
+            testing_support::writeFile(file, QByteArray::fromStdString(medium));
+        }
         EditorPanelFixture f(entriesFile());
         f.name()->setText(QStringLiteral("mine"));
         f.panel->editor()->setPlainText(QStringLiteral("{\"mine\": 1}"));
@@ -165,12 +177,12 @@ private slots:
         {
             HeldWorkers held;
             if (duringRead) {
-                f.panel->importPath(m_bigFile);
+                f.panel->importPath(file);
             } else {
-                const std::expected<ImportResult, ImportFailure> read = readImportFile(m_bigFile);
+                const std::expected<ImportResult, ImportFailure> read = readImportFile(file);
                 QVERIFY(read.has_value());
                 f.panel->openImport(*read);
-                QVERIFY(f.panel->findChild<ReadOnlySource *>()->isVisibleTo(f.panel));
+                QCOMPARE(f.panel->findChild<ReadOnlySource *>()->isVisibleTo(f.panel), !intoTheTextField);
             }
             QVERIFY(f.panel->isBusy());
             QVERIFY(f.panel->isOpening());
@@ -178,7 +190,7 @@ private slots:
             QVERIFY(cancel && cancel->isVisibleTo(f.panel));
             QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
             QCOMPARE(cancel->accessibleName(), QStringLiteral("Cancel opening"));
-            QVERIFY(cancel->toolTip().contains(QStringLiteral("big.json")));
+            QVERIFY(cancel->toolTip().contains(QFileInfo(file).fileName()));
             QTRY_VERIFY(f.panel->findChild<QLabel *>(QStringLiteral("busyProgress"))
                             ->text()
                             .startsWith(duringRead ? QStringLiteral("Reading…") : QStringLiteral("Validating…")));
@@ -188,7 +200,7 @@ private slots:
         QTRY_VERIFY(!f.panel->isBusy());
         QTest::qWait(50); // nothing late arrives
 
-        QCOMPARE(f.snack(), QStringLiteral("Opening big.json was cancelled."));
+        QCOMPARE(f.snack(), QStringLiteral("Opening %1 was cancelled.").arg(QFileInfo(file).fileName()));
         QVERIFY(f.panel->editor()->isVisibleTo(f.panel));
         QCOMPARE(f.panel->editor()->text(), QStringLiteral("{\"mine\": 1}"));
         QCOMPARE(f.name()->text(), QStringLiteral("mine"));
