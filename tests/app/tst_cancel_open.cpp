@@ -160,8 +160,7 @@ private slots:
     {
         QFETCH(bool, duringRead);
         QFETCH(bool, intoTheTextField);
-        const QString file = intoTheTextField ? m_home.filePath(QStringLiteral("medium.json"))
-                                              : m_bigFile;
+        const QString file = intoTheTextField ? m_home.filePath(QStringLiteral("medium.json")) : m_bigFile;
         if (intoTheTextField) {
             const std::string medium = largeDocument(std::size_t(ReadOnlySource::kReadOnlyFrom) / 2);
             QVERIFY(qsizetype(medium.size()) < ReadOnlySource::kReadOnlyFrom);
@@ -255,7 +254,8 @@ private slots:
     {
         QFETCH(bool, fromViewer);
         testing_support::writeEntries(
-            entriesFile(), {testing_support::makeEntry("A", "{\n  \"a\": 1\n}", testing_support::instantAt(2024, 3, 1))});
+            entriesFile(),
+            {testing_support::makeEntry("A", "{\n  \"a\": 1\n}", testing_support::instantAt(2024, 3, 1))});
         FakePlatformServices platform;
         AppState state(entriesFile());
         MainScreen window(AppContext{state, platform});

@@ -7,9 +7,9 @@
 #include "core/formats/yaml_format.h"
 #include "core/text/text_position.h"
 #include "core/text/text_utils.h"
+#include "editor/fixed_text_places.h"
 #include "jobs/job_control.h"
 #include "jobs/pretty_json_text.h"
-#include "editor/fixed_text_places.h"
 #include "settings/json_output_shape.h"
 
 namespace {

@@ -28,12 +28,12 @@
 #include "icons.h"
 #include "jobs/job_runner.h"
 #include "jobs/utf8_text.h"
-#include "textview/read_only_text_view.h"
-#include "settings/json_output_shape.h"
 #include "schema/editor_schema_job.h"
 #include "schema/schema_chooser.h"
 #include "schema/schema_verdict_view.h"
+#include "settings/json_output_shape.h"
 #include "text_export.h"
+#include "textview/read_only_text_view.h"
 #include "theme.h"
 #include "tree/json_output_tree.h"
 #include "widgets/busy_indicator.h"
@@ -365,8 +365,8 @@ JobControlPtr EntryEditorPanel::beginOpen(const QString &name)
         m_openName = name; // the next step of the open in progress, or the open of a file after it
         return m_open;
     }
-    m_beforeOpen = BeforeOpen{m_source,         m_outputFormat,    m_reading,           m_outcome, m_processedText,
-                              m_readOnlySource, sourceText(),      m_nameField->text(), m_openedText};
+    m_beforeOpen = BeforeOpen{m_source,         m_outputFormat, m_reading,           m_outcome,   m_processedText,
+                              m_readOnlySource, sourceText(),   m_nameField->text(), m_openedText};
     m_open = std::make_shared<JobControl>();
     m_openName = name;
     m_openPath.clear();
@@ -546,8 +546,7 @@ void EntryEditorPanel::process()
     }
     m_jobs->runLatest<RunOutcome>(
         // A large text goes to a worker anyway: only a small one is looked through on this thread.
-        text.size() >= kLargeText ? text.size() : text.size() + schema.extraWork(text.containsAscii("$schema")),
-        m_open,
+        text.size() >= kLargeText ? text.size() : text.size() + schema.extraWork(text.containsAscii("$schema")), m_open,
         [text, source, outputFormat, schema, reading, shape] {
             return processTextWithSchema(text, source, outputFormat, schema, reading, shape);
         },
@@ -697,9 +696,9 @@ void EntryEditorPanel::openImport(const ImportResult &result, std::function<void
 void EntryEditorPanel::openJsonLinesArray(const ImportResult &result)
 {
     const SharedText text = result.content;
-    const JobControlPtr open =
-        text.size() >= kLargeText ? beginOpen(result.path.isEmpty() ? result.name : QFileInfo(result.path).fileName())
-                                  : nullptr;
+    const JobControlPtr open = text.size() >= kLargeText
+                                   ? beginOpen(result.path.isEmpty() ? result.name : QFileInfo(result.path).fileName())
+                                   : nullptr;
     m_jobs->run<JsonLinesArray>(
         text.size(), open, [text] { return jsonLinesArrayOf(text); },
         [this, result](JobResult<JsonLinesArray> read) {

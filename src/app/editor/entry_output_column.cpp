@@ -24,11 +24,11 @@
 #include "tree/json_tree_view.h"
 #include "tree/tree_text_switch.h"
 #include "widgets/badge.h"
+#include "widgets/busy_indicator.h"
 #include "widgets/buttons.h"
 #include "widgets/chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/snack_bar.h"
-#include "widgets/busy_indicator.h"
 #include "widgets/two_part_row.h"
 
 using namespace entry_editor;

@@ -168,40 +168,42 @@ void MainScreen::openFiles(const QStringList &paths)
         m_readName = info.fileName();
         m_readProgress->start(kReadNoticeAfterMs);
     }
-    m_reads->runLatest<Read>(size, m_read, [first] { return readImportFile(first); }, [this, first](JobResult<Read> result) {
-        endRead();
-        if (!result) {
-            SnackBar::show(this, result.error().message, SnackKind::error, kLongMessageMs);
-            return;
-        }
-        Read &read = *result;
-        if (!read && read.error().encodings.isEmpty()) {
-            SnackBar::show(this, read.error().message, SnackKind::error, kLongMessageMs);
-            return;
-        }
-        m_app.state.leaveEditorThen([this, first, read = std::move(read)] {
-            // A cancelled open goes back to what the window showed before it.
-            const AppView before = m_app.state.view();
-            const EntryPtr selected = m_app.state.selected();
-            m_app.state.showNew();
-            EntryEditorPanel *editor = m_rightPane->editor();
-            if (!editor)
+    m_reads->runLatest<Read>(
+        size, m_read, [first] { return readImportFile(first); },
+        [this, first](JobResult<Read> result) {
+            endRead();
+            if (!result) {
+                SnackBar::show(this, result.error().message, SnackKind::error, kLongMessageMs);
                 return;
-            std::function<void()> onCancelled;
-            if (before != AppView::newJson) {
-                onCancelled = [state = &m_app.state, before, selected] {
-                    if (before == AppView::viewEntry && selected)
-                        state->selectEntry(selected);
-                    else
-                        state->showWelcome();
-                };
             }
-            if (read)
-                editor->openImport(*read, std::move(onCancelled));
-            else
-                editor->importPath(first); // text in an unnamed encoding: the editor asks which
+            Read &read = *result;
+            if (!read && read.error().encodings.isEmpty()) {
+                SnackBar::show(this, read.error().message, SnackKind::error, kLongMessageMs);
+                return;
+            }
+            m_app.state.leaveEditorThen([this, first, read = std::move(read)] {
+                // A cancelled open goes back to what the window showed before it.
+                const AppView before = m_app.state.view();
+                const EntryPtr selected = m_app.state.selected();
+                m_app.state.showNew();
+                EntryEditorPanel *editor = m_rightPane->editor();
+                if (!editor)
+                    return;
+                std::function<void()> onCancelled;
+                if (before != AppView::newJson) {
+                    onCancelled = [state = &m_app.state, before, selected] {
+                        if (before == AppView::viewEntry && selected)
+                            state->selectEntry(selected);
+                        else
+                            state->showWelcome();
+                    };
+                }
+                if (read)
+                    editor->openImport(*read, std::move(onCancelled));
+                else
+                    editor->importPath(first); // text in an unnamed encoding: the editor asks which
+            });
         });
-    });
     // The editor holds one document: the others wait their turn (a later request replaces them).
     m_nextFiles = paths.mid(1);
     if (!m_nextFiles.isEmpty()) {

@@ -44,10 +44,11 @@ void BusyIndicator::setCancellable(bool cancellable, const QString &accessibleNa
     // With its text and button the indicator sits on a card of its own, legible over what the
     // view showed before.
     setAttribute(Qt::WA_StyledBackground, cancellable);
-    setStyleSheet(cancellable ? QStringLiteral("#busyIndicator { background: %1; border: 1px solid %2; border-radius: %3px; }")
-                                    .arg(theme::css(theme::color::surface), theme::css(theme::color::border))
-                                    .arg(theme::radius::medium)
-                              : QString());
+    setStyleSheet(cancellable
+                      ? QStringLiteral("#busyIndicator { background: %1; border: 1px solid %2; border-radius: %3px; }")
+                            .arg(theme::css(theme::color::surface), theme::css(theme::color::border))
+                            .arg(theme::radius::medium)
+                      : QString());
     layout()->setContentsMargins(cancellable ? QMargins(14, 8, 8, 8) : QMargins());
     m_progress->setVisible(cancellable);
     m_cancel->setVisible(cancellable);
