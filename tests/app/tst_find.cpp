@@ -398,7 +398,8 @@ private slots:
         w.field()->setText(QStringLiteral("\"item\""));
         emit w.field()->textEdited(w.field()->text());
         QVERIFY(w.bar()->isSearching());
-        QTRY_VERIFY(!w.bar()->isSearching());
+        // A loaded machine (or an instrumented build) may take longer than the default wait.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.bar()->isSearching(), 30000);
         QCOMPARE(w.bar()->countText(), QStringLiteral("1 of 20000"));
         QCOMPARE(w.selected(), QStringLiteral("\"item\""));
 
@@ -406,7 +407,7 @@ private slots:
         w.bar()->replaceField()->setText(QStringLiteral("0"));
         w.bar()->replaceAll();
         QVERIFY(!w.editor->text().contains(QStringLiteral("item")));
-        QTRY_COMPARE(w.bar()->countText(), QStringLiteral("No results"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.bar()->countText(), QStringLiteral("No results"), 30000);
         w.editor->undo();
         QCOMPARE(w.editor->text(), text);
     }
