@@ -21,6 +21,7 @@
 #include "core/json/json_reader.h"
 #include "core/json/json_value.h"
 #include "core/json/repeated_key_check.h"
+#include "core/json/valid_json_walk.h"
 
 namespace quorvel {
 
@@ -196,14 +197,6 @@ private:
     std::string m_number;
 };
 
-// JsonParserEvents for a text already read once without fault.
-template <class Emitter>
-class CheckedJsonParserEvents : public JsonParserEvents<Emitter> {
-public:
-    static constexpr bool kTextIsChecked = true;
-    using JsonParserEvents<Emitter>::JsonParserEvents;
-};
-
 // The events of one JSON text (white space around it allowed, as parseJson reads it). Throws
 // JsonSyntaxError before the first event when the text is not JSON.
 template <class Emitter>
@@ -213,8 +206,9 @@ void emitJson(std::string_view text, Emitter &emitter)
         walkJson(emitter, parseJson(text));
         return;
     }
-    CheckedJsonParserEvents<Emitter> events(emitter);
-    detail::parseJsonText(text, events);
+    // The check read the text once already: the events come from the walk that relies on it.
+    JsonParserEvents<Emitter> events(emitter);
+    detail::walkValidJson(text, events);
 }
 
 } // namespace quorvel
