@@ -40,4 +40,13 @@ void appendNumberText(std::string &out, std::int64_t value);
 // Non-finite values as "Infinity", "-Infinity" and "NaN".
 void appendNumberText(std::string &out, double value);
 
+// The longest number text of a double: a sign, "0.", five zeros and seventeen digits, or a sign,
+// seventeen digits, a point, "e-" and three digits.
+inline constexpr std::size_t kMaxNumberText = 32;
+// Writes the number text of `value` at `to`, which has room for kMaxNumberText bytes; returns
+// its end.
+char *writeNumberText(char *to, double value);
+// The same for a literal that literalIsNumberText has found not to be its number text.
+char *writeNumberTextOfOtherLiteral(char *to, std::string_view literal, bool integerSyntax);
+
 } // namespace quorvel::detail

@@ -51,9 +51,8 @@ public:
             append(literal);
             return;
         }
-        m_number.clear();
-        detail::appendNumberTextOfOtherLiteral(m_number, literal, integerSyntax);
-        append(m_number);
+        char *to = m_block.room(out(), detail::kMaxNumberText);
+        m_block.advance(detail::writeNumberTextOfOtherLiteral(to, literal, integerSyntax));
     }
     void onInteger(std::int64_t value)
     {
@@ -178,7 +177,7 @@ private:
     {
         if (m_afterKey)
             m_afterKey = false;
-        else if (!m_counts.empty())
+        else if (m_depth != 0)
             nextLine();
     }
 
@@ -187,16 +186,25 @@ private:
         lineBreak(startLine());
     }
 
-    // Counts the element or member whose line starts, and hands the text on where it may be cut;
+    // Notes the element or member whose line starts, and hands the text on where it may be cut;
     // whether a comma comes first.
     [[gnu::always_inline]] bool startLine()
     {
-        const bool comma = m_counts.back()++ > 0;
+        const bool comma = !m_first;
+        m_first = false;
+        if (m_block.pastMark()) [[unlikely]]
+            handOn();
+        return comma;
+    }
+
+    // The block's mark is where the output would take the text written so far (see startLine).
+    [[gnu::noinline]] void handOn()
+    {
         if (m_output.fullWith(m_block.size())) {
             m_block.moveTo(out());
             m_output.mayFlush();
         }
-        return comma;
+        m_block.setMark(m_output.roomBeforeFull());
     }
 
     // A comma when asked, a line feed and the indentation of the open containers; compact text
@@ -233,7 +241,7 @@ private:
     // bytes to spare.
     void setWidth()
     {
-        m_width = m_indentWidth * m_counts.size();
+        m_width = m_indentWidth * m_depth;
         if (!m_compact && m_lineBreak.size() < m_width + 2 + 16)
             m_lineBreak.resize(2 * m_width + 2 + 16, m_indent);
     }
@@ -242,30 +250,32 @@ private:
     {
         beforeValue();
         m_block.append(out(), array ? '[' : '{');
-        m_counts.push_back(0);
+        ++m_depth;
+        m_first = true;
         setWidth();
     }
 
     [[gnu::always_inline]] void close(bool array)
     {
-        const bool empty = m_counts.back() == 0;
-        m_counts.pop_back();
+        --m_depth;
         m_width -= m_indentWidth;
-        if (!empty)
+        if (!m_first)
             lineBreak(false);
+        m_first = false; // the container closed is an element of the one around it
         m_block.append(out(), array ? ']' : '}');
     }
 
     TextBlock m_block;                 // the text written since the last move to the output
     std::string m_lineBreak = ",\n"; // then indentation enough for the deepest line so far
     std::string m_number;              // the number text of a value that is not its literal
-    std::vector<std::size_t> m_counts; // elements or members written so far, per open container
+    std::size_t m_depth = 0;           // open containers
     std::size_t m_indentWidth;         // indent characters per level
     std::size_t m_width = 0;           // indent characters of the open containers
     char m_indent;
     bool m_compact;
     bool m_asciiOnly;
     bool m_afterKey = false;
+    bool m_first = false; // whether the innermost open container has no element or member yet
 };
 
 } // namespace quorvel

@@ -7,6 +7,7 @@
 // valid JSON: the walk relies on it to find the end of every token.
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -191,8 +192,24 @@ private:
     [[gnu::always_inline]] std::string_view string()
     {
         const char *const start = m_p + 1;
+#if defined(QUORVEL_SIMD_SSE2)
+        // Most strings close within sixteen bytes, with no backslash before the quotation mark:
+        // told from the two masks, without waiting to load the byte found.
+        if (m_end - start >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start));
+            const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+            const auto backslashes =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+            if (quotes != 0 && (backslashes & ((quotes & -quotes) - 1)) == 0) [[likely]] {
+                const auto size = static_cast<std::size_t>(std::countr_zero(quotes));
+                m_p = start + size + 1;
+                m_escaped = false;
+                return {start, size};
+            }
+        }
+#endif
         const char *const special = findStringSpecial<false>(start, m_end);
-        if (special != m_end && *special == '"') [[likely]] {
+        if (special != m_end && *special == '"') {
             m_p = special + 1;
             m_escaped = false;
             return {start, static_cast<std::size_t>(special - start)};

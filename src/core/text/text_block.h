@@ -17,7 +17,7 @@ public:
     static constexpr std::size_t kLargest = kSize / 2;          // longer pieces go to the text as they are
     static constexpr std::size_t kSlack = 16; // writable past kSize, so short copies can move whole words
 
-    TextBlock() : m_data(new char[kSize + kSlack]), m_cursor(m_data.get()) {}
+    TextBlock() : m_data(new char[kSize + kSlack]), m_cursor(m_data.get()), m_mark(m_cursor) {}
 
     // Bytes waiting in the block.
     [[nodiscard]] std::size_t size() const
@@ -62,6 +62,20 @@ public:
     {
         text.append(m_data.get(), size());
         m_cursor = m_data.get();
+        m_mark = m_cursor;
+    }
+
+    // A mark a writer sets `offset` bytes into the block and tests with one comparison where its
+    // text may be cut, instead of asking its output each time. Any move to the text sets the
+    // mark back to the block's start, so the next test finds it passed and the writer sets it
+    // again.
+    [[nodiscard]] [[gnu::always_inline]] bool pastMark() const
+    {
+        return m_cursor >= m_mark;
+    }
+    void setMark(std::size_t offset)
+    {
+        m_mark = m_data.get() + (offset < kSize ? offset : kSize);
     }
 
     // Copies `count` bytes, reading none outside [from, from + count): a few word moves for the
@@ -89,6 +103,7 @@ public:
 private:
     std::unique_ptr<char[]> m_data;
     char *m_cursor;
+    char *m_mark;
 };
 
 } // namespace quorvel
