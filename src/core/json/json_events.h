@@ -152,6 +152,14 @@ public:
             m_emitter.onNumberText(m_number);
         }
     }
+    // A number with the places of its parts, as a walk over checked text gives it.
+    void onNumber(const detail::NumberLiteral &literal)
+    {
+        if constexpr (requires { m_emitter.onNumberLiteral(literal); })
+            m_emitter.onNumberLiteral(literal);
+        else
+            onNumber(literal.text, literal.point == literal.text.size() && literal.exponent == literal.text.size());
+    }
     void onString(std::string_view text)
     {
         m_emitter.onString(text);

@@ -68,8 +68,6 @@ double doubleFromLiteral(std::string_view literal)
 
 } // namespace
 
-namespace {
-
 // Whether the exponent form [mantissa, end), its exponent at `e`, is already the number text of
 // its value: one digit from 1 to 9, then at most 14 more after a point with no zero at the end,
 // "e", a sign and the exponent without leading zeros, for a value outside the positional range
@@ -103,8 +101,6 @@ bool exponentFormIsNumberText(const char *mantissa, const char *e, const char *e
     }
     return true;
 }
-
-} // namespace
 
 // Whether a literal with a fraction or exponent is already the number text of its value. In
 // positional form: at most 15 significant digits (distinct such decimals are distinct doubles,

@@ -31,6 +31,40 @@ namespace quorvel::detail {
     return fractionLiteralIsNumberText(literal);
 }
 
+// A well-formed literal with the places of its decimal point and its exponent mark ('e' or 'E'),
+// as the reader found them: offsets into `text`, or its size where it has none.
+struct NumberLiteral {
+    std::string_view text;
+    std::size_t point;
+    std::size_t exponent;
+};
+
+// Whether the exponent form [mantissa, end), its mark at `e`, is already the number text of its
+// value (see fractionLiteralIsNumberText).
+[[nodiscard]] bool exponentFormIsNumberText(const char *mantissa, const char *e, const char *end);
+
+// literalIsNumberText from the places the reader found: no pass over the digits for the usual
+// literal.
+[[nodiscard]] inline bool literalIsNumberText(const NumberLiteral &literal)
+{
+    const std::string_view text = literal.text;
+    const char *const mantissa = text.data() + (text[0] == '-' ? 1 : 0);
+    if (literal.exponent != text.size())
+        return exponentFormIsNumberText(mantissa, text.data() + literal.exponent, text.data() + text.size());
+    if (literal.point == text.size())
+        return text != "-0";
+    // As fractionLiteralIsNumberText counts them.
+    const std::size_t fraction = text.size() - literal.point - 1;
+    if (text.back() == '0')
+        return false;
+    if (*mantissa != '0')
+        return static_cast<std::size_t>(text.data() + literal.point - mantissa) + fraction <= 15;
+    std::size_t zeros = 0;
+    while (zeros < fraction && text[literal.point + 1 + zeros] == '0')
+        ++zeros;
+    return zeros <= 5 && fraction - zeros <= 15;
+}
+
 // Appends the number text of the value `numberFromLiteral` would give, without building it.
 void appendNumberTextOfLiteral(std::string &out, std::string_view literal, bool integerSyntax);
 // The same for a literal that literalIsNumberText has found not to be its number text.

@@ -54,6 +54,17 @@ public:
         char *to = m_block.room(out(), detail::kMaxNumberText);
         m_block.advance(detail::writeNumberTextOfOtherLiteral(to, literal, integerSyntax));
     }
+    [[gnu::always_inline]] void onNumberLiteral(const detail::NumberLiteral &literal)
+    {
+        beforeValue();
+        if (detail::literalIsNumberText(literal)) {
+            append(literal.text);
+            return;
+        }
+        const bool integerSyntax = literal.point == literal.text.size() && literal.exponent == literal.text.size();
+        char *to = m_block.room(out(), detail::kMaxNumberText);
+        m_block.advance(detail::writeNumberTextOfOtherLiteral(to, literal.text, integerSyntax));
+    }
     void onInteger(std::int64_t value)
     {
         beforeValue();
@@ -201,8 +212,8 @@ private:
     [[gnu::noinline]] void handOn()
     {
         if (m_output.fullWith(m_block.size())) {
-            m_block.moveTo(out());
-            m_output.mayFlush();
+            m_output.flushWith(m_block.view());
+            m_block.clear();
         }
         m_block.setMark(m_output.roomBeforeFull());
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/json/json_number.h"
 #include "core/json/simd_scan.h"
 #include "core/limits.h"
 #include "core/text/ascii.h"
@@ -167,22 +168,32 @@ private:
     void number()
     {
         const char *const start = m_p;
-        const char *p = start + (*start == '-' ? 1 : 0);
-        p = skipJsonDigits(p, m_end);
-        bool integerSyntax = true;
+        const char *p = skipJsonDigits(start + (*start == '-' ? 1 : 0), m_end);
+        const char *point = nullptr;
+        const char *exponent = nullptr;
         if (p != m_end && *p == '.') {
-            integerSyntax = false;
+            point = p;
             p = skipJsonDigits(p + 1, m_end);
         }
         if (p != m_end && (*p == 'e' || *p == 'E')) {
-            integerSyntax = false;
-            ++p;
+            exponent = p++;
             if (p != m_end && (*p == '+' || *p == '-'))
                 ++p;
             p = skipJsonDigits(p, m_end);
         }
         m_p = p;
-        m_handler.onNumber(std::string_view(start, static_cast<std::size_t>(p - start)), integerSyntax);
+        numberFound(std::string_view(start, static_cast<std::size_t>(p - start)),
+                    static_cast<std::size_t>((point ? point : p) - start),
+                    static_cast<std::size_t>((exponent ? exponent : p) - start));
+    }
+
+    // The number `text` with its point and exponent mark at those offsets (its size for none).
+    [[gnu::always_inline]] void numberFound(std::string_view text, std::size_t point, std::size_t exponent)
+    {
+        if constexpr (requires { m_handler.onNumber(NumberLiteral{}); })
+            m_handler.onNumber(NumberLiteral{text, point, exponent});
+        else
+            m_handler.onNumber(text, point == text.size() && exponent == text.size());
     }
 
     // Reads a string with m_p at its opening quotation mark and leaves m_p after the closing

@@ -13,7 +13,7 @@ namespace quorvel {
 
 class TextBlock {
 public:
-    static constexpr std::size_t kSize = std::size_t{32} << 10; // room the pieces share
+    static constexpr std::size_t kSize = std::size_t{128} << 10; // room the pieces share: two chunks
     static constexpr std::size_t kLargest = kSize / 2;          // longer pieces go to the text as they are
     static constexpr std::size_t kSlack = 16; // writable past kSize, so short copies can move whole words
 
@@ -23,6 +23,16 @@ public:
     [[nodiscard]] std::size_t size() const
     {
         return static_cast<std::size_t>(m_cursor - m_data.get());
+    }
+    [[nodiscard]] std::string_view view() const
+    {
+        return {m_data.get(), size()};
+    }
+    // Drops the waiting bytes (once they have been taken through view()).
+    void clear()
+    {
+        m_cursor = m_data.get();
+        m_mark = m_cursor;
     }
 
     // Where `count` bytes (at most kLargest) can be written, with kSlack more behind them that
