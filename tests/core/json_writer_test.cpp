@@ -147,7 +147,11 @@ TEST(JsonWriter, NumberLiteralsOfATextAreWrittenAsTheirValues)
           "1e5", "2.50E+3", "12345678901234567890123", "0.1e1", "8.54042036657843e-8", "8.540420366578431e-8",
           "1e+21", "1e21", "1E+21", "1e+021", "1.0e+25", "1.50e-7", "1.5e-7", "1e-6", "1e-7", "1e+20", "-2.5e+300",
           "9.99999999999999e+307", "1.7976931348623157e+308", "1e-307", "1e-308", "2.5e-320", "1e-400", "0e+30",
-          "12.5e+30", "1.2345678901234567e+30"}) {
+          "12.5e+30", "1.2345678901234567e+30",
+          // Sixteen digits: the shortest text, one that reads back as the same double but is not
+          // the nearest to it, and one with a shorter text.
+          "0.07241288386808664", "9088.184001853248", "9088.184001853247", "0.008788666603380415",
+          "833.4771199961471", "-714.1294836112026", "1234567890.123457", "0.000001234567890123457"}) {
         const std::string text = "[" + std::string(literal) + "]";
         EXPECT_EQ(prettyPrintJson(text), prettyJson(parseJson(text))) << literal;
     }

@@ -102,12 +102,10 @@ bool exponentFormIsNumberText(const char *mantissa, const char *e, const char *e
     return true;
 }
 
-// Whether a literal with a fraction or exponent is already the number text of its value. In
-// positional form: at most 15 significant digits (distinct such decimals are distinct doubles,
-// so none shorter reads back as the same value), no zero at the end of the fraction, and at
-// least 1e-6; in exponent form as exponentFormIsNumberText says. Most literals in real documents
-// are, and copying them skips two conversions. The literal is well formed, so the whole part is
-// "0" or starts with a significant digit, and one pass finds the point and the exponent.
+// Whether a literal with a fraction or exponent is already the number text of its value: in
+// positional form as positionalLiteralIsNumberText says, in exponent form as
+// exponentFormIsNumberText does. Most literals in real documents are, and copying them skips two
+// conversions.
 bool fractionLiteralIsNumberText(std::string_view literal)
 {
     if (literal.empty())
@@ -115,23 +113,47 @@ bool fractionLiteralIsNumberText(std::string_view literal)
     const char *const mantissa = literal.data() + (literal[0] == '-' ? 1 : 0);
     const char *const end = literal.data() + literal.size();
     const char *point = nullptr;
-    const char *p = mantissa;
-    for (; p < end; ++p) {
+    for (const char *p = mantissa; p < end; ++p) {
         if (*p == '.')
             point = p;
         else if (!isDigit(*p))
             return exponentFormIsNumberText(mantissa, p, end);
     }
-    if (!point || end[-1] == '0')
-        return false;
+    return point && positionalLiteralIsNumberText(mantissa, point, end);
+}
+
+// With D the literal's digits and q the exponent of its last one, the literal is D × 10^q. When
+// D < 2^53 and 10^-q is exact (q >= -22), one division gives the double nearest to it (the
+// literal's value). The shortest writer gives the fewest digits that read back as that double,
+// and of those the nearest to it: D is that when neither neighbour of fifteen digits, D / 10
+// rounded down or up, reads back as the value (so no shorter text does), and the literal lies
+// within half of 10^q of the value (so no other sixteen-digit decimal is nearer). Anything else
+// is left to the conversion.
+bool sixteenDigitsAreNumberText(const char *mantissa, const char *point, const char *end)
+{
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const auto fraction = static_cast<std::size_t>(end - point - 1);
-    if (*mantissa != '0')
-        return static_cast<std::size_t>(point - mantissa) + fraction <= 15;
-    // 0.000ddd: five zeros at most after the point (from 1e-6 on).
-    std::size_t zeros = 0;
-    while (zeros < fraction && point[1 + zeros] == '0')
-        ++zeros;
-    return zeros <= 5 && fraction - zeros <= 15;
+    if (fraction > 22)
+        return false;
+    std::uint64_t digits = 0;
+    for (const char *p = mantissa; p < end; ++p) {
+        if (p != point)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (digits >= (std::uint64_t{1} << 53) || digits % 10 == 0)
+        return false;
+    const double scale = kPowersOfTen[fraction];
+    const double value = static_cast<double>(digits) / scale;
+    // (value - literal) × 10^-q, which a fused multiply-add rounds only once: below one half as
+    // rounded, it is below one half exactly.
+    if (!(std::fabs(std::fma(value, scale, -static_cast<double>(digits))) < 0.5))
+        return false;
+    const double shorterScale = kPowersOfTen[fraction - 1];
+    const std::uint64_t shorter = digits / 10;
+    return static_cast<double>(shorter) / shorterScale != value &&
+           static_cast<double>(shorter + 1) / shorterScale != value;
 }
 
 bool floatLiteralOverflows(std::string_view literal)

@@ -43,26 +43,45 @@ struct NumberLiteral {
 // value (see fractionLiteralIsNumberText).
 [[nodiscard]] bool exponentFormIsNumberText(const char *mantissa, const char *e, const char *end);
 
+// Whether a positional literal of sixteen significant digits [mantissa, end), its point at
+// `point`, with no zero at its end, is already the number text of its value (most sixteen-digit
+// literals are, as the shortest writers of other programs make them).
+[[nodiscard]] bool sixteenDigitsAreNumberText(const char *mantissa, const char *point, const char *end);
+
+// Whether the positional literal [mantissa, end) (no sign), its point at `point`, is already the
+// number text of its value: no zero at the end of the fraction, at least 1e-6, and at most 15
+// significant digits (distinct such decimals are distinct doubles, so none shorter reads back as
+// the same value), or 16 when they are the shortest.
+[[nodiscard]] inline bool positionalLiteralIsNumberText(const char *mantissa, const char *point, const char *end)
+{
+    if (end[-1] == '0')
+        return false;
+    const auto fraction = static_cast<std::size_t>(end - point - 1);
+    std::size_t significant = static_cast<std::size_t>(point - mantissa) + fraction;
+    if (*mantissa == '0') {
+        // 0.000ddd: five zeros at most after the point (from 1e-6 on).
+        std::size_t zeros = 0;
+        while (zeros < fraction && point[1 + zeros] == '0')
+            ++zeros;
+        if (zeros > 5)
+            return false;
+        significant = fraction - zeros;
+    }
+    return significant <= 15 || (significant == 16 && sixteenDigitsAreNumberText(mantissa, point, end));
+}
+
 // literalIsNumberText from the places the reader found: no pass over the digits for the usual
 // literal.
 [[nodiscard]] inline bool literalIsNumberText(const NumberLiteral &literal)
 {
     const std::string_view text = literal.text;
     const char *const mantissa = text.data() + (text[0] == '-' ? 1 : 0);
+    const char *const end = text.data() + text.size();
     if (literal.exponent != text.size())
-        return exponentFormIsNumberText(mantissa, text.data() + literal.exponent, text.data() + text.size());
+        return exponentFormIsNumberText(mantissa, text.data() + literal.exponent, end);
     if (literal.point == text.size())
         return text != "-0";
-    // As fractionLiteralIsNumberText counts them.
-    const std::size_t fraction = text.size() - literal.point - 1;
-    if (text.back() == '0')
-        return false;
-    if (*mantissa != '0')
-        return static_cast<std::size_t>(text.data() + literal.point - mantissa) + fraction <= 15;
-    std::size_t zeros = 0;
-    while (zeros < fraction && text[literal.point + 1 + zeros] == '0')
-        ++zeros;
-    return zeros <= 5 && fraction - zeros <= 15;
+    return positionalLiteralIsNumberText(mantissa, text.data() + literal.point, end);
 }
 
 // Appends the number text of the value `numberFromLiteral` would give, without building it.
