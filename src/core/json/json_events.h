@@ -126,7 +126,8 @@ void walkJson(Emitter &emitter, const JsonValue &value, bool sortKeys = false)
     }
 }
 
-// Adapts an emitter to the JSON parser's handler interface.
+// Adapts an emitter to the JSON parser's handler interface. The frequent events are inlined into
+// the parser's loop: as calls, each would save and restore the registers the loop keeps.
 template <class Emitter>
 class JsonParserEvents {
 public:
@@ -134,11 +135,11 @@ public:
 
     explicit JsonParserEvents(Emitter &emitter) : m_emitter(emitter) {}
 
-    void onNull()
+    [[gnu::always_inline]] void onNull()
     {
         m_emitter.onNull();
     }
-    void onBool(bool value)
+    [[gnu::always_inline]] void onBool(bool value)
     {
         m_emitter.onBool(value);
     }
@@ -153,7 +154,7 @@ public:
         }
     }
     // A number with the places of its parts, as a walk over checked text gives it.
-    void onNumber(const detail::NumberLiteral &literal)
+    [[gnu::always_inline]] void onNumber(const detail::NumberLiteral &literal)
     {
         if constexpr (requires { m_emitter.onNumberLiteral(literal); })
             m_emitter.onNumberLiteral(literal);
@@ -169,33 +170,33 @@ public:
         m_emitter.onKey(key);
     }
     // A string the parser found free of escapes: an emitter that can copy it as it is says so.
-    void onVerbatimString(std::string_view text)
+    [[gnu::always_inline]] void onVerbatimString(std::string_view text)
     {
         if constexpr (requires { m_emitter.onVerbatimString(text); })
             m_emitter.onVerbatimString(text);
         else
             m_emitter.onString(text);
     }
-    void onVerbatimKey(std::string_view key)
+    [[gnu::always_inline]] void onVerbatimKey(std::string_view key)
     {
         if constexpr (requires { m_emitter.onVerbatimKey(key); })
             m_emitter.onVerbatimKey(key);
         else
             m_emitter.onKey(key);
     }
-    void onStartObject()
+    [[gnu::always_inline]] void onStartObject()
     {
         m_emitter.onStartObject();
     }
-    void onEndObject()
+    [[gnu::always_inline]] void onEndObject()
     {
         m_emitter.onEndObject();
     }
-    void onStartArray()
+    [[gnu::always_inline]] void onStartArray()
     {
         m_emitter.onStartArray();
     }
-    void onEndArray()
+    [[gnu::always_inline]] void onEndArray()
     {
         m_emitter.onEndArray();
     }

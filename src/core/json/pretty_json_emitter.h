@@ -102,14 +102,12 @@ public:
     {
         // The usual member: its line break, key and ": " written in one piece.
         const std::size_t lineBreakSize = m_width + 2;
-        if (m_compact || m_asciiOnly || lineBreakSize + key.size() + 4 > TextBlock::kLargest) {
-            nextLine();
-            verbatim(key);
-            afterKey();
+        if (m_compact || m_asciiOnly || lineBreakSize + key.size() + 4 > TextBlock::kLargest) [[unlikely]] {
+            onOtherVerbatimKey(key);
             return;
         }
         const bool comma = startLine();
-        char *to = writeLineBreak(m_block.room(out(), lineBreakSize + key.size() + 4), comma);
+        char *to = writeLineBreak(m_block.cursor(), comma); // startLine left the room
         *to++ = '"';
         TextBlock::copyShort(to, key.data(), key.size());
         to += key.size();
@@ -122,6 +120,13 @@ public:
 
 private:
     friend TextEmitter;
+
+    [[gnu::noinline]] void onOtherVerbatimKey(std::string_view key)
+    {
+        nextLine();
+        verbatim(key);
+        afterKey();
+    }
 
     [[gnu::always_inline]] void append(std::string_view piece)
     {
@@ -198,7 +203,7 @@ private:
     }
 
     // Notes the element or member whose line starts, and hands the text on where it may be cut;
-    // whether a comma comes first.
+    // whether a comma comes first. The block then has room for TextBlock::kLargest bytes.
     [[gnu::always_inline]] bool startLine()
     {
         const bool comma = !m_first;
@@ -208,14 +213,18 @@ private:
         return comma;
     }
 
-    // The block's mark is where the output would take the text written so far (see startLine).
+    // The block's mark is where the output would take the text written so far, or where the
+    // room for a line would run out (see startLine).
     [[gnu::noinline]] void handOn()
     {
+        constexpr std::size_t kLineRoomUntil = TextBlock::kSize - TextBlock::kLargest;
         if (m_output.fullWith(m_block.size())) {
             m_output.flushWith(m_block.view());
             m_block.clear();
+        } else if (m_block.size() >= kLineRoomUntil) {
+            m_block.moveTo(out());
         }
-        m_block.setMark(m_output.roomBeforeFull());
+        m_block.setMark(std::min(m_output.roomBeforeFull(), kLineRoomUntil));
     }
 
     // A comma when asked, a line feed and the indentation of the open containers; compact text

@@ -44,6 +44,11 @@ public:
             moveTo(text);
         return m_cursor;
     }
+    // Where the next byte goes, for a writer that knows the room is there.
+    [[nodiscard]] char *cursor() const
+    {
+        return m_cursor;
+    }
     void advance(char *end)
     {
         m_cursor = end;
