@@ -24,106 +24,117 @@ template <class Handler>
 class ValidJsonWalk {
 public:
     ValidJsonWalk(std::string_view text, Handler &handler)
-        : m_p(text.data()), m_end(text.data() + text.size()), m_handler(handler)
+        : m_text(text), m_end(text.data() + text.size()), m_handler(handler)
     {}
 
     void run()
     {
+        // The place, the depth and the handler are locals: the writer's byte stores may alias
+        // any member, which would make the compiler load them again after each of them.
+        const char *p = m_text.data();
+        const char *const end = m_end;
+        Handler &handler = m_handler;
+        std::size_t depth = 0;
         // Only the white space around the whole value can reach the end of the text; inside a
         // container a bracket always follows.
-        while (m_p != m_end && isBlank(*m_p))
-            ++m_p;
-        if (m_p == m_end)
+        while (p != end && isBlank(*p))
+            ++p;
+        if (p == end)
             return;
     value:
-        if (*m_p == '"') {
-            const std::string_view text = string<Handler::kDecodesStrings>();
-            if constexpr (requires { m_handler.onVerbatimString(text); }) {
-                if (!m_escaped) {
-                    m_handler.onVerbatimString(text);
+        if (*p == '"') {
+            const String text = string<Handler::kDecodesStrings>(p);
+            p = text.next;
+            if constexpr (requires { handler.onVerbatimString(text.text); }) {
+                if (!text.escaped) {
+                    handler.onVerbatimString(text.text);
                     goto afterValue;
                 }
             }
-            m_handler.onString(text);
+            handler.onString(text.text);
             goto afterValue;
         }
-        if (*m_p == '-' || isDigit(*m_p)) {
-            number();
+        if (*p == '-' || isDigit(*p)) {
+            p = number(p);
             goto afterValue;
         }
-        switch (*m_p) {
+        switch (*p) {
         case '{':
-            if (!open(kObject))
+            if (depth >= kMaxNestingDepth)
                 return;
-            m_handler.onStartObject();
-            skipBlank(m_p + 1);
-            if (*m_p == '}') {
-                ++m_p;
-                --m_depth;
-                m_handler.onEndObject();
+            m_open[depth++] = kObject;
+            handler.onStartObject();
+            p = skipBlank(p + 1);
+            if (*p == '}') {
+                ++p;
+                --depth;
+                handler.onEndObject();
                 goto afterValue;
             }
             goto key;
         case '[':
-            if (!open(kArray))
+            if (depth >= kMaxNestingDepth)
                 return;
-            m_handler.onStartArray();
-            skipBlank(m_p + 1);
-            if (*m_p == ']') {
-                ++m_p;
-                --m_depth;
-                m_handler.onEndArray();
+            m_open[depth++] = kArray;
+            handler.onStartArray();
+            p = skipBlank(p + 1);
+            if (*p == ']') {
+                ++p;
+                --depth;
+                handler.onEndArray();
                 goto afterValue;
             }
             goto value;
         case 't':
-            m_p += 4;
-            m_handler.onBool(true);
+            p += 4;
+            handler.onBool(true);
             goto afterValue;
         case 'f':
-            m_p += 5;
-            m_handler.onBool(false);
+            p += 5;
+            handler.onBool(false);
             goto afterValue;
         case 'n':
-            m_p += 4;
-            m_handler.onNull();
+            p += 4;
+            handler.onNull();
             goto afterValue;
         default:
             return; // not JSON after all
         }
 
     key:
-        if (*m_p != '"')
+        if (*p != '"')
             return;
-        if constexpr (requires(std::string_view text) { m_handler.onVerbatimKey(text); }) {
-            const std::string_view key = string<true>();
-            if (m_escaped)
-                m_handler.onKey(key);
-            else
-                m_handler.onVerbatimKey(key);
-        } else {
-            m_handler.onKey(string<true>());
+        {
+            const String key = string<true>(p);
+            p = key.next;
+            if constexpr (requires(std::string_view text) { handler.onVerbatimKey(text); }) {
+                if (key.escaped)
+                    handler.onKey(key.text);
+                else
+                    handler.onVerbatimKey(key.text);
+            } else {
+                handler.onKey(key.text);
+            }
         }
         // Minified text: the colon at once, and the value after it.
-        skipBlank(m_p);
-        skipBlank(m_p + 1);
+        p = skipBlank(skipBlank(p) + 1);
         goto value;
 
     afterValue:
-        if (m_depth == 0)
+        if (depth == 0)
             return;
-        skipBlank(m_p);
-        if (*m_p == ',') {
-            skipBlank(m_p + 1);
-            if (m_open[m_depth - 1] == kObject)
+        p = skipBlank(p);
+        if (*p == ',') {
+            p = skipBlank(p + 1);
+            if (m_open[depth - 1] == kObject)
                 goto key;
             goto value;
         }
-        ++m_p;
-        if (m_open[--m_depth] == kObject)
-            m_handler.onEndObject();
+        ++p;
+        if (m_open[--depth] == kObject)
+            handler.onEndObject();
         else
-            m_handler.onEndArray();
+            handler.onEndArray();
         goto afterValue;
     }
 
@@ -136,15 +147,13 @@ private:
         return static_cast<unsigned char>(c) <= ' ';
     }
 
-    // Moves to the first byte from `p` above a space. Inside a container one always comes;
-    // minified text has none to skip, pretty text a line break and its indentation.
-    [[gnu::always_inline]] void skipBlank(const char *p)
+    // The first byte from `p` above a space. Inside a container one always comes; minified text
+    // has none to skip, pretty text a line break and its indentation.
+    [[gnu::always_inline]] const char *skipBlank(const char *p) const
     {
-        if (!isBlank(*p)) [[likely]] {
-            m_p = p;
-            return;
-        }
-        m_p = skipBlankRun(p);
+        if (!isBlank(*p)) [[likely]]
+            return p;
+        return skipBlankRun(p);
     }
 
     [[gnu::noinline]] const char *skipBlankRun(const char *p) const
@@ -157,17 +166,9 @@ private:
         return p;
     }
 
-    bool open(unsigned char container)
+    // Reads the number at `start`; returns its end.
+    const char *number(const char *start)
     {
-        if (m_depth >= kMaxNestingDepth)
-            return false;
-        m_open[m_depth++] = container;
-        return true;
-    }
-
-    void number()
-    {
-        const char *const start = m_p;
         const char *p = skipJsonDigits(start + (*start == '-' ? 1 : 0), m_end);
         const char *point = nullptr;
         const char *exponent = nullptr;
@@ -181,28 +182,28 @@ private:
                 ++p;
             p = skipJsonDigits(p, m_end);
         }
-        m_p = p;
-        numberFound(std::string_view(start, static_cast<std::size_t>(p - start)),
-                    static_cast<std::size_t>((point ? point : p) - start),
-                    static_cast<std::size_t>((exponent ? exponent : p) - start));
-    }
-
-    // The number `text` with its point and exponent mark at those offsets (its size for none).
-    [[gnu::always_inline]] void numberFound(std::string_view text, std::size_t point, std::size_t exponent)
-    {
+        const std::string_view text(start, static_cast<std::size_t>(p - start));
+        const auto pointAt = static_cast<std::size_t>((point ? point : p) - start);
+        const auto exponentAt = static_cast<std::size_t>((exponent ? exponent : p) - start);
         if constexpr (requires { m_handler.onNumber(NumberLiteral{}); })
-            m_handler.onNumber(NumberLiteral{text, point, exponent});
+            m_handler.onNumber(NumberLiteral{text, pointAt, exponentAt});
         else
-            m_handler.onNumber(text, point == text.size() && exponent == text.size());
+            m_handler.onNumber(text, pointAt == text.size() && exponentAt == text.size());
+        return p;
     }
 
-    // Reads a string with m_p at its opening quotation mark and leaves m_p after the closing
-    // one: a view of its bytes when they hold no escape, else (when decoding) its decoded text
-    // or the raw bytes between the quotes.
+    struct String {
+        std::string_view text; // its bytes, or its decoded text (see string())
+        const char *next;      // the byte after its closing quotation mark
+        bool escaped;          // whether it holds an escape
+    };
+
+    // Reads the string whose opening quotation mark is at `quote`: a view of its bytes when they
+    // hold no escape, else (when decoding) its decoded text or the raw bytes between the quotes.
     template <bool Decode>
-    [[gnu::always_inline]] std::string_view string()
+    [[gnu::always_inline]] String string(const char *quote)
     {
-        const char *const start = m_p + 1;
+        const char *const start = quote + 1;
 #if defined(QUORVEL_SIMD_SSE2)
         // Most strings close within sixteen bytes, with no backslash before the quotation mark:
         // told from the two masks, without waiting to load the byte found.
@@ -213,25 +214,19 @@ private:
                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
             if (quotes != 0 && (backslashes & ((quotes & -quotes) - 1)) == 0) [[likely]] {
                 const auto size = static_cast<std::size_t>(std::countr_zero(quotes));
-                m_p = start + size + 1;
-                m_escaped = false;
-                return {start, size};
+                return {{start, size}, start + size + 1, false};
             }
         }
 #endif
         const char *const special = findStringSpecial<false>(start, m_end);
-        if (special != m_end && *special == '"') {
-            m_p = special + 1;
-            m_escaped = false;
-            return {start, static_cast<std::size_t>(special - start)};
-        }
+        if (special != m_end && *special == '"')
+            return {{start, static_cast<std::size_t>(special - start)}, special + 1, false};
         return escapedString<Decode>(start, special);
     }
 
     template <bool Decode>
-    [[gnu::noinline]] std::string_view escapedString(const char *start, const char *at)
+    [[gnu::noinline]] String escapedString(const char *start, const char *at)
     {
-        m_escaped = true;
         m_scratch.clear();
         const char *p = at;
         const char *run = start; // the bytes not yet copied to m_scratch
@@ -245,12 +240,12 @@ private:
             p = escape<Decode>(p + 1);
             run = p;
         }
-        m_p = p != m_end ? p + 1 : p;
+        const char *const next = p != m_end ? p + 1 : p;
         if constexpr (Decode) {
             m_scratch.append(run, static_cast<std::size_t>(p - run));
-            return m_scratch;
+            return {m_scratch, next, true};
         }
-        return {start, static_cast<std::size_t>(p - start)};
+        return {{start, static_cast<std::size_t>(p - start)}, next, true};
     }
 
     // Reads the escape whose backslash is just before `p`, appending its character when
@@ -303,13 +298,11 @@ private:
         return p;
     }
 
-    const char *m_p;
+    std::string_view m_text;
     const char *const m_end;
     Handler &m_handler;
-    bool m_escaped = false; // whether the string last read held an escape
-    std::size_t m_depth = 0;
     std::array<unsigned char, kMaxNestingDepth> m_open; // the open containers' kinds, innermost last
-    std::string m_scratch;  // the decoded text of a string with escapes
+    std::string m_scratch; // the decoded text of a string with escapes
 };
 
 // Runs `handler` over the valid JSON text `text`.
