@@ -169,8 +169,8 @@ TEST(JsonWriter, PiecesLongerThanTheWritersBlockKeepTheLayout)
     EXPECT_EQ(prettyPrintJson(text), expected);
     EXPECT_EQ(prettyJson(parseJson(text)), expected);
 
-    // 3000 levels at eight spaces each: the innermost line break is 24 000 bytes long.
-    constexpr int kDepth = 3000;
+    // 5000 levels at eight spaces each: the innermost line break is 40 000 bytes long.
+    constexpr int kDepth = 5000;
     JsonValue deep = JsonArray{JsonValue(1)};
     for (int level = 1; level < kDepth; ++level) {
         JsonArray outer;

@@ -13,8 +13,10 @@ namespace quorvel {
 
 class TextBlock {
 public:
-    static constexpr std::size_t kSize = std::size_t{128} << 10; // room the pieces share: two chunks
-    static constexpr std::size_t kLargest = kSize / 2;          // longer pieces go to the text as they are
+    // Room the pieces share: a chunk of output (kTextChunkSize) and a line after it, and below
+    // the size from which the allocator maps pages of its own for each block.
+    static constexpr std::size_t kSize = std::size_t{96} << 10;
+    static constexpr std::size_t kLargest = std::size_t{32} << 10; // longer pieces go to the text as they are
     static constexpr std::size_t kSlack = 16; // writable past kSize, so short copies can move whole words
 
     TextBlock() : m_data(new char[kSize + kSlack]), m_cursor(m_data.get()), m_mark(m_cursor) {}
