@@ -36,7 +36,7 @@ public:
         if (literal.point != (point == std::string_view::npos ? text.size() : point) ||
             literal.exponent != (mark == std::string_view::npos ? text.size() : mark))
             m_events += "misplaced parts: ";
-        onNumber(text, literal.point == text.size() && literal.exponent == text.size());
+        onNumber(text, literal.integerSyntax());
     }
     void onString(std::string_view text)
     {

@@ -159,7 +159,7 @@ public:
         if constexpr (requires { m_emitter.onNumberLiteral(literal); })
             m_emitter.onNumberLiteral(literal);
         else
-            onNumber(literal.text, literal.point == literal.text.size() && literal.exponent == literal.text.size());
+            onNumber(literal.text, literal.integerSyntax());
     }
     void onString(std::string_view text)
     {

@@ -37,6 +37,12 @@ struct NumberLiteral {
     std::string_view text;
     std::size_t point;
     std::size_t exponent;
+
+    // Neither fraction nor exponent.
+    [[nodiscard]] bool integerSyntax() const
+    {
+        return point == text.size() && exponent == text.size();
+    }
 };
 
 // Whether the exponent form [mantissa, end), its mark at `e`, is already the number text of its

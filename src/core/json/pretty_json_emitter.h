@@ -47,23 +47,13 @@ public:
     [[gnu::always_inline]] void onNumberLiteral(std::string_view literal, bool integerSyntax)
     {
         beforeValue();
-        if (detail::literalIsNumberText(literal, integerSyntax)) {
-            append(literal);
-            return;
-        }
-        char *to = m_block.room(out(), detail::kMaxNumberText);
-        m_block.advance(detail::writeNumberTextOfOtherLiteral(to, literal, integerSyntax));
+        numberLiteral(literal, integerSyntax, detail::literalIsNumberText(literal, integerSyntax));
     }
+    // The same with the places of its parts (see detail::NumberLiteral), which spare a pass.
     [[gnu::always_inline]] void onNumberLiteral(const detail::NumberLiteral &literal)
     {
         beforeValue();
-        if (detail::literalIsNumberText(literal)) {
-            append(literal.text);
-            return;
-        }
-        const bool integerSyntax = literal.point == literal.text.size() && literal.exponent == literal.text.size();
-        char *to = m_block.room(out(), detail::kMaxNumberText);
-        m_block.advance(detail::writeNumberTextOfOtherLiteral(to, literal.text, integerSyntax));
+        numberLiteral(literal.text, literal.integerSyntax(), detail::literalIsNumberText(literal));
     }
     void onInteger(std::int64_t value)
     {
@@ -120,6 +110,17 @@ public:
 
 private:
     friend TextEmitter;
+
+    // The literal as it is when it is its number text, else the number text of its value.
+    [[gnu::always_inline]] void numberLiteral(std::string_view literal, bool integerSyntax, bool isNumberText)
+    {
+        if (isNumberText) {
+            append(literal);
+            return;
+        }
+        char *to = m_block.room(out(), detail::kMaxNumberText);
+        m_block.advance(detail::writeNumberTextOfOtherLiteral(to, literal, integerSyntax));
+    }
 
     [[gnu::noinline]] void onOtherVerbatimKey(std::string_view key)
     {

@@ -182,13 +182,13 @@ private:
                 ++p;
             p = skipJsonDigits(p, m_end);
         }
-        const std::string_view text(start, static_cast<std::size_t>(p - start));
-        const auto pointAt = static_cast<std::size_t>((point ? point : p) - start);
-        const auto exponentAt = static_cast<std::size_t>((exponent ? exponent : p) - start);
-        if constexpr (requires { m_handler.onNumber(NumberLiteral{}); })
-            m_handler.onNumber(NumberLiteral{text, pointAt, exponentAt});
+        const NumberLiteral literal{std::string_view(start, static_cast<std::size_t>(p - start)),
+                                    static_cast<std::size_t>((point ? point : p) - start),
+                                    static_cast<std::size_t>((exponent ? exponent : p) - start)};
+        if constexpr (requires { m_handler.onNumber(literal); })
+            m_handler.onNumber(literal);
         else
-            m_handler.onNumber(text, pointAt == text.size() && exponentAt == text.size());
+            m_handler.onNumber(literal.text, literal.integerSyntax());
         return p;
     }
 
