@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "core/json/json_number.h"
 #include "core/json/json_write_options.h"
