@@ -1,6 +1,7 @@
 // Validating and formatting one large JSON text, timed in CPU time (the figures scripts/bench
 // prints as MB/s). Reads FILE once, then runs each job RUNS times and prints the median.
-//   json_throughput FILE [RUNS] [validate|format]
+//   json_throughput FILE [RUNS] [validate|format|split]
+// "split" times formatting's two readings apart: the check for repeated keys, then the rest.
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "core/json/json_pretty_stream.h"
 #include "core/json/json_reader.h"
+#include "core/json/repeated_key_check.h"
 
 namespace {
 
@@ -52,7 +54,13 @@ int main(int argc, char *argv[])
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const double megabytes = static_cast<double>(text.size()) / 1e6;
     const std::string only = argc > 3 ? argv[3] : "";
-    if (only != "format") {
+    if (only == "split") {
+        bool repeated = false;
+        const double check = medianSeconds(runs, [&] { repeated = quorvel::hasRepeatedKey(text); });
+        std::printf("repeated-key check: %.3f s CPU, %.0f MB/s%s\n", check, megabytes / check,
+                    repeated ? " (a key repeats: formatting walks the value)" : "");
+    }
+    if (only != "format" && only != "split") {
         const double validate = medianSeconds(runs, [&] { quorvel::checkJsonSyntax(text); });
         std::printf("validate: %.3f s CPU, %.0f MB/s\n", validate, megabytes / validate);
     }

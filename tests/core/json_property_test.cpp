@@ -8,10 +8,13 @@
 #include <string>
 
 #include "core/json/json_pretty_stream.h"
+#include "core/json/json_parser.h"
 #include "core/json/json_reader.h"
 #include "core/json/json_tokenizer.h"
 #include "core/json/json_writer.h"
 #include "core/json/json_validation.h"
+#include "core/json/valid_json_walk.h"
+#include "json_event_recorder.h"
 
 namespace quorvel {
 namespace {
@@ -232,6 +235,23 @@ TEST(JsonProperties, StreamingPrettyTextMatchesTheValuesPrettyText)
         std::string streamed;
         writePrettyJson(text, [&streamed](std::string_view piece) { streamed += piece; });
         ASSERT_EQ(streamed, prettyJson(parseJson(text))) << "seed " << seed << "\n" << text;
+    }
+}
+
+// The walk over checked text relies on the text being JSON instead of checking it: over any
+// spacing and escaping it must give the checking parser's events.
+TEST(JsonProperties, TheWalkOverCheckedTextGivesTheParsersEvents)
+{
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        DocumentGenerator generator(seed);
+        ScrambledWriter writer(generator);
+        writer.write(generator.document(5));
+        const std::string &text = writer.text();
+        JsonEventRecorder<true> parsed;
+        detail::parseJsonText(text, parsed);
+        JsonEventRecorder<true> walked;
+        detail::walkValidJson(text, walked);
+        ASSERT_EQ(walked.events(), parsed.events()) << "seed " << seed << "\n" << text;
     }
 }
 

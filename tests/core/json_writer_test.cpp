@@ -37,6 +37,11 @@ TEST(JsonWriter, NumberTextOfFloatingValues)
         {123456789012345680000.0, "123456789012345680000.0"},
         {1e21, "1e+21"},
         {1.5e300, "1.5e+300"},
+        {1e100, "1e+100"},
+        {-2.5e-100, "-2.5e-100"},
+        {1e-10, "1e-10"},
+        {0.00012345, "0.00012345"},
+        {12345.678, "12345.678"},
         {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
         {std::numeric_limits<double>::denorm_min(), "5e-324"},
         {9007199254740993.0, "9007199254740992.0"},
@@ -142,7 +147,11 @@ TEST(JsonWriter, NumberLiteralsOfATextAreWrittenAsTheirValues)
           "1e5", "2.50E+3", "12345678901234567890123", "0.1e1", "8.54042036657843e-8", "8.540420366578431e-8",
           "1e+21", "1e21", "1E+21", "1e+021", "1.0e+25", "1.50e-7", "1.5e-7", "1e-6", "1e-7", "1e+20", "-2.5e+300",
           "9.99999999999999e+307", "1.7976931348623157e+308", "1e-307", "1e-308", "2.5e-320", "1e-400", "0e+30",
-          "12.5e+30", "1.2345678901234567e+30"}) {
+          "12.5e+30", "1.2345678901234567e+30",
+          // Sixteen digits: the shortest text, one that reads back as the same double but is not
+          // the nearest to it, and one with a shorter text.
+          "0.07241288386808664", "9088.184001853248", "9088.184001853247", "0.008788666603380415",
+          "833.4771199961471", "-714.1294836112026", "1234567890.123457", "0.000001234567890123457"}) {
         const std::string text = "[" + std::string(literal) + "]";
         EXPECT_EQ(prettyPrintJson(text), prettyJson(parseJson(text))) << literal;
     }
@@ -160,8 +169,8 @@ TEST(JsonWriter, PiecesLongerThanTheWritersBlockKeepTheLayout)
     EXPECT_EQ(prettyPrintJson(text), expected);
     EXPECT_EQ(prettyJson(parseJson(text)), expected);
 
-    // 3000 levels at eight spaces each: the innermost line break is 24 000 bytes long.
-    constexpr int kDepth = 3000;
+    // 5000 levels at eight spaces each: the innermost line break is 40 000 bytes long.
+    constexpr int kDepth = 5000;
     JsonValue deep = JsonArray{JsonValue(1)};
     for (int level = 1; level < kDepth; ++level) {
         JsonArray outer;

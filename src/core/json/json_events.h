@@ -21,6 +21,7 @@
 #include "core/json/json_reader.h"
 #include "core/json/json_value.h"
 #include "core/json/repeated_key_check.h"
+#include "core/json/valid_json_walk.h"
 
 namespace quorvel {
 
@@ -125,7 +126,8 @@ void walkJson(Emitter &emitter, const JsonValue &value, bool sortKeys = false)
     }
 }
 
-// Adapts an emitter to the JSON parser's handler interface.
+// Adapts an emitter to the JSON parser's handler interface. The frequent events are inlined into
+// the parser's loop: as calls, each would save and restore the registers the loop keeps.
 template <class Emitter>
 class JsonParserEvents {
 public:
@@ -133,11 +135,11 @@ public:
 
     explicit JsonParserEvents(Emitter &emitter) : m_emitter(emitter) {}
 
-    void onNull()
+    [[gnu::always_inline]] void onNull()
     {
         m_emitter.onNull();
     }
-    void onBool(bool value)
+    [[gnu::always_inline]] void onBool(bool value)
     {
         m_emitter.onBool(value);
     }
@@ -151,6 +153,14 @@ public:
             m_emitter.onNumberText(m_number);
         }
     }
+    // A number with the places of its parts, as a walk over checked text gives it.
+    [[gnu::always_inline]] void onNumber(const detail::NumberLiteral &literal)
+    {
+        if constexpr (requires { m_emitter.onNumberLiteral(literal); })
+            m_emitter.onNumberLiteral(literal);
+        else
+            onNumber(literal.text, literal.integerSyntax());
+    }
     void onString(std::string_view text)
     {
         m_emitter.onString(text);
@@ -160,33 +170,33 @@ public:
         m_emitter.onKey(key);
     }
     // A string the parser found free of escapes: an emitter that can copy it as it is says so.
-    void onVerbatimString(std::string_view text)
+    [[gnu::always_inline]] void onVerbatimString(std::string_view text)
     {
         if constexpr (requires { m_emitter.onVerbatimString(text); })
             m_emitter.onVerbatimString(text);
         else
             m_emitter.onString(text);
     }
-    void onVerbatimKey(std::string_view key)
+    [[gnu::always_inline]] void onVerbatimKey(std::string_view key)
     {
         if constexpr (requires { m_emitter.onVerbatimKey(key); })
             m_emitter.onVerbatimKey(key);
         else
             m_emitter.onKey(key);
     }
-    void onStartObject()
+    [[gnu::always_inline]] void onStartObject()
     {
         m_emitter.onStartObject();
     }
-    void onEndObject()
+    [[gnu::always_inline]] void onEndObject()
     {
         m_emitter.onEndObject();
     }
-    void onStartArray()
+    [[gnu::always_inline]] void onStartArray()
     {
         m_emitter.onStartArray();
     }
-    void onEndArray()
+    [[gnu::always_inline]] void onEndArray()
     {
         m_emitter.onEndArray();
     }
@@ -194,14 +204,6 @@ public:
 private:
     Emitter &m_emitter;
     std::string m_number;
-};
-
-// JsonParserEvents for a text already read once without fault.
-template <class Emitter>
-class CheckedJsonParserEvents : public JsonParserEvents<Emitter> {
-public:
-    static constexpr bool kTextIsChecked = true;
-    using JsonParserEvents<Emitter>::JsonParserEvents;
 };
 
 // The events of one JSON text (white space around it allowed, as parseJson reads it). Throws
@@ -213,8 +215,9 @@ void emitJson(std::string_view text, Emitter &emitter)
         walkJson(emitter, parseJson(text));
         return;
     }
-    CheckedJsonParserEvents<Emitter> events(emitter);
-    detail::parseJsonText(text, events);
+    // The check read the text once already: the events come from the walk that relies on it.
+    JsonParserEvents<Emitter> events(emitter);
+    detail::walkValidJson(text, events);
 }
 
 } // namespace quorvel

@@ -68,8 +68,6 @@ double doubleFromLiteral(std::string_view literal)
 
 } // namespace
 
-namespace {
-
 // Whether the exponent form [mantissa, end), its exponent at `e`, is already the number text of
 // its value: one digit from 1 to 9, then at most 14 more after a point with no zero at the end,
 // "e", a sign and the exponent without leading zeros, for a value outside the positional range
@@ -104,53 +102,58 @@ bool exponentFormIsNumberText(const char *mantissa, const char *e, const char *e
     return true;
 }
 
-} // namespace
-
-// Whether a literal with a fraction or exponent is already the number text of its value. In
-// positional form: at most 15 significant digits (distinct such decimals are distinct doubles,
-// so none shorter reads back as the same value), no zero at the end of the fraction, and at
-// least 1e-6; in exponent form as exponentFormIsNumberText says. Most literals in real documents
-// are, and copying them skips two conversions. One pass over the whole part, then one over the
-// fraction.
+// Whether a literal with a fraction or exponent is already the number text of its value: in
+// positional form as positionalLiteralIsNumberText says, in exponent form as
+// exponentFormIsNumberText does. Most literals in real documents are, and copying them skips two
+// conversions.
 bool fractionLiteralIsNumberText(std::string_view literal)
 {
     if (literal.empty())
         return false;
-    const char *p = literal.data();
-    const char *const end = p + literal.size();
-    if (*p == '-')
-        ++p;
-    const char *const mantissa = p;
-    const bool wholeIsZero = p < end && *p == '0';
-    const char *firstSignificant = nullptr; // in the whole part
-    for (; p < end && isDigit(*p); ++p) {
-        if (!firstSignificant && *p != '0')
-            firstSignificant = p;
+    const char *const mantissa = literal.data() + (literal[0] == '-' ? 1 : 0);
+    const char *const end = literal.data() + literal.size();
+    const char *point = nullptr;
+    for (const char *p = mantissa; p < end; ++p) {
+        if (*p == '.')
+            point = p;
+        else if (!isDigit(*p))
+            return exponentFormIsNumberText(mantissa, p, end);
     }
-    if (p == end)
+    return point && positionalLiteralIsNumberText(mantissa, point, end);
+}
+
+// With D the literal's digits and q the exponent of its last one, the literal is D × 10^q. When
+// D < 2^53 and 10^-q is exact (q >= -22), one division gives the double nearest to it (the
+// literal's value). The shortest writer gives the fewest digits that read back as that double,
+// and of those the nearest to it: D is that when neither neighbour of fifteen digits, D / 10
+// rounded down or up, reads back as the value (so no shorter text does), and the literal lies
+// within half of 10^q of the value (so no other sixteen-digit decimal is nearer). Anything else
+// is left to the conversion.
+bool sixteenDigitsAreNumberText(const char *mantissa, const char *point, const char *end)
+{
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const auto fraction = static_cast<std::size_t>(end - point - 1);
+    if (fraction > 22)
         return false;
-    if (*p != '.')
-        return exponentFormIsNumberText(mantissa, p, end);
-    const char *const point = p++;
-    const char *const fraction = p;
-    while (p < end && isDigit(*p))
-        ++p;
-    if (p != end)
-        return exponentFormIsNumberText(mantissa, p, end);
-    if (end[-1] == '0')
-        return false;
-    std::size_t significant = 0;
-    std::size_t leadingZeros = 0; // zeros after the point before the first significant digit
-    if (firstSignificant) {
-        significant = static_cast<std::size_t>(point - firstSignificant) + static_cast<std::size_t>(end - fraction);
-    } else {
-        const char *q = fraction;
-        while (q < end && *q == '0')
-            ++q;
-        leadingZeros = static_cast<std::size_t>(q - fraction);
-        significant = static_cast<std::size_t>(end - q);
+    std::uint64_t digits = 0;
+    for (const char *p = mantissa; p < end; ++p) {
+        if (p != point)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
     }
-    return significant <= 15 && (!wholeIsZero || leadingZeros <= 5);
+    if (digits >= (std::uint64_t{1} << 53) || digits % 10 == 0)
+        return false;
+    const double scale = kPowersOfTen[fraction];
+    const double value = static_cast<double>(digits) / scale;
+    // (value - literal) × 10^-q, which a fused multiply-add rounds only once: below one half as
+    // rounded, it is below one half exactly.
+    if (!(std::fabs(std::fma(value, scale, -static_cast<double>(digits))) < 0.5))
+        return false;
+    const double shorterScale = kPowersOfTen[fraction - 1];
+    const std::uint64_t shorter = digits / 10;
+    return static_cast<double>(shorter) / shorterScale != value &&
+           static_cast<double>(shorter + 1) / shorterScale != value;
 }
 
 bool floatLiteralOverflows(std::string_view literal)
@@ -202,10 +205,17 @@ void appendNumberTextOfLiteral(std::string &out, std::string_view literal, bool 
 
 void appendNumberTextOfOtherLiteral(std::string &out, std::string_view literal, bool integerSyntax)
 {
-    if (integerSyntax)
-        out += '0'; // "-0"
-    else
-        appendNumberText(out, doubleFromLiteral(literal));
+    char text[kMaxNumberText];
+    out.append(text, writeNumberTextOfOtherLiteral(text, literal, integerSyntax));
+}
+
+char *writeNumberTextOfOtherLiteral(char *to, std::string_view literal, bool integerSyntax)
+{
+    if (integerSyntax) {
+        *to = '0'; // "-0"
+        return to + 1;
+    }
+    return writeNumberText(to, doubleFromLiteral(literal));
 }
 
 void appendNumberText(std::string &out, std::int64_t value)
@@ -215,88 +225,79 @@ void appendNumberText(std::string &out, std::int64_t value)
     out.append(buffer, result.ptr);
 }
 
-void appendNumberText(std::string &out, double value)
+char *writeNumberText(char *to, double value)
 {
-    if (std::isnan(value)) {
-        out += "NaN";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value < 0 ? "-Infinity" : "Infinity";
-        return;
-    }
-    if (value == 0.0) {
-        out += std::signbit(value) ? "-0.0" : "0.0";
-        return;
-    }
-    // Shortest round-trip digits in scientific form ("d.ddde±xx"), then laid out our way in a
-    // buffer that is appended in one piece.
+    const auto copy = [&to](std::string_view piece) {
+        std::memcpy(to, piece.data(), piece.size());
+        return to + piece.size();
+    };
+    if (std::isnan(value))
+        return copy("NaN");
+    if (std::isinf(value))
+        return copy(value < 0 ? "-Infinity" : "Infinity");
+    if (value == 0.0)
+        return copy(std::signbit(value) ? "-0.0" : "0.0");
+    // Shortest round-trip digits in scientific form, "d.ddde±xx" (or "de±xx" for one digit),
+    // then laid out our way.
     char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const char *const end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
     const char *p = buffer;
-    const char *const end = result.ptr;
     const bool negative = *p == '-';
     if (negative)
-        ++p;
-    char digits[24];
-    std::size_t digitCount = 0;
-    for (; p < end && *p != 'e'; ++p) {
-        if (*p != '.')
-            digits[digitCount++] = *p;
-    }
-    ++p; // 'e'
-    const bool negativeExponent = p < end && *p == '-';
-    if (p < end && (*p == '+' || *p == '-'))
-        ++p;
+        *to++ = *p++;
+    // The exponent has two digits, or three from 1e100 on.
+    const char *const e = end[-4] == 'e' ? end - 4 : end - 5;
     int exponent = 0;
-    for (; p < end; ++p)
-        exponent = exponent * 10 + (*p - '0');
-    if (negativeExponent)
+    for (const char *d = e + 2; d < end; ++d)
+        exponent = exponent * 10 + (*d - '0');
+    if (e[1] == '-')
         exponent = -exponent;
-    char text[64];
-    char *t = text;
-    if (negative)
-        *t++ = '-';
-    const double magnitude = std::fabs(value);
-    const auto count = static_cast<int>(digitCount);
-    if (magnitude >= 1e-6 && magnitude < 1e21) {
-        if (exponent < 0) {
-            *t++ = '0';
-            *t++ = '.';
-            const auto zeros = static_cast<std::size_t>(-exponent - 1);
-            std::memset(t, '0', zeros);
-            t += zeros;
-            std::memcpy(t, digits, digitCount);
-            t += digitCount;
-        } else if (exponent >= count - 1) {
-            std::memcpy(t, digits, digitCount);
-            t += digitCount;
-            const auto zeros = static_cast<std::size_t>(exponent - (count - 1));
-            std::memset(t, '0', zeros);
-            t += zeros;
-            *t++ = '.';
-            *t++ = '0';
-        } else {
-            const auto whole = static_cast<std::size_t>(exponent + 1);
-            std::memcpy(t, digits, whole);
-            t += whole;
-            *t++ = '.';
-            std::memcpy(t, digits + whole, digitCount - whole);
-            t += digitCount - whole;
+    const char lead = *p;
+    const char *const fraction = p[1] == '.' ? p + 2 : p + 1; // the digits after the first
+    const auto rest = static_cast<std::size_t>(e - fraction);
+    if (exponent < -6 || exponent >= 21) {
+        *to++ = lead;
+        if (rest > 0) {
+            *to++ = '.';
+            std::memcpy(to, fraction, rest);
+            to += rest;
         }
-        out.append(text, static_cast<std::size_t>(t - text));
-        return;
+        *to++ = 'e';
+        *to++ = exponent < 0 ? '-' : '+';
+        return std::to_chars(to, to + 4, exponent < 0 ? -exponent : exponent).ptr;
     }
-    *t++ = digits[0];
-    if (digitCount > 1) {
-        *t++ = '.';
-        std::memcpy(t, digits + 1, digitCount - 1);
-        t += digitCount - 1;
+    if (exponent < 0) {
+        const auto zeros = static_cast<std::size_t>(-exponent - 1);
+        *to++ = '0';
+        *to++ = '.';
+        std::memset(to, '0', zeros);
+        to += zeros;
+        *to++ = lead;
+        std::memcpy(to, fraction, rest);
+        return to + rest;
     }
-    *t++ = 'e';
-    *t++ = exponent < 0 ? '-' : '+';
-    t = std::to_chars(t, text + sizeof text, exponent < 0 ? -exponent : exponent).ptr;
-    out.append(text, static_cast<std::size_t>(t - text));
+    const auto whole = static_cast<std::size_t>(exponent); // digits of the whole part after the first
+    *to++ = lead;
+    if (whole >= rest) {
+        std::memcpy(to, fraction, rest);
+        to += rest;
+        std::memset(to, '0', whole - rest);
+        to += whole - rest;
+        *to++ = '.';
+        *to++ = '0';
+        return to;
+    }
+    std::memcpy(to, fraction, whole);
+    to += whole;
+    *to++ = '.';
+    std::memcpy(to, fraction + whole, rest - whole);
+    return to + rest - whole;
+}
+
+void appendNumberText(std::string &out, double value)
+{
+    char text[kMaxNumberText];
+    out.append(text, writeNumberText(text, value));
 }
 
 } // namespace quorvel::detail

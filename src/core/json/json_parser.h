@@ -10,9 +10,7 @@
 //   void onString(std::string_view value);  // a view valid until the next call
 //   void onKey(std::string_view key);       // always decoded; valid until the next call
 //   void onStartObject(); void onEndObject(); void onStartArray(); void onEndArray();
-// and may provide `static constexpr bool kTextIsChecked = true;` when the text has been read
-// once already without fault (the UTF-8 of its strings is then not checked again), and, for a
-// string or key that holds no escape (its bytes are the text, and none of
+// and may provide, for a string or key that holds no escape (its bytes are the text, and none of
 // them needs escaping on the way out):
 //   void onVerbatimString(std::string_view text); void onVerbatimKey(std::string_view key);
 
@@ -217,8 +215,6 @@ public:
 
 private:
     static constexpr unsigned char kArray = 0;
-    // Whether string bytes from 0x80 must be checked as UTF-8 (see kTextIsChecked above).
-    static constexpr bool kChecksUtf8 = !requires { requires Handler::kTextIsChecked; };
     static constexpr unsigned char kObject = 1;
 
     [[noreturn]] void fail(const char *at, std::string_view message) const
@@ -468,7 +464,7 @@ private:
         // Most strings are short and plain: their closing quotation mark is the first byte that
         // needs a look.
         const char *const start = m_p + 1;
-        const char *const special = findStringSpecial<kChecksUtf8>(start, m_end);
+        const char *const special = findStringSpecial<true>(start, m_end);
         if (special != m_end && *special == '"') {
             m_p = special + 1;
             m_escaped = false;
@@ -486,7 +482,7 @@ private:
         const char *run = start; // start of the bytes not yet copied to m_scratch
         bool escaped = false;
         m_escaped = false;
-        for (;; m_p = findStringSpecial<kChecksUtf8>(m_p, m_end)) {
+        for (;; m_p = findStringSpecial<true>(m_p, m_end)) {
             if (atEnd())
                 fail(m_stringOpen, jsonMessage::unterminatedString);
             const auto c = static_cast<unsigned char>(*m_p);

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "core/json/json_number.h"
 #include "core/json/json_write_options.h"
@@ -47,13 +46,13 @@ public:
     [[gnu::always_inline]] void onNumberLiteral(std::string_view literal, bool integerSyntax)
     {
         beforeValue();
-        if (detail::literalIsNumberText(literal, integerSyntax)) {
-            append(literal);
-            return;
-        }
-        m_number.clear();
-        detail::appendNumberTextOfOtherLiteral(m_number, literal, integerSyntax);
-        append(m_number);
+        numberLiteral(literal, integerSyntax, detail::literalIsNumberText(literal, integerSyntax));
+    }
+    // The same with the places of its parts (see detail::NumberLiteral), which spare a pass.
+    [[gnu::always_inline]] void onNumberLiteral(const detail::NumberLiteral &literal)
+    {
+        beforeValue();
+        numberLiteral(literal.text, literal.integerSyntax(), detail::literalIsNumberText(literal));
     }
     void onInteger(std::int64_t value)
     {
@@ -92,14 +91,12 @@ public:
     {
         // The usual member: its line break, key and ": " written in one piece.
         const std::size_t lineBreakSize = m_width + 2;
-        if (m_compact || m_asciiOnly || lineBreakSize + key.size() + 4 > TextBlock::kLargest) {
-            nextLine();
-            verbatim(key);
-            afterKey();
+        if (m_compact || m_asciiOnly || lineBreakSize + key.size() + 4 > TextBlock::kLargest) [[unlikely]] {
+            onOtherVerbatimKey(key);
             return;
         }
         const bool comma = startLine();
-        char *to = writeLineBreak(m_block.room(out(), lineBreakSize + key.size() + 4), comma);
+        char *to = writeLineBreak(m_block.cursor(), comma); // startLine left the room
         *to++ = '"';
         TextBlock::copyShort(to, key.data(), key.size());
         to += key.size();
@@ -112,6 +109,24 @@ public:
 
 private:
     friend TextEmitter;
+
+    // The literal as it is when it is its number text, else the number text of its value.
+    [[gnu::always_inline]] void numberLiteral(std::string_view literal, bool integerSyntax, bool isNumberText)
+    {
+        if (isNumberText) {
+            append(literal);
+            return;
+        }
+        char *to = m_block.room(out(), detail::kMaxNumberText);
+        m_block.advance(detail::writeNumberTextOfOtherLiteral(to, literal, integerSyntax));
+    }
+
+    [[gnu::noinline]] void onOtherVerbatimKey(std::string_view key)
+    {
+        nextLine();
+        verbatim(key);
+        afterKey();
+    }
 
     [[gnu::always_inline]] void append(std::string_view piece)
     {
@@ -178,7 +193,7 @@ private:
     {
         if (m_afterKey)
             m_afterKey = false;
-        else if (!m_counts.empty())
+        else if (m_depth != 0)
             nextLine();
     }
 
@@ -187,16 +202,29 @@ private:
         lineBreak(startLine());
     }
 
-    // Counts the element or member whose line starts, and hands the text on where it may be cut;
-    // whether a comma comes first.
+    // Notes the element or member whose line starts, and hands the text on where it may be cut;
+    // whether a comma comes first. The block then has room for TextBlock::kLargest bytes.
     [[gnu::always_inline]] bool startLine()
     {
-        const bool comma = m_counts.back()++ > 0;
-        if (m_output.fullWith(m_block.size())) {
-            m_block.moveTo(out());
-            m_output.mayFlush();
-        }
+        const bool comma = !m_first;
+        m_first = false;
+        if (m_block.pastMark()) [[unlikely]]
+            handOn();
         return comma;
+    }
+
+    // The block's mark is where the output would take the text written so far, or where the
+    // room for a line would run out (see startLine).
+    [[gnu::noinline]] void handOn()
+    {
+        constexpr std::size_t kLineRoomUntil = TextBlock::kSize - TextBlock::kLargest;
+        if (m_output.fullWith(m_block.size())) {
+            m_output.flushWith(m_block.view());
+            m_block.clear();
+        } else if (m_block.size() >= kLineRoomUntil) {
+            m_block.moveTo(out());
+        }
+        m_block.setMark(std::min(m_output.roomBeforeFull(), kLineRoomUntil));
     }
 
     // A comma when asked, a line feed and the indentation of the open containers; compact text
@@ -233,7 +261,7 @@ private:
     // bytes to spare.
     void setWidth()
     {
-        m_width = m_indentWidth * m_counts.size();
+        m_width = m_indentWidth * m_depth;
         if (!m_compact && m_lineBreak.size() < m_width + 2 + 16)
             m_lineBreak.resize(2 * m_width + 2 + 16, m_indent);
     }
@@ -242,30 +270,32 @@ private:
     {
         beforeValue();
         m_block.append(out(), array ? '[' : '{');
-        m_counts.push_back(0);
+        ++m_depth;
+        m_first = true;
         setWidth();
     }
 
     [[gnu::always_inline]] void close(bool array)
     {
-        const bool empty = m_counts.back() == 0;
-        m_counts.pop_back();
+        --m_depth;
         m_width -= m_indentWidth;
-        if (!empty)
+        if (!m_first)
             lineBreak(false);
+        m_first = false; // the container closed is an element of the one around it
         m_block.append(out(), array ? ']' : '}');
     }
 
     TextBlock m_block;                 // the text written since the last move to the output
     std::string m_lineBreak = ",\n"; // then indentation enough for the deepest line so far
     std::string m_number;              // the number text of a value that is not its literal
-    std::vector<std::size_t> m_counts; // elements or members written so far, per open container
+    std::size_t m_depth = 0;           // open containers
     std::size_t m_indentWidth;         // indent characters per level
     std::size_t m_width = 0;           // indent characters of the open containers
     char m_indent;
     bool m_compact;
     bool m_asciiOnly;
     bool m_afterKey = false;
+    bool m_first = false; // whether the innermost open container has no element or member yet
 };
 
 } // namespace quorvel

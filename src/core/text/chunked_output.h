@@ -46,6 +46,28 @@ public:
         return m_sink && m_text.size() + pending >= m_chunkSize;
     }
 
+    // Hands on the text gathered and then `piece`, for a writer that gathers its own pieces and
+    // has found fullWith() true: with nothing gathered, `piece` goes to the sink as it is, without
+    // a copy.
+    void flushWith(std::string_view piece)
+    {
+        if (m_text.empty()) {
+            (*m_sink)(piece);
+            return;
+        }
+        m_text.append(piece);
+        flush();
+    }
+
+    // How many more bytes fullWith() takes before it says yes (as good as unbounded without a
+    // sink).
+    [[nodiscard]] std::size_t roomBeforeFull() const
+    {
+        if (!m_sink)
+            return static_cast<std::size_t>(-1);
+        return m_text.size() < m_chunkSize ? m_chunkSize - m_text.size() : 0;
+    }
+
     // Hands the rest to the sink; call once, after the last piece of text.
     void finish()
     {

@@ -13,16 +13,28 @@ namespace quorvel {
 
 class TextBlock {
 public:
-    static constexpr std::size_t kSize = std::size_t{32} << 10; // room the pieces share
-    static constexpr std::size_t kLargest = kSize / 2;          // longer pieces go to the text as they are
+    // Room the pieces share: a chunk of output (kTextChunkSize) and a line after it, and below
+    // the size from which the allocator maps pages of its own for each block.
+    static constexpr std::size_t kSize = std::size_t{96} << 10;
+    static constexpr std::size_t kLargest = std::size_t{32} << 10; // longer pieces go to the text as they are
     static constexpr std::size_t kSlack = 16; // writable past kSize, so short copies can move whole words
 
-    TextBlock() : m_data(new char[kSize + kSlack]), m_cursor(m_data.get()) {}
+    TextBlock() : m_data(new char[kSize + kSlack]), m_cursor(m_data.get()), m_mark(m_cursor) {}
 
     // Bytes waiting in the block.
     [[nodiscard]] std::size_t size() const
     {
         return static_cast<std::size_t>(m_cursor - m_data.get());
+    }
+    [[nodiscard]] std::string_view view() const
+    {
+        return {m_data.get(), size()};
+    }
+    // Drops the waiting bytes (once they have been taken through view()).
+    void clear()
+    {
+        m_cursor = m_data.get();
+        m_mark = m_cursor;
     }
 
     // Where `count` bytes (at most kLargest) can be written, with kSlack more behind them that
@@ -32,6 +44,11 @@ public:
     {
         if (static_cast<std::size_t>(m_data.get() + kSize - m_cursor) < count)
             moveTo(text);
+        return m_cursor;
+    }
+    // Where the next byte goes, for a writer that knows the room is there.
+    [[nodiscard]] char *cursor() const
+    {
         return m_cursor;
     }
     void advance(char *end)
@@ -62,6 +79,20 @@ public:
     {
         text.append(m_data.get(), size());
         m_cursor = m_data.get();
+        m_mark = m_cursor;
+    }
+
+    // A mark a writer sets `offset` bytes into the block and tests with one comparison where its
+    // text may be cut, instead of asking its output each time. Any move to the text sets the
+    // mark back to the block's start, so the next test finds it passed and the writer sets it
+    // again.
+    [[nodiscard]] [[gnu::always_inline]] bool pastMark() const
+    {
+        return m_cursor >= m_mark;
+    }
+    void setMark(std::size_t offset)
+    {
+        m_mark = m_data.get() + (offset < kSize ? offset : kSize);
     }
 
     // Copies `count` bytes, reading none outside [from, from + count): a few word moves for the
@@ -89,6 +120,7 @@ public:
 private:
     std::unique_ptr<char[]> m_data;
     char *m_cursor;
+    char *m_mark;
 };
 
 } // namespace quorvel
