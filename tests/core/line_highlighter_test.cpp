@@ -19,7 +19,8 @@ std::string kindName(TokenKind kind)
 }
 
 // The runs of an ASCII text coloured line by line, each line starting in the state the line
-// before ended in, as "kind text" (a line feed ends a line).
+// before ended in, as "kind text" (a line feed ends a line). Each line given as its bytes must
+// come out the same as given in UTF-16.
 std::vector<std::string> runsOf(Format format, const std::string &text)
 {
     std::vector<std::string> result;
@@ -30,8 +31,13 @@ std::vector<std::string> runsOf(Format format, const std::string &text)
         if (end == std::string::npos)
             end = text.size();
         const std::u16string line(text.begin() + std::ptrdiff_t(start), text.begin() + std::ptrdiff_t(end));
+        std::vector<TokenSpan> byteSpans;
+        const LineState byteState =
+            highlightLine(format, std::string_view(text).substr(start, end - start), state, &byteSpans);
         std::vector<TokenSpan> spans;
         state = highlightLine(format, line, state, &spans);
+        EXPECT_EQ(byteState, state) << "as bytes, after: " << text.substr(start, end - start);
+        EXPECT_EQ(byteSpans, spans) << "as bytes: " << text.substr(start, end - start);
         std::uint32_t previousEnd = 0;
         for (const TokenSpan &span : spans) {
             EXPECT_GE(span.start, previousEnd) << "runs overlap or go back in " << text;

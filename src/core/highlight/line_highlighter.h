@@ -15,6 +15,11 @@ namespace quorvel {
 // `spans` may be null when only the state after the line is wanted.
 [[nodiscard]] LineState highlightLine(Format format, std::u16string_view line, LineState state,
                                       std::vector<TokenSpan> *spans);
+// The same for a line of ASCII held as its bytes, which needs no widening first: its runs and the
+// state after it are those of the line as UTF-16. A line beyond ASCII must come as UTF-16, where
+// offsets (and a YAML block scalar's column) count its units.
+[[nodiscard]] LineState highlightLine(Format format, std::string_view asciiLine, LineState state,
+                                      std::vector<TokenSpan> *spans);
 
 // JSON as typed: a string followed by ":" is a key. Nothing spans lines, so the state stays 0.
 [[nodiscard]] LineState highlightJsonLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans);
@@ -22,6 +27,12 @@ namespace quorvel {
 [[nodiscard]] LineState highlightXmlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans);
 [[nodiscard]] LineState highlightTomlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans);
 [[nodiscard]] LineState highlightPropertiesLine(std::u16string_view line, LineState state,
+                                                std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightJsonLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightYamlLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightXmlLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightTomlLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightPropertiesLine(std::string_view asciiLine, LineState state,
                                                 std::vector<TokenSpan> *spans);
 
 // The kind a token of the pretty-JSON tokenizer is shown as (none for white space).
