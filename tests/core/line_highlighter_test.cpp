@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,49 @@ TEST(LineHighlighter, StatesFitAnIntAndOnlyOpenConstructsCarry)
     EXPECT_LT(deep, 0x80000000u);
     EXPECT_NE(highlightLine(Format::yaml, u"k: |", 0, nullptr), 0u);
     EXPECT_NE(highlightLine(Format::xml, u"<!-- open", 0, nullptr), 0u);
+}
+
+// A line said to leave nothing open must leave state 0 when coloured: lines made of what opens
+// and closes constructs in the five formats and of characters beyond ASCII (as UTF-8 and as
+// UTF-16), in the states such lines lead to.
+TEST(LineHighlighter, ALineThatLeavesNothingOpenEndsInStateZero)
+{
+    struct Piece {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    std::vector<Piece> pieces = {{"é", u"é"}, {"😀", u"😀"}, {"\"\"\"", u"\"\"\""}, {"'''", u"'''"},
+                                 {"<!--", u"<!--"}, {"-->", u"-->"}, {"<![CDATA[", u"<![CDATA["}, {"]]>", u"]]>"}};
+    for (const char c : std::string_view("a1 :-#|>\"'[]{}</!?=,&;\\\t"))
+        pieces.push_back({std::string(1, c), std::u16string(1, char16_t(c))});
+    std::mt19937 random(11);
+    const auto pick = [&random](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    for (const Format format : kAllFormats) {
+        LineState state = 0;
+        int passedOver = 0;
+        for (int i = 0; i < 20000; ++i) {
+            std::string utf8(pick(3), ' ');
+            std::u16string utf16(utf8.begin(), utf8.end());
+            for (std::size_t length = pick(8); length > 0; --length) {
+                const Piece &piece = pieces[pick(pieces.size())];
+                utf8 += piece.utf8;
+                utf16 += piece.utf16;
+            }
+            std::vector<TokenSpan> spans;
+            const LineState after = highlightLine(format, utf16, state, &spans);
+            if (leavesNothingOpen(format, utf8, state)) {
+                ++passedOver;
+                if (after != 0) {
+                    ADD_FAILURE() << "\"" << utf8 << "\" in state " << state << " leaves " << after;
+                    break;
+                }
+            }
+            state = pick(8) == 0 ? 0 : after;
+        }
+        EXPECT_GT(passedOver, 1000) << "in " << fileExtension(format);
+    }
 }
 
 } // namespace

@@ -73,7 +73,10 @@ void trackLineStates(PreparedText &prepared)
             next = byteStart(last + 1);
             to = next - 1; // its line feed
         }
-        state = highlightWholeLine(prepared, line, last, bytes.substr(from, to - from), state, nullptr, decodedLine);
+        const std::string_view text = bytes.substr(from, to - from);
+        state = quorvel::leavesNothingOpen(prepared.format, text, state)
+                    ? 0
+                    : highlightWholeLine(prepared, line, last, text, state, nullptr, decodedLine);
         from = next;
         line = last + 1;
     }

@@ -21,6 +21,12 @@ namespace quorvel {
 [[nodiscard]] LineState highlightLine(Format format, std::string_view asciiLine, LineState state,
                                       std::vector<TokenSpan> *spans);
 
+// Whether the state after a line is 0, as highlightLine would give it, is plain from the line's
+// bytes alone (nothing in it could leave a construct open, or for properties it does not end in a
+// backslash), so it need not be coloured to be known. The line may be UTF-8: no byte of a
+// character beyond ASCII opens anything. False says only that the line must be coloured to tell.
+[[nodiscard]] bool leavesNothingOpen(Format format, std::string_view utf8Line, LineState state);
+
 // JSON as typed: a string followed by ":" is a key. Nothing spans lines, so the state stays 0.
 [[nodiscard]] LineState highlightJsonLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans);
 [[nodiscard]] LineState highlightYamlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans);

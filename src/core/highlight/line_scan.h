@@ -22,6 +22,11 @@ public:
         if (m_spans && to > from)
             m_spans->push_back({std::uint32_t(from), std::uint32_t(to - from), kind});
     }
+    // Whether runs are wanted: what only tells a run's kind need not be worked out otherwise.
+    [[nodiscard]] bool collects() const
+    {
+        return m_spans != nullptr;
+    }
 
 private:
     std::vector<TokenSpan> *m_spans;

@@ -34,6 +34,8 @@ TokenKind valueKind(Line<Char> text)
 template <class Char>
 void addValue(const SpanSink &sink, Line<Char> line, std::size_t pos, bool continued)
 {
+    if (!sink.collects())
+        return;
     std::size_t end = line.size();
     while (end > pos && isBlank(line[end - 1]))
         --end;

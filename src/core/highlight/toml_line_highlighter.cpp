@@ -188,11 +188,13 @@ LineState highlightToml(Line<Char> line, LineState state, std::vector<TokenSpan>
             ++pos;
             continue;
         }
-        const Line<Char> word = line.substr(pos, end - pos);
-        if (is(word, "true") || is(word, "false"))
-            sink.add(pos, end, TokenKind::boolean);
-        else if (isNumberWord(word) || isDateTimeWord(word))
-            sink.add(pos, end, TokenKind::number);
+        if (sink.collects()) {
+            const Line<Char> word = line.substr(pos, end - pos);
+            if (is(word, "true") || is(word, "false"))
+                sink.add(pos, end, TokenKind::boolean);
+            else if (isNumberWord(word) || isDateTimeWord(word))
+                sink.add(pos, end, TokenKind::number);
+        }
         pos = end;
     }
     return current.packed();

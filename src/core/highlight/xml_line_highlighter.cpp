@@ -83,11 +83,13 @@ LineState highlightXml(Line<Char> line, LineState state, std::vector<TokenSpan> 
         switch (open) {
         case content: {
             const std::size_t lt = std::min(line.find(Char('<'), pos), size);
-            const std::size_t from = skipBlanks(line, pos);
-            std::size_t to = lt;
-            while (to > from && isBlank(line[to - 1]))
-                --to;
-            addText(sink, line, from, to);
+            if (sink.collects()) {
+                const std::size_t from = skipBlanks(line, pos);
+                std::size_t to = lt;
+                while (to > from && isBlank(line[to - 1]))
+                    --to;
+                addText(sink, line, from, to);
+            }
             pos = lt;
             if (pos == size)
                 break;

@@ -193,7 +193,8 @@ LineState highlightYaml(Line<Char> line, LineState state, std::vector<TokenSpan>
         while (wordEnd > pos && isBlank(line[wordEnd - 1]))
             --wordEnd;
         const bool key = end < size && line[end] == ':';
-        sink.add(pos, wordEnd, key ? TokenKind::key : plainScalarKind(line.substr(pos, wordEnd - pos)));
+        if (sink.collects())
+            sink.add(pos, wordEnd, key ? TokenKind::key : plainScalarKind(line.substr(pos, wordEnd - pos)));
         if (key)
             node = int(pos);
         pos = end;
