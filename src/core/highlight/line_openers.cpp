@@ -1,46 +1,93 @@
 #include "core/highlight/line_highlighter.h"
 
-#include <array>
+#include <bit>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorvel {
 
 namespace {
 
-using ByteSet = std::array<bool, 256>;
+// Sixteen bytes of a line, the last ones of a line padded with zeros (no byte looked for).
+struct Chunk {
+#if defined(__SSE2__)
+    __m128i bytes;
+#else
+    unsigned char bytes[16];
+#endif
+    // The bytes equal to `c`, bit i for byte i.
+    [[nodiscard]] unsigned bitsOf(char c) const
+    {
+#if defined(__SSE2__)
+        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+#else
+        unsigned bits = 0;
+        for (unsigned i = 0; i < 16; ++i)
+            bits |= bytes[i] == static_cast<unsigned char>(c) ? 1u << i : 0u;
+        return bits;
+#endif
+    }
+    template <class... Chars>
+    [[nodiscard]] unsigned bitsOfAny(Chars... chars) const
+    {
+        return (bitsOf(chars) | ...);
+    }
+};
 
-constexpr ByteSet byteSet(std::string_view bytes)
+Chunk chunkAt(const char *p)
 {
-    ByteSet set{};
-    for (const char c : bytes)
-        set[static_cast<unsigned char>(c)] = true;
-    return set;
+    Chunk chunk;
+#if defined(__SSE2__)
+    chunk.bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+#else
+    std::memcpy(chunk.bytes, p, 16);
+#endif
+    return chunk;
+}
+
+// Calls `look(at, chunk)` on the line's bytes sixteen at a time, from byte `at`, until it returns
+// true; whether it did.
+template <class Look>
+bool anyChunk(std::string_view line, Look look)
+{
+    std::size_t at = 0;
+    for (; at + 16 <= line.size(); at += 16)
+        if (look(at, chunkAt(line.data() + at)))
+            return true;
+    if (at == line.size())
+        return false;
+    char tail[16] = {};
+    std::memcpy(tail, line.data() + at, line.size() - at);
+    return look(at, chunkAt(tail));
 }
 
 // From state 0, a TOML line keeps state 0 unless it opens an array or an inline table (a table
 // header starts with "[" too) or holds three quotes in a row (a multi-line string).
 bool mayOpenToml(std::string_view line)
 {
-    static constexpr ByteSet openers = byteSet("[{\"'");
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (!openers[static_cast<unsigned char>(c)])
-            continue;
-        if (c == '[' || c == '{' || (i + 2 < line.size() && line[i + 1] == c && line[i + 2] == c))
+    return anyChunk(line, [line](std::size_t at, const Chunk &chunk) {
+        if (chunk.bitsOfAny('[', '{'))
             return true;
-    }
-    return false;
+        for (unsigned quotes = chunk.bitsOfAny('"', '\''); quotes; quotes &= quotes - 1) {
+            const std::size_t i = at + unsigned(std::countr_zero(quotes));
+            if (i + 2 < line.size() && line[i + 1] == line[i] && line[i + 2] == line[i])
+                return true;
+        }
+        return false;
+    });
 }
 
 // From state 0, a YAML line keeps state 0 unless it opens a flow collection, a block scalar or a
 // quoted string (which may go on to the next line).
 bool mayOpenYaml(std::string_view line)
 {
-    static constexpr ByteSet openers = byteSet("[{|>\"'");
-    for (const char c : line)
-        if (openers[static_cast<unsigned char>(c)])
-            return true;
-    return false;
+    return anyChunk(line, [](std::size_t, const Chunk &chunk) {
+        return chunk.bitsOfAny('[', '{', '|', '>', '"', '\'') != 0;
+    });
 }
 
 // From character data, an XML line with no quotes and no "!" (which starts comments, CDATA and
@@ -48,21 +95,18 @@ bool mayOpenYaml(std::string_view line)
 // unless a "<" comes after its last ">".
 bool mayOpenXml(std::string_view line)
 {
-    static constexpr ByteSet special = byteSet("\"'!<>");
-    std::size_t lastOpen = std::string_view::npos;
-    std::size_t lastClose = std::string_view::npos;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (!special[static_cast<unsigned char>(c)])
-            continue;
-        if (c == '<')
-            lastOpen = i;
-        else if (c == '>')
-            lastClose = i;
-        else
+    std::size_t lastOpen = 0; // one past the last "<", 0 for none
+    std::size_t lastClose = 0;
+    const bool quoted = anyChunk(line, [&](std::size_t at, const Chunk &chunk) {
+        if (chunk.bitsOfAny('"', '\'', '!'))
             return true;
-    }
-    return lastOpen != std::string_view::npos && (lastClose == std::string_view::npos || lastOpen > lastClose);
+        if (const unsigned opens = chunk.bitsOf('<'))
+            lastOpen = at + unsigned(std::bit_width(opens));
+        if (const unsigned closes = chunk.bitsOf('>'))
+            lastClose = at + unsigned(std::bit_width(closes));
+        return false;
+    });
+    return quoted || lastOpen > lastClose;
 }
 
 } // namespace
