@@ -180,10 +180,11 @@ TEST(LineHighlighter, StatesFitAnIntAndOnlyOpenConstructsCarry)
     EXPECT_NE(highlightLine(Format::xml, u"<!-- open", 0, nullptr), 0u);
 }
 
-// A line said to leave nothing open must leave state 0 when coloured: lines made of what opens
-// and closes constructs in the five formats and of characters beyond ASCII (as UTF-8 and as
-// UTF-16), in the states such lines lead to.
-TEST(LineHighlighter, ALineThatLeavesNothingOpenEndsInStateZero)
+// Read as UTF-8, a line must leave the state it leaves read as UTF-16, and a line said to leave
+// nothing open must leave state 0: lines made of what opens and closes constructs in the five
+// formats and of characters beyond ASCII, in the states such lines lead to. A YAML block scalar
+// keeps the UTF-16 column of its key, also after characters beyond ASCII.
+TEST(LineHighlighter, AUtf8LineLeavesTheStateOfItsUtf16Form)
 {
     struct Piece {
         std::string utf8;
@@ -197,6 +198,10 @@ TEST(LineHighlighter, ALineThatLeavesNothingOpenEndsInStateZero)
     const auto pick = [&random](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
+    const std::vector<Piece> blockScalars = {{"&é k: |", u"&é k: |"}, {"- !😀 k: >-", u"- !😀 k: >-"}};
+    for (const auto &[utf8, utf16] : blockScalars)
+        EXPECT_EQ(highlightLine(Format::yaml, utf8, 0, nullptr), highlightLine(Format::yaml, utf16, 0, nullptr))
+            << utf8;
     for (const Format format : kAllFormats) {
         LineState state = 0;
         int passedOver = 0;
@@ -210,6 +215,11 @@ TEST(LineHighlighter, ALineThatLeavesNothingOpenEndsInStateZero)
             }
             std::vector<TokenSpan> spans;
             const LineState after = highlightLine(format, utf16, state, &spans);
+            const LineState afterUtf8 = highlightLine(format, utf8, state, nullptr);
+            if (afterUtf8 != after) {
+                ADD_FAILURE() << "\"" << utf8 << "\" in state " << state << " leaves " << afterUtf8 << ", not " << after;
+                break;
+            }
             if (leavesNothingOpen(format, utf8, state)) {
                 ++passedOver;
                 if (after != 0) {

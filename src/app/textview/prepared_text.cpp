@@ -32,18 +32,6 @@ bool beyondAscii(const PreparedText &prepared, int first, int last)
                        [](std::uint8_t lineFlags) { return (lineFlags & PreparedText::kBeyondAscii) != 0; });
 }
 
-// Colours the text line from shown line `first` to `last`: an ASCII line as its bytes, any other
-// decoded into `decodedLine`.
-quorvel::LineState highlightWholeLine(const PreparedText &prepared, int first, int last, std::string_view bytes,
-                                      quorvel::LineState state, std::vector<quorvel::TokenSpan> *spans,
-                                      QString &decodedLine)
-{
-    if (!beyondAscii(prepared, first, last))
-        return quorvel::highlightLine(prepared.format, bytes, state, spans);
-    decodedLine = decoded(bytes);
-    return quorvel::highlightLine(prepared.format, viewOf(decodedLine), state, spans);
-}
-
 // The highlighter's state at the start of every shown line: each text line is run through it
 // once, without collecting its runs.
 void trackLineStates(PreparedText &prepared)
@@ -59,7 +47,6 @@ void trackLineStates(PreparedText &prepared)
             extra = prepared.byteShifts[shift++].extra;
         return prepared.lineStarts[std::size_t(line)] + extra;
     };
-    QString decodedLine;
     quorvel::LineState state = 0;
     std::uint32_t from = 0;
     for (int line = 0; line < count;) {
@@ -76,7 +63,7 @@ void trackLineStates(PreparedText &prepared)
         const std::string_view text = bytes.substr(from, to - from);
         state = quorvel::leavesNothingOpen(prepared.format, text, state)
                     ? 0
-                    : highlightWholeLine(prepared, line, last, text, state, nullptr, decodedLine);
+                    : quorvel::highlightLine(prepared.format, text, state, nullptr);
         from = next;
         line = last + 1;
     }
@@ -212,9 +199,13 @@ std::vector<PreparedText::Run> PreparedText::tokensOfWholeLine(int first) const
     const int last = wholeLineOf(first).second;
     std::vector<Run> runs;
     if (format != quorvel::Format::json) {
-        QString decodedLine;
-        (void)highlightWholeLine(*this, first, last, bytesOfLines(first, last), lineStates[std::size_t(first)], &runs,
-                                 decodedLine);
+        // Runs count UTF-16 units: a line beyond ASCII is coloured decoded.
+        const std::string_view bytes = bytesOfLines(first, last);
+        const quorvel::LineState state = lineStates[std::size_t(first)];
+        if (beyondAscii(*this, first, last))
+            (void)quorvel::highlightLine(format, viewOf(decoded(bytes)), state, &runs);
+        else
+            (void)quorvel::highlightLine(format, bytes, state, &runs);
         return runs;
     }
 

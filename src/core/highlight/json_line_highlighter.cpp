@@ -57,9 +57,9 @@ LineState highlightJsonLine(std::u16string_view line, LineState /*state*/, std::
     return highlightJson(line, spans);
 }
 
-LineState highlightJsonLine(std::string_view asciiLine, LineState /*state*/, std::vector<TokenSpan> *spans)
+LineState highlightJsonLine(std::string_view utf8Line, LineState /*state*/, std::vector<TokenSpan> *spans)
 {
-    return highlightJson(asciiLine, spans);
+    return highlightJson(utf8Line, spans);
 }
 
 } // namespace quorvel

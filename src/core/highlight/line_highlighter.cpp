@@ -29,9 +29,9 @@ LineState highlightLine(Format format, std::u16string_view line, LineState state
     return highlightLineOf(format, line, state, spans);
 }
 
-LineState highlightLine(Format format, std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans)
+LineState highlightLine(Format format, std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans)
 {
-    return highlightLineOf(format, asciiLine, state, spans);
+    return highlightLineOf(format, utf8Line, state, spans);
 }
 
 TokenKind tokenKindOf(JsonTokenType type)

@@ -15,10 +15,9 @@ namespace quorvel {
 // `spans` may be null when only the state after the line is wanted.
 [[nodiscard]] LineState highlightLine(Format format, std::u16string_view line, LineState state,
                                       std::vector<TokenSpan> *spans);
-// The same for a line of ASCII held as its bytes, which needs no widening first: its runs and the
-// state after it are those of the line as UTF-16. A line beyond ASCII must come as UTF-16, where
-// offsets (and a YAML block scalar's column) count its units.
-[[nodiscard]] LineState highlightLine(Format format, std::string_view asciiLine, LineState state,
+// The same for a line held as UTF-8, which needs no widening first: the state after it is that of
+// the line in UTF-16, and so are the runs of an ASCII line; a line beyond ASCII gets runs in bytes.
+[[nodiscard]] LineState highlightLine(Format format, std::string_view utf8Line, LineState state,
                                       std::vector<TokenSpan> *spans);
 
 // Whether the state after a line is 0, as highlightLine would give it, is plain from the line's
@@ -34,11 +33,11 @@ namespace quorvel {
 [[nodiscard]] LineState highlightTomlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans);
 [[nodiscard]] LineState highlightPropertiesLine(std::u16string_view line, LineState state,
                                                 std::vector<TokenSpan> *spans);
-[[nodiscard]] LineState highlightJsonLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans);
-[[nodiscard]] LineState highlightYamlLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans);
-[[nodiscard]] LineState highlightXmlLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans);
-[[nodiscard]] LineState highlightTomlLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans);
-[[nodiscard]] LineState highlightPropertiesLine(std::string_view asciiLine, LineState state,
+[[nodiscard]] LineState highlightJsonLine(std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightYamlLine(std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightXmlLine(std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightTomlLine(std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans);
+[[nodiscard]] LineState highlightPropertiesLine(std::string_view utf8Line, LineState state,
                                                 std::vector<TokenSpan> *spans);
 
 // The kind a token of the pretty-JSON tokenizer is shown as (none for white space).

@@ -1,7 +1,8 @@
 #pragma once
 // What the line highlighters share: collecting runs and recognising words and quoted strings.
-// Each works on a line of UTF-16 units or of ASCII bytes (`Char` is char16_t or char), so an
-// ASCII line held as UTF-8 is coloured as it is, without widening it first.
+// Each works on a line of UTF-16 units or of UTF-8 bytes (`Char` is char16_t or char): what they
+// look for is ASCII, and every unit of a character beyond ASCII is something else in both, so a
+// line held as UTF-8 is read as it is, without widening it first.
 
 #include <algorithm>
 #include <cstddef>

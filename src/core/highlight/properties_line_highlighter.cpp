@@ -85,9 +85,9 @@ LineState highlightPropertiesLine(std::u16string_view line, LineState state, std
     return highlightProperties(line, state, spans);
 }
 
-LineState highlightPropertiesLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans)
+LineState highlightPropertiesLine(std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans)
 {
-    return highlightProperties(asciiLine, state, spans);
+    return highlightProperties(utf8Line, state, spans);
 }
 
 } // namespace quorvel

@@ -207,9 +207,9 @@ LineState highlightTomlLine(std::u16string_view line, LineState state, std::vect
     return highlightToml(line, state, spans);
 }
 
-LineState highlightTomlLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans)
+LineState highlightTomlLine(std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans)
 {
-    return highlightToml(asciiLine, state, spans);
+    return highlightToml(utf8Line, state, spans);
 }
 
 } // namespace quorvel

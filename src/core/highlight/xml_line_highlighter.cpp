@@ -187,9 +187,9 @@ LineState highlightXmlLine(std::u16string_view line, LineState state, std::vecto
     return highlightXml(line, state, spans);
 }
 
-LineState highlightXmlLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans)
+LineState highlightXmlLine(std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans)
 {
-    return highlightXml(asciiLine, state, spans);
+    return highlightXml(utf8Line, state, spans);
 }
 
 } // namespace quorvel

@@ -2,6 +2,9 @@
 #include "core/highlight/line_scan.h"
 
 #include <algorithm>
+#include <type_traits>
+
+#include "core/json/simd_scan.h"
 
 namespace quorvel {
 
@@ -72,6 +75,18 @@ TokenKind plainScalarKind(Line<Char> word)
     return !letter && isNumberWord(word) ? TokenKind::number : TokenKind::string;
 }
 
+// The column of `pos` (or -1) in UTF-16 units, however the line is held: it is kept in the state,
+// and the lines of a block scalar are those indented past it.
+template <class Char>
+int columnOf(Line<Char> line, int pos)
+{
+    if constexpr (std::is_same_v<Char, char>) {
+        if (pos > 0)
+            return int(detail::countUtf16Units(line.data(), line.data() + pos));
+    }
+    return pos;
+}
+
 template <class Char>
 LineState highlightYaml(Line<Char> line, LineState state, std::vector<TokenSpan> *spans)
 {
@@ -111,7 +126,7 @@ LineState highlightYaml(Line<Char> line, LineState state, std::vector<TokenSpan>
         return YamlState(none, 0, -1).packed();
     }
 
-    // The column of the node a block scalar on this line would belong to, and whether a value
+    // Where the node a block scalar on this line would belong to starts, and whether a value
     // may start here (where "|" and ">" begin a block scalar).
     int node = int(indent) - 1;
     bool valueStart = pos == 0;
@@ -166,7 +181,7 @@ LineState highlightYaml(Line<Char> line, LineState state, std::vector<TokenSpan>
             if (rest == size || line[rest] == '#') {
                 sink.add(pos, end, TokenKind::punctuation);
                 sink.add(rest, size, TokenKind::comment);
-                return YamlState(blockScalar, 0, node).packed();
+                return YamlState(blockScalar, 0, columnOf(line, node)).packed();
             }
         }
         if (c == '"' || c == '\'') {
@@ -210,9 +225,9 @@ LineState highlightYamlLine(std::u16string_view line, LineState state, std::vect
     return highlightYaml(line, state, spans);
 }
 
-LineState highlightYamlLine(std::string_view asciiLine, LineState state, std::vector<TokenSpan> *spans)
+LineState highlightYamlLine(std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans)
 {
-    return highlightYaml(asciiLine, state, spans);
+    return highlightYaml(utf8Line, state, spans);
 }
 
 } // namespace quorvel
