@@ -179,8 +179,7 @@ private:
             m_prepared.byteShifts.push_back({std::uint32_t(m_prepared.lineStarts.size() - 1), m_extra});
         }
         if (m_markPieces)
-            m_prepared.lineFlags.push_back(
-                std::uint8_t(flags | (!m_open.empty() && m_open.back() ? PreparedText::kInObject : 0)));
+            m_prepared.lineFlags.push_back(std::uint8_t(flags | (m_inObject ? PreparedText::kInObject : 0)));
         m_pieceUnits = 0;
     }
 
@@ -205,8 +204,10 @@ private:
             m_inString = true;
         } else if (c == '{' || c == '[') {
             m_open.push_back(c == '{');
+            m_inObject = c == '{';
         } else if ((c == '}' || c == ']') && !m_open.empty()) {
             m_open.pop_back();
+            m_inObject = !m_open.empty() && m_open.back();
         }
     }
 
@@ -229,6 +230,7 @@ private:
     std::uint32_t m_pieceUnits = 0; // of them, in the current shown line
     std::uint32_t m_extra = 0;      // bytes ahead of units at the last line start
     std::vector<bool> m_open;
+    bool m_inObject = false; // the innermost open container is an object
     bool m_inString = false;
     std::uint32_t m_escaped = UINT32_MAX; // the byte a backslash in a string escapes
 };

@@ -12,23 +12,25 @@ namespace quorvel {
 
 namespace {
 
-// Sixteen bytes of a line, the last ones of a line padded with zeros (no byte looked for).
+// Sixteen bytes of a line, of which those `valid` flags are looked at (a short line's are padded
+// with zeros, no byte looked for).
 struct Chunk {
 #if defined(__SSE2__)
     __m128i bytes;
 #else
     unsigned char bytes[16];
 #endif
+    unsigned valid = 0xFFFF;
     // The bytes equal to `c`, bit i for byte i.
     [[nodiscard]] unsigned bitsOf(char c) const
     {
 #if defined(__SSE2__)
-        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)))) & valid;
 #else
         unsigned bits = 0;
         for (unsigned i = 0; i < 16; ++i)
             bits |= bytes[i] == static_cast<unsigned char>(c) ? 1u << i : 0u;
-        return bits;
+        return bits & valid;
 #endif
     }
     template <class... Chars>
@@ -38,7 +40,7 @@ struct Chunk {
     }
 };
 
-Chunk chunkAt(const char *p)
+Chunk chunkAt(const char *p, unsigned valid = 0xFFFF)
 {
     Chunk chunk;
 #if defined(__SSE2__)
@@ -46,23 +48,30 @@ Chunk chunkAt(const char *p)
 #else
     std::memcpy(chunk.bytes, p, 16);
 #endif
+    chunk.valid = valid;
     return chunk;
 }
 
-// Calls `look(at, chunk)` on the line's bytes sixteen at a time, from byte `at`, until it returns
-// true; whether it did.
+// Calls `look(at, chunk)` on the line's bytes sixteen at a time from byte `at` (the last chunk of
+// a long line overlaps the one before, its bytes seen there not valid) until it returns true;
+// whether it did.
 template <class Look>
 bool anyChunk(std::string_view line, Look look)
 {
+    const std::size_t size = line.size();
+    if (size < 16) {
+        char padded[16] = {};
+        std::memcpy(padded, line.data(), size);
+        return size > 0 && look(0, chunkAt(padded));
+    }
     std::size_t at = 0;
-    for (; at + 16 <= line.size(); at += 16)
+    for (; at + 16 <= size; at += 16)
         if (look(at, chunkAt(line.data() + at)))
             return true;
-    if (at == line.size())
+    if (at == size)
         return false;
-    char tail[16] = {};
-    std::memcpy(tail, line.data() + at, line.size() - at);
-    return look(at, chunkAt(tail));
+    const auto seen = unsigned(16 - (size - at));
+    return look(size - 16, chunkAt(line.data() + size - 16, 0xFFFFu & ~((1u << seen) - 1)));
 }
 
 // From state 0, a TOML line keeps state 0 unless it opens an array or an inline table (a table
