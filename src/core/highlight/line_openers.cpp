@@ -74,13 +74,24 @@ bool anyChunk(std::string_view line, Look look)
     return look(size - 16, chunkAt(line.data() + size - 16, 0xFFFFu & ~((1u << seen) - 1)));
 }
 
-// From state 0, a TOML line keeps state 0 unless it opens an array or an inline table (a table
-// header starts with "[" too) or holds three quotes in a row (a multi-line string).
+// From state 0, a TOML line keeps state 0 unless it opens an array or an inline table or holds
+// three quotes in a row (a multi-line string). The "[" or "[[" that starts a table header opens
+// nothing.
 bool mayOpenToml(std::string_view line)
 {
-    return anyChunk(line, [line](std::size_t at, const Chunk &chunk) {
-        if (chunk.bitsOfAny('[', '{'))
-            return true;
+    std::size_t header = 0;
+    while (header < line.size() && (line[header] == ' ' || line[header] == '\t' || line[header] == '\r' ||
+                                    line[header] == '\f'))
+        ++header;
+    std::size_t headerEnd = header;
+    while (headerEnd < line.size() && headerEnd < header + 2 && line[headerEnd] == '[')
+        ++headerEnd;
+    return anyChunk(line, [&](std::size_t at, const Chunk &chunk) {
+        for (unsigned openers = chunk.bitsOfAny('[', '{'); openers; openers &= openers - 1) {
+            const std::size_t i = at + unsigned(std::countr_zero(openers));
+            if (i < header || i >= headerEnd)
+                return true;
+        }
         for (unsigned quotes = chunk.bitsOfAny('"', '\''); quotes; quotes &= quotes - 1) {
             const std::size_t i = at + unsigned(std::countr_zero(quotes));
             if (i + 2 < line.size() && line[i + 1] == line[i] && line[i + 2] == line[i])
