@@ -32,8 +32,8 @@ bool beyondAscii(const PreparedText &prepared, int first, int last)
                        [](std::uint8_t lineFlags) { return (lineFlags & PreparedText::kBeyondAscii) != 0; });
 }
 
-// The highlighter's state at the start of every shown line: each text line is run through it
-// once, without collecting its runs.
+// The highlighter's state at the start of every shown line: each text line is read once, as
+// UTF-8 and without collecting its runs, and most need no colouring to tell (leavesNothingOpen).
 void trackLineStates(PreparedText &prepared)
 {
     const int count = prepared.lineCount();
