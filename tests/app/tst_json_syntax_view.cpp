@@ -146,6 +146,13 @@ private slots:
         QTest::newRow("beyond ASCII") << QStringLiteral("é\n日本語 x\n😀😀\nend\n\nz") << 6;
         QTest::newRow("pair at the cut after two-byte characters")
             << QString(cut - 3, u'é') + QStringLiteral("ab😀c\nd") << 3;
+        // The bytes are looked at 64 at a time: line feeds, characters of two to four bytes and
+        // the cut fall on every place of a block, and at the end of the text.
+        for (int lead = 0; lead <= 66; ++lead)
+            QTest::addRow("after %d bytes", lead)
+                << QString(lead, u'-') + QStringLiteral("é\n日本\n\n😀x😀\n") + QString(cut - 1, u'v') +
+                       QStringLiteral("😀é\n") + QString(lead, u'é')
+                << 7;
     }
     void linesSplitAtLineFeedsAndOverlongLinesAreCut()
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ std::string kindName(TokenKind kind)
 }
 
 // The runs of an ASCII text coloured line by line, each line starting in the state the line
-// before ended in, as "kind text" (a line feed ends a line).
+// before ended in, as "kind text" (a line feed ends a line). Each line given as its bytes must
+// come out the same as given in UTF-16.
 std::vector<std::string> runsOf(Format format, const std::string &text)
 {
     std::vector<std::string> result;
@@ -30,8 +32,13 @@ std::vector<std::string> runsOf(Format format, const std::string &text)
         if (end == std::string::npos)
             end = text.size();
         const std::u16string line(text.begin() + std::ptrdiff_t(start), text.begin() + std::ptrdiff_t(end));
+        std::vector<TokenSpan> byteSpans;
+        const LineState byteState =
+            highlightLine(format, std::string_view(text).substr(start, end - start), state, &byteSpans);
         std::vector<TokenSpan> spans;
         state = highlightLine(format, line, state, &spans);
+        EXPECT_EQ(byteState, state) << "as bytes, after: " << text.substr(start, end - start);
+        EXPECT_EQ(byteSpans, spans) << "as bytes: " << text.substr(start, end - start);
         std::uint32_t previousEnd = 0;
         for (const TokenSpan &span : spans) {
             EXPECT_GE(span.start, previousEnd) << "runs overlap or go back in " << text;
@@ -171,6 +178,59 @@ TEST(LineHighlighter, StatesFitAnIntAndOnlyOpenConstructsCarry)
     EXPECT_LT(deep, 0x80000000u);
     EXPECT_NE(highlightLine(Format::yaml, u"k: |", 0, nullptr), 0u);
     EXPECT_NE(highlightLine(Format::xml, u"<!-- open", 0, nullptr), 0u);
+}
+
+// Read as UTF-8, a line must leave the state it leaves read as UTF-16, and a line said to leave
+// nothing open must leave state 0: lines made of what opens and closes constructs in the five
+// formats and of characters beyond ASCII, in the states such lines lead to. A YAML block scalar
+// keeps the UTF-16 column of its key, also after characters beyond ASCII.
+TEST(LineHighlighter, AUtf8LineLeavesTheStateOfItsUtf16Form)
+{
+    struct Piece {
+        std::string utf8;
+        std::u16string utf16;
+    };
+    std::vector<Piece> pieces = {{"é", u"é"}, {"😀", u"😀"}, {"\"\"\"", u"\"\"\""}, {"'''", u"'''"},
+                                 {"<!--", u"<!--"}, {"-->", u"-->"}, {"<![CDATA[", u"<![CDATA["}, {"]]>", u"]]>"}};
+    for (const char c : std::string_view("a1 :-#|>\"'[]{}</!?=,&;\\\t"))
+        pieces.push_back({std::string(1, c), std::u16string(1, char16_t(c))});
+    std::mt19937 random(11);
+    const auto pick = [&random](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const std::vector<Piece> blockScalars = {{"&é k: |", u"&é k: |"}, {"- !😀 k: >-", u"- !😀 k: >-"}};
+    for (const auto &[utf8, utf16] : blockScalars)
+        EXPECT_EQ(highlightLine(Format::yaml, utf8, 0, nullptr), highlightLine(Format::yaml, utf16, 0, nullptr))
+            << utf8;
+    for (const Format format : kAllFormats) {
+        LineState state = 0;
+        int passedOver = 0;
+        for (int i = 0; i < 20000; ++i) {
+            std::string utf8(pick(3), ' ');
+            std::u16string utf16(utf8.begin(), utf8.end());
+            for (std::size_t length = pick(8); length > 0; --length) {
+                const Piece &piece = pieces[pick(pieces.size())];
+                utf8 += piece.utf8;
+                utf16 += piece.utf16;
+            }
+            std::vector<TokenSpan> spans;
+            const LineState after = highlightLine(format, utf16, state, &spans);
+            const LineState afterUtf8 = highlightLine(format, utf8, state, nullptr);
+            if (afterUtf8 != after) {
+                ADD_FAILURE() << "\"" << utf8 << "\" in state " << state << " leaves " << afterUtf8 << ", not " << after;
+                break;
+            }
+            if (leavesNothingOpen(format, utf8, state)) {
+                ++passedOver;
+                if (after != 0) {
+                    ADD_FAILURE() << "\"" << utf8 << "\" in state " << state << " leaves " << after;
+                    break;
+                }
+            }
+            state = pick(8) == 0 ? 0 : after;
+        }
+        EXPECT_GT(passedOver, 1000) << "in " << fileExtension(format);
+    }
 }
 
 } // namespace

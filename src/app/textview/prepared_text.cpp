@@ -1,137 +1,18 @@
 #include "textview/prepared_text.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <optional>
 
 #include "core/highlight/line_highlighter.h"
 #include "core/json/json_tokenizer.h"
+#include "core/json/simd_scan.h"
 #include "jobs/utf8_text.h"
+#include "textview/line_split.h"
 
 namespace {
 
 using quorvel::JsonTokenType;
-
-// Whether the bytes are all ASCII, eight at a time.
-bool isAscii(const unsigned char *p, std::size_t length)
-{
-    std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p + i, 8);
-        high |= word;
-    }
-    for (; i < length; ++i)
-        high |= p[i];
-    return (high & 0x8080808080808080ULL) == 0;
-}
-
-// Finds the line starts (in UTF-16 units, and where the bytes run ahead of them) and, with
-// `markPieces`, marks the pieces of cut lines; for JSON also tracks the open containers
-// (outside strings) so that each line knows whether it starts inside an object. One pass over the
-// bytes: what JSON's structure is made of is ASCII, and no byte of a longer UTF-8 sequence is.
-void splitLines(PreparedText &prepared, bool markPieces, bool trackContainers)
-{
-    const std::string &text = *prepared.utf8;
-    const auto size = std::uint32_t(text.size());
-    const auto *data = reinterpret_cast<const unsigned char *>(text.data());
-    prepared.lineStarts.clear();
-    prepared.byteShifts.clear();
-    // Counted first, so the lists of a large text take their room once rather than growing into
-    // twice what they need.
-    const std::size_t lines =
-        std::size_t(std::count(text.begin(), text.end(), '\n')) + 1 + size / PreparedText::kMaxLineLength;
-    prepared.lineStarts.reserve(lines);
-    if (markPieces)
-        prepared.lineFlags.reserve(lines);
-
-    // The open containers as a bit stack: 1 for an object. Deeper nesting than the stack holds
-    // only happens in text the program did not write; it then counts as an array.
-    std::vector<bool> open;
-    bool inString = false;
-    bool escaped = false;
-    const auto track = [&](unsigned char c) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            open.push_back(c == '{');
-        } else if ((c == '}' || c == ']') && !open.empty()) {
-            open.pop_back();
-        }
-    };
-    std::uint32_t extra = 0; // bytes ahead of units at `start`
-    std::uint32_t start = 0; // bytes
-    std::uint32_t units = 0; // UTF-16 units before `start`
-    std::uint8_t flags = 0;
-    while (true) {
-        prepared.lineStarts.push_back(units);
-        if (start - units != extra) {
-            extra = start - units;
-            prepared.byteShifts.push_back({std::uint32_t(prepared.lineStarts.size() - 1), extra});
-        }
-        if (markPieces)
-            prepared.lineFlags.push_back(
-                std::uint8_t(flags | (!open.empty() && open.back() ? PreparedText::kInObject : 0)));
-        std::uint32_t end = start;
-        std::uint32_t lineUnits = 0;
-        // Most lines are short and ASCII: their ends are found with memchr (looking no further
-        // than a piece may reach), their units are their bytes.
-        const std::uint32_t reach = std::min(size - start, PreparedText::kMaxLineLength + 1);
-        const void *lineFeed = std::memchr(data + start, '\n', reach);
-        const auto lineEnd = lineFeed ? std::uint32_t(static_cast<const unsigned char *>(lineFeed) - data)
-                                      : start + reach;
-        if ((lineFeed || lineEnd == size) && lineEnd - start <= PreparedText::kMaxLineLength &&
-            isAscii(data + start, lineEnd - start)) {
-            if (trackContainers)
-                for (std::uint32_t i = start; i < lineEnd; ++i)
-                    track(data[i]);
-            lineUnits = lineEnd - start;
-            end = lineEnd;
-        }
-        for (; end < size; ++end) {
-            const unsigned char c = data[end];
-            if (c == '\n')
-                break;
-            if (c >= 0x80) {
-                if ((c & 0xC0) == 0x80)
-                    continue; // inside a character
-                // An overlong line is cut between characters, never inside a surrogate pair.
-                const std::uint32_t width = c >= 0xF0 ? 2 : 1;
-                if (lineUnits + width > PreparedText::kMaxLineLength)
-                    break;
-                lineUnits += width;
-                escaped = false; // what a backslash escapes, however invalid
-                continue;
-            }
-            if (lineUnits == PreparedText::kMaxLineLength)
-                break;
-            ++lineUnits;
-            if (trackContainers)
-                track(c);
-        }
-        units += lineUnits;
-        if (end == size)
-            break;
-        if (data[end] == '\n') {
-            start = end + 1;
-            ++units;
-            flags = 0;
-            continue;
-        }
-        start = end;
-        flags = PreparedText::kContinuation;
-    }
-    prepared.length = units;
-}
 
 std::u16string_view viewOf(const QString &text)
 {
@@ -143,28 +24,22 @@ QString decoded(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-// UTF-16 length of UTF-8 bytes: every byte that starts a character counts one, four-byte
-// sequences (outside the BMP) count two.
-std::uint32_t utf16Units(std::string_view utf8)
+// Whether shown lines `first` to `last` hold a character beyond ASCII.
+bool beyondAscii(const PreparedText &prepared, int first, int last)
 {
-    std::uint32_t units = 0;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80)
-            units += byte >= 0xF0 ? 2 : 1;
-    }
-    return units;
+    const auto flags = prepared.lineFlags.begin();
+    return std::any_of(flags + first, flags + last + 1,
+                       [](std::uint8_t lineFlags) { return (lineFlags & PreparedText::kBeyondAscii) != 0; });
 }
 
-// The highlighter's state at the start of every shown line: each text line is run through it
-// once, without collecting its runs.
+// The highlighter's state at the start of every shown line: each text line is read once, as
+// UTF-8 and without collecting its runs, and most need no colouring to tell (leavesNothingOpen).
 void trackLineStates(PreparedText &prepared)
 {
     const int count = prepared.lineCount();
     prepared.lineStates.resize(std::size_t(count));
-    const std::string &bytes = *prepared.utf8;
-    // The lines come in order: their byte offsets are followed along the shifts, and an ASCII
-    // line is widened into one reused buffer rather than decoded into a string of its own.
+    const std::string_view bytes = *prepared.utf8;
+    // The lines come in order: their byte offsets are followed along the shifts.
     std::size_t shift = 0;
     std::uint32_t extra = 0;
     const auto byteStart = [&](int line) {
@@ -172,31 +47,24 @@ void trackLineStates(PreparedText &prepared)
             extra = prepared.byteShifts[shift++].extra;
         return prepared.lineStarts[std::size_t(line)] + extra;
     };
-    std::u16string widened;
-    QString decodedLine;
     quorvel::LineState state = 0;
+    std::uint32_t from = 0;
     for (int line = 0; line < count;) {
         int last = line;
         while (last + 1 < count && (prepared.lineFlags[std::size_t(last) + 1] & PreparedText::kContinuation))
             ++last;
         std::fill(prepared.lineStates.begin() + line, prepared.lineStates.begin() + last + 1, state);
-        const std::uint32_t from = byteStart(line);
         std::uint32_t to = std::uint32_t(bytes.size());
+        std::uint32_t next = to;
         if (last + 1 < count) {
-            to = byteStart(last + 1);
-            if (to > 0 && bytes[to - 1] == '\n')
-                --to;
+            next = byteStart(last + 1);
+            to = next - 1; // its line feed
         }
-        const std::string_view text = std::string_view(bytes).substr(from, to - from);
-        std::u16string_view units;
-        if (isAscii(reinterpret_cast<const unsigned char *>(text.data()), text.size())) {
-            widened.assign(text.begin(), text.end());
-            units = widened;
-        } else {
-            decodedLine = decoded(text);
-            units = viewOf(decodedLine);
-        }
-        state = quorvel::highlightLine(prepared.format, units, state, nullptr);
+        const std::string_view text = bytes.substr(from, to - from);
+        state = quorvel::leavesNothingOpen(prepared.format, text, state)
+                    ? 0
+                    : quorvel::highlightLine(prepared.format, text, state, nullptr);
+        from = next;
         line = last + 1;
     }
 }
@@ -331,8 +199,13 @@ std::vector<PreparedText::Run> PreparedText::tokensOfWholeLine(int first) const
     const int last = wholeLineOf(first).second;
     std::vector<Run> runs;
     if (format != quorvel::Format::json) {
-        const QString text = decoded(bytesOfLines(first, last));
-        (void)quorvel::highlightLine(format, viewOf(text), lineStates[std::size_t(first)], &runs);
+        // Runs count UTF-16 units: a line beyond ASCII is coloured decoded.
+        const std::string_view bytes = bytesOfLines(first, last);
+        const quorvel::LineState state = lineStates[std::size_t(first)];
+        if (beyondAscii(*this, first, last))
+            (void)quorvel::highlightLine(format, viewOf(decoded(bytes)), state, &runs);
+        else
+            (void)quorvel::highlightLine(format, bytes, state, &runs);
         return runs;
     }
 
@@ -347,9 +220,12 @@ std::vector<PreparedText::Run> PreparedText::tokensOfWholeLine(int first) const
     const std::vector<quorvel::JsonToken> tokens = quorvel::tokenizePrettyJson(line);
 
     runs.reserve(tokens.size() / 2 + 1);
+    const bool ascii = !beyondAscii(*this, first, last);
     std::uint32_t offset = 0;
     for (std::size_t i = 1; i < tokens.size(); ++i) {
-        const std::uint32_t length = utf16Units(tokens[i].text);
+        const std::string_view token = tokens[i].text;
+        const auto length = std::uint32_t(
+            ascii ? token.size() : quorvel::detail::countUtf16Units(token.data(), token.data() + token.size()));
         if (tokens[i].type != JsonTokenType::whitespace)
             runs.push_back({offset, length, quorvel::tokenKindOf(tokens[i].type)});
         offset += length;

@@ -35,8 +35,9 @@ struct PreparedText {
         std::uint32_t extra;
     };
     std::vector<ByteShift> byteShifts;
-    // Per shown line of a coloured text: whether it continues a cut line and, for JSON, whether it
-    // starts inside an object (so a string there is a key).
+    // Per shown line of a coloured text: whether it continues a cut line, whether it holds a
+    // character beyond ASCII (else its bytes are its units) and, for JSON, whether it starts
+    // inside an object (so a string there is a key).
     std::vector<std::uint8_t> lineFlags;
     // Per shown line of a coloured text in another format than JSON: the highlighter's state at
     // the start of its text line.
@@ -47,6 +48,7 @@ struct PreparedText {
     static constexpr std::uint32_t kMaxLineLength = 10000;
     static constexpr std::uint8_t kInObject = 1;
     static constexpr std::uint8_t kContinuation = 2;
+    static constexpr std::uint8_t kBeyondAscii = 4;
 
     [[nodiscard]] int lineCount() const
     {

@@ -2,7 +2,10 @@
 
 namespace quorvel {
 
-LineState highlightLine(Format format, std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+namespace {
+
+template <class Text>
+LineState highlightLineOf(Format format, Text line, LineState state, std::vector<TokenSpan> *spans)
 {
     switch (format) {
     case Format::json:
@@ -17,6 +20,18 @@ LineState highlightLine(Format format, std::u16string_view line, LineState state
         return highlightPropertiesLine(line, state, spans);
     }
     return 0;
+}
+
+} // namespace
+
+LineState highlightLine(Format format, std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+{
+    return highlightLineOf(format, line, state, spans);
+}
+
+LineState highlightLine(Format format, std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans)
+{
+    return highlightLineOf(format, utf8Line, state, spans);
 }
 
 TokenKind tokenKindOf(JsonTokenType type)

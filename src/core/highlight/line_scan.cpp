@@ -4,60 +4,65 @@ namespace quorvel::highlight_detail {
 
 namespace {
 
-bool isDigitOf(char16_t c, int base)
+template <class Char>
+bool isDigitOf(Char c, int base)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0' < base;
+    if (c >= '0' && c <= '9')
+        return c - '0' < base;
     if (base == 16)
-        return (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     return false;
 }
 
 // Digits of `base` with single underscores between them; true when at least one digit was read.
-bool readDigits(std::u16string_view word, std::size_t &pos, int base)
+template <class Char>
+bool readDigits(Line<Char> word, std::size_t &pos, int base)
 {
     const std::size_t start = pos;
     while (pos < word.size() &&
            (isDigitOf(word[pos], base) ||
-            (word[pos] == u'_' && pos > start && pos + 1 < word.size() && isDigitOf(word[pos + 1], base))))
+            (word[pos] == '_' && pos > start && pos + 1 < word.size() && isDigitOf(word[pos + 1], base))))
         ++pos;
     return pos > start;
 }
 
-bool isSpecialFloat(std::u16string_view word)
+template <class Char>
+bool isSpecialFloat(Line<Char> word)
 {
-    if (!word.empty() && word.front() == u'.')
+    if (!word.empty() && word.front() == '.')
         word.remove_prefix(1);
-    for (const std::u16string_view special : {u"inf", u"Inf", u"INF", u"nan", u"NaN", u"NAN"})
-        if (word == special)
+    for (const std::string_view special : {"inf", "Inf", "INF", "nan", "NaN", "NAN"})
+        if (is(word, special))
             return true;
     return false;
 }
 
 } // namespace
 
-std::size_t quotedEnd(std::u16string_view line, std::size_t pos, char16_t quote, bool escapes)
+template <class Char>
+std::size_t quotedEnd(Line<Char> line, std::size_t pos, char quote, bool escapes)
 {
     for (; pos < line.size(); ++pos) {
-        if (escapes && line[pos] == u'\\')
+        if (escapes && line[pos] == '\\')
             ++pos;
         else if (line[pos] == quote)
             return pos + 1;
     }
-    return std::u16string_view::npos;
+    return npos;
 }
 
-bool isNumberWord(std::u16string_view word)
+template <class Char>
+bool isNumberWord(Line<Char> word)
 {
-    if (!word.empty() && (word.front() == u'+' || word.front() == u'-'))
+    if (!word.empty() && (word.front() == '+' || word.front() == '-'))
         word.remove_prefix(1);
     if (word.empty())
         return false;
     if (isSpecialFloat(word))
         return true;
     std::size_t pos = 0;
-    if (word.size() > 2 && word[0] == u'0') {
-        const int base = word[1] == u'x' ? 16 : word[1] == u'o' ? 8 : word[1] == u'b' ? 2 : 0;
+    if (word.size() > 2 && word[0] == '0') {
+        const int base = word[1] == 'x' ? 16 : word[1] == 'o' ? 8 : word[1] == 'b' ? 2 : 0;
         if (base != 0) {
             pos = 2;
             return readDigits(word, pos, base) && pos == word.size();
@@ -65,20 +70,25 @@ bool isNumberWord(std::u16string_view word)
     }
     const bool whole = readDigits(word, pos, 10);
     bool fraction = false;
-    if (pos < word.size() && word[pos] == u'.') {
+    if (pos < word.size() && word[pos] == '.') {
         ++pos;
         fraction = readDigits(word, pos, 10);
     }
     if (!whole && !fraction)
         return false;
-    if (pos < word.size() && (word[pos] == u'e' || word[pos] == u'E')) {
+    if (pos < word.size() && (word[pos] == 'e' || word[pos] == 'E')) {
         ++pos;
-        if (pos < word.size() && (word[pos] == u'+' || word[pos] == u'-'))
+        if (pos < word.size() && (word[pos] == '+' || word[pos] == '-'))
             ++pos;
         if (!readDigits(word, pos, 10))
             return false;
     }
     return pos == word.size();
 }
+
+template std::size_t quotedEnd(Line<char>, std::size_t, char, bool);
+template std::size_t quotedEnd(Line<char16_t>, std::size_t, char, bool);
+template bool isNumberWord(Line<char>);
+template bool isNumberWord(Line<char16_t>);
 
 } // namespace quorvel::highlight_detail

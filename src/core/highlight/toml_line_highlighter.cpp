@@ -46,35 +46,37 @@ struct TomlState {
     }
 };
 
-constexpr std::size_t npos = std::u16string_view::npos;
-
-bool isBareKeyChar(char16_t c)
+template <class Char>
+bool isBareKeyChar(Char c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
-bool isBareValueChar(char16_t c)
+template <class Char>
+bool isBareValueChar(Char c)
 {
-    return isBareKeyChar(c) || c == u'+' || c == u'.' || c == u':';
+    return isBareKeyChar(c) || c == '+' || c == '.' || c == ':';
 }
 
 // A date, a time or both: digits first, then a "-" or ":" among them.
-bool isDateTimeWord(std::u16string_view word)
+template <class Char>
+bool isDateTimeWord(Line<Char> word)
 {
-    return !word.empty() && word[0] >= u'0' && word[0] <= u'9' &&
-           word.find_first_of(u"-:") != std::u16string_view::npos;
+    return !word.empty() && word[0] >= '0' && word[0] <= '9' &&
+           std::any_of(word.begin(), word.end(), [](Char c) { return c == '-' || c == ':'; });
 }
 
 // Where a multi-line string closes, looking from `pos`: after its three quotes and up to two more
 // quotes that belong to its content; npos when the line ends first.
-std::size_t multiLineEnd(std::u16string_view line, std::size_t pos, Open open)
+template <class Char>
+std::size_t multiLineEnd(Line<Char> line, std::size_t pos, Open open)
 {
-    const char16_t quote = open == basicString ? u'"' : u'\'';
-    const std::u16string_view closer = open == basicString ? u"\"\"\"" : u"'''";
+    const char quote = open == basicString ? '"' : '\'';
+    const std::string_view closer = open == basicString ? "\"\"\"" : "'''";
     for (; pos < line.size(); ++pos) {
-        if (open == basicString && line[pos] == u'\\') {
+        if (open == basicString && line[pos] == '\\') {
             ++pos;
-        } else if (line.substr(pos, 3) == closer) {
+        } else if (is(line.substr(pos, 3), closer)) {
             std::size_t end = pos + 3;
             while (end < line.size() && end < pos + 5 && line[end] == quote)
                 ++end;
@@ -84,9 +86,8 @@ std::size_t multiLineEnd(std::u16string_view line, std::size_t pos, Open open)
     return npos;
 }
 
-} // namespace
-
-LineState highlightTomlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+template <class Char>
+LineState highlightToml(Line<Char> line, LineState state, std::vector<TokenSpan> *spans)
 {
     const SpanSink sink(spans);
     const std::size_t size = line.size();
@@ -107,57 +108,57 @@ LineState highlightTomlLine(std::u16string_view line, LineState state, std::vect
         pos = skipBlanks(line, pos);
         if (pos >= size)
             break;
-        const char16_t c = line[pos];
-        if (c == u'#') {
+        const Char c = line[pos];
+        if (c == '#') {
             sink.add(pos, size, TokenKind::comment);
             break;
         }
-        if (lineStart && current.depth == 0 && c == u'[') {
+        if (lineStart && current.depth == 0 && c == '[') {
             // A table header, [name] or [[name]]: its names are keys.
-            const std::size_t opener = pos + 1 < size && line[pos + 1] == u'[' ? 2 : 1;
+            const std::size_t opener = pos + 1 < size && line[pos + 1] == '[' ? 2 : 1;
             sink.add(pos, pos + opener, TokenKind::bracket);
             pos += opener;
             lineStart = false;
             expectKey = false;
             while ((pos = skipBlanks(line, pos)) < size) {
-                const char16_t d = line[pos];
-                if (d == u']') {
-                    const std::size_t closer = pos + 1 < size && line[pos + 1] == u']' ? 2 : 1;
+                const Char d = line[pos];
+                if (d == ']') {
+                    const std::size_t closer = pos + 1 < size && line[pos + 1] == ']' ? 2 : 1;
                     sink.add(pos, pos + closer, TokenKind::bracket);
                     pos += closer;
                     break;
                 }
                 std::size_t end = pos + 1;
-                if (d == u'"' || d == u'\'')
-                    end = std::min(quotedEnd(line, pos + 1, d, d == u'"'), size);
+                if (d == '"' || d == '\'')
+                    end = std::min(quotedEnd(line, pos + 1, char(d), d == '"'), size);
                 else if (isBareKeyChar(d))
                     while (end < size && isBareKeyChar(line[end]))
                         ++end;
-                sink.add(pos, end, d == u'.' ? TokenKind::punctuation : TokenKind::key);
+                sink.add(pos, end, d == '.' ? TokenKind::punctuation : TokenKind::key);
                 pos = end;
             }
             continue;
         }
         lineStart = false;
-        if (c == u'=' || c == u',' || (c == u'.' && expectKey)) {
+        if (c == '=' || c == ',' || (c == '.' && expectKey)) {
             sink.add(pos, pos + 1, TokenKind::punctuation);
             ++pos;
-            expectKey = c == u'.' || (c == u',' && current.inTable());
+            expectKey = c == '.' || (c == ',' && current.inTable());
             continue;
         }
-        if (c == u'[' || c == u'{' || c == u']' || c == u'}') {
+        if (c == '[' || c == '{' || c == ']' || c == '}') {
             sink.add(pos, pos + 1, TokenKind::bracket);
-            if (c == u'[' || c == u'{')
-                current.push(c == u'{');
+            if (c == '[' || c == '{')
+                current.push(c == '{');
             else
                 current.pop();
             ++pos;
-            expectKey = c == u'{';
+            expectKey = c == '{';
             continue;
         }
-        if (c == u'"' || c == u'\'') {
-            const Open multi = c == u'"' ? basicString : literalString;
-            if (!expectKey && line.substr(pos, 3) == (c == u'"' ? u"\"\"\"" : u"'''")) {
+        if (c == '"' || c == '\'') {
+            const Open multi = c == '"' ? basicString : literalString;
+            if (!expectKey && is(line.substr(pos, 3), c == '"' ? "\"\"\"" : "'''")) {
                 const std::size_t end = multiLineEnd(line, pos + 3, multi);
                 sink.add(pos, std::min(end, size), TokenKind::string);
                 if (end == npos) {
@@ -167,7 +168,7 @@ LineState highlightTomlLine(std::u16string_view line, LineState state, std::vect
                 pos = end;
                 continue;
             }
-            const std::size_t end = std::min(quotedEnd(line, pos + 1, c, c == u'"'), size);
+            const std::size_t end = std::min(quotedEnd(line, pos + 1, char(c), c == '"'), size);
             sink.add(pos, end, expectKey ? TokenKind::key : TokenKind::string);
             pos = end;
             continue;
@@ -187,14 +188,28 @@ LineState highlightTomlLine(std::u16string_view line, LineState state, std::vect
             ++pos;
             continue;
         }
-        const std::u16string_view word = line.substr(pos, end - pos);
-        if (word == u"true" || word == u"false")
-            sink.add(pos, end, TokenKind::boolean);
-        else if (isNumberWord(word) || isDateTimeWord(word))
-            sink.add(pos, end, TokenKind::number);
+        if (sink.collects()) {
+            const Line<Char> word = line.substr(pos, end - pos);
+            if (is(word, "true") || is(word, "false"))
+                sink.add(pos, end, TokenKind::boolean);
+            else if (isNumberWord(word) || isDateTimeWord(word))
+                sink.add(pos, end, TokenKind::number);
+        }
         pos = end;
     }
     return current.packed();
+}
+
+} // namespace
+
+LineState highlightTomlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+{
+    return highlightToml(line, state, spans);
+}
+
+LineState highlightTomlLine(std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans)
+{
+    return highlightToml(utf8Line, state, spans);
 }
 
 } // namespace quorvel

@@ -18,14 +18,14 @@ enum Open : LineState {
     declaration = 6, // <!DOCTYPE ...> and the like
 };
 
-constexpr std::size_t npos = std::u16string_view::npos;
-
-bool isNameEnd(char16_t c)
+template <class Char>
+bool isNameEnd(Char c)
 {
-    return isBlank(c) || c == u'>' || c == u'/' || c == u'?' || c == u'=' || c == u'"' || c == u'\'' || c == u'<';
+    return isBlank(c) || c == '>' || c == '/' || c == '?' || c == '=' || c == '"' || c == '\'' || c == '<';
 }
 
-std::size_t nameEnd(std::u16string_view line, std::size_t pos)
+template <class Char>
+std::size_t nameEnd(Line<Char> line, std::size_t pos)
 {
     while (pos < line.size() && !isNameEnd(line[pos]))
         ++pos;
@@ -34,25 +34,27 @@ std::size_t nameEnd(std::u16string_view line, std::size_t pos)
 
 // Where the reference starting with the "&" at `pos` ends (after its ";"), or npos when what
 // follows is no reference: a stray "&" is left as text.
-std::size_t referenceEnd(std::u16string_view line, std::size_t pos, std::size_t textEnd)
+template <class Char>
+std::size_t referenceEnd(Line<Char> line, std::size_t pos, std::size_t textEnd)
 {
     constexpr std::size_t kLongestName = 64;
     const std::size_t limit = std::min(textEnd, pos + 1 + kLongestName);
     for (std::size_t i = pos + 1; i < limit; ++i) {
-        const char16_t c = line[i];
-        if (c == u';')
+        const Char c = line[i];
+        if (c == ';')
             return i > pos + 1 ? i + 1 : npos;
-        if (isBlank(c) || c == u'&')
+        if (isBlank(c) || c == '&')
             return npos;
     }
     return npos;
 }
 
 // Character data from `from` to `to`, with its references as runs of their own.
-void addText(const SpanSink &sink, std::u16string_view line, std::size_t from, std::size_t to)
+template <class Char>
+void addText(const SpanSink &sink, Line<Char> line, std::size_t from, std::size_t to)
 {
     std::size_t textStart = from;
-    std::size_t amp = line.find(u'&', from);
+    std::size_t amp = line.find(Char('&'), from);
     while (amp < to) {
         const std::size_t end = referenceEnd(line, amp, to);
         if (end != npos) {
@@ -60,47 +62,48 @@ void addText(const SpanSink &sink, std::u16string_view line, std::size_t from, s
             sink.add(amp, end, TokenKind::reference);
             textStart = end;
         }
-        amp = line.find(u'&', end != npos ? end : amp + 1);
+        amp = line.find(Char('&'), end != npos ? end : amp + 1);
     }
     sink.add(textStart, to, TokenKind::text);
 }
 
-} // namespace
-
-LineState highlightXmlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+template <class Char>
+LineState highlightXml(Line<Char> line, LineState state, std::vector<TokenSpan> *spans)
 {
     const SpanSink sink(spans);
     const std::size_t size = line.size();
     auto open = Open(state <= declaration ? state : content);
     std::size_t pos = 0;
     // Where `marker` ends, looking from `from`; npos when the line ends first.
-    const auto until = [&](std::u16string_view marker, std::size_t from) {
-        const std::size_t found = line.find(marker, from);
+    const auto until = [&](std::string_view marker, std::size_t from) {
+        const std::size_t found = findAscii(line, marker, from);
         return found == npos ? npos : found + marker.size();
     };
     while (pos < size) {
         switch (open) {
         case content: {
-            const std::size_t lt = std::min(line.find(u'<', pos), size);
-            const std::size_t from = skipBlanks(line, pos);
-            std::size_t to = lt;
-            while (to > from && isBlank(line[to - 1]))
-                --to;
-            addText(sink, line, from, to);
+            const std::size_t lt = std::min(line.find(Char('<'), pos), size);
+            if (sink.collects()) {
+                const std::size_t from = skipBlanks(line, pos);
+                std::size_t to = lt;
+                while (to > from && isBlank(line[to - 1]))
+                    --to;
+                addText(sink, line, from, to);
+            }
             pos = lt;
             if (pos == size)
                 break;
-            const std::u16string_view rest = line.substr(pos);
-            if (rest.starts_with(u"<!--")) {
+            const Line<Char> rest = line.substr(pos);
+            if (startsWith(rest, "<!--")) {
                 open = comment;
-            } else if (rest.starts_with(u"<![CDATA[")) {
+            } else if (startsWith(rest, "<![CDATA[")) {
                 sink.add(pos, pos + 9, TokenKind::bracket);
                 pos += 9;
                 open = cdata;
-            } else if (rest.starts_with(u"<!")) {
+            } else if (startsWith(rest, "<!")) {
                 open = declaration;
             } else {
-                const std::size_t opener = rest.starts_with(u"</") || rest.starts_with(u"<?") ? 2 : 1;
+                const std::size_t opener = startsWith(rest, "</") || startsWith(rest, "<?") ? 2 : 1;
                 sink.add(pos, pos + opener, TokenKind::bracket);
                 const std::size_t end = nameEnd(line, pos + opener);
                 sink.add(pos + opener, end, TokenKind::tag);
@@ -112,8 +115,8 @@ LineState highlightXmlLine(std::u16string_view line, LineState state, std::vecto
         case comment:
         case declaration: {
             // The opening "<!--" does not count towards the closing "-->".
-            const std::size_t from = line.substr(pos).starts_with(u"<!--") ? pos + 4 : pos;
-            const std::size_t end = open == comment ? until(u"-->", from) : until(u">", pos);
+            const std::size_t from = startsWith(line.substr(pos), "<!--") ? pos + 4 : pos;
+            const std::size_t end = open == comment ? until("-->", from) : until(">", pos);
             sink.add(pos, std::min(end, size), TokenKind::comment);
             if (end == npos)
                 return open;
@@ -122,7 +125,7 @@ LineState highlightXmlLine(std::u16string_view line, LineState state, std::vecto
             break;
         }
         case cdata: {
-            const std::size_t end = until(u"]]>", pos);
+            const std::size_t end = until("]]>", pos);
             if (end == npos) {
                 sink.add(pos, size, TokenKind::text);
                 return open;
@@ -137,23 +140,23 @@ LineState highlightXmlLine(std::u16string_view line, LineState state, std::vecto
             pos = skipBlanks(line, pos);
             if (pos == size)
                 break;
-            const char16_t c = line[pos];
-            if (c == u'>') {
+            const Char c = line[pos];
+            if (c == '>') {
                 sink.add(pos, pos + 1, TokenKind::bracket);
                 ++pos;
                 open = content;
-            } else if ((c == u'/' || c == u'?') && pos + 1 < size && line[pos + 1] == u'>') {
+            } else if ((c == '/' || c == '?') && pos + 1 < size && line[pos + 1] == '>') {
                 sink.add(pos, pos + 2, TokenKind::bracket);
                 pos += 2;
                 open = content;
-            } else if (c == u'=') {
+            } else if (c == '=') {
                 sink.add(pos, pos + 1, TokenKind::punctuation);
                 ++pos;
-            } else if (c == u'"' || c == u'\'') {
-                const std::size_t end = quotedEnd(line, pos + 1, c, false);
+            } else if (c == '"' || c == '\'') {
+                const std::size_t end = quotedEnd(line, pos + 1, char(c), false);
                 sink.add(pos, std::min(end, size), TokenKind::attributeValue);
                 if (end == npos)
-                    return c == u'"' ? doubleValue : singleValue;
+                    return c == '"' ? doubleValue : singleValue;
                 pos = end;
             } else {
                 const std::size_t end = std::max(nameEnd(line, pos), pos + 1);
@@ -164,7 +167,7 @@ LineState highlightXmlLine(std::u16string_view line, LineState state, std::vecto
         }
         case doubleValue:
         case singleValue: {
-            const std::size_t end = quotedEnd(line, pos, open == doubleValue ? u'"' : u'\'', false);
+            const std::size_t end = quotedEnd(line, pos, open == doubleValue ? '"' : '\'', false);
             sink.add(pos, std::min(end, size), TokenKind::attributeValue);
             if (end == npos)
                 return open;
@@ -175,6 +178,18 @@ LineState highlightXmlLine(std::u16string_view line, LineState state, std::vecto
         }
     }
     return open;
+}
+
+} // namespace
+
+LineState highlightXmlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+{
+    return highlightXml(line, state, spans);
+}
+
+LineState highlightXmlLine(std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans)
+{
+    return highlightXml(utf8Line, state, spans);
 }
 
 } // namespace quorvel

@@ -2,6 +2,9 @@
 #include "core/highlight/line_scan.h"
 
 #include <algorithm>
+#include <type_traits>
+
+#include "core/json/simd_scan.h"
 
 namespace quorvel {
 
@@ -30,51 +33,68 @@ struct YamlState {
     }
 };
 
-bool endsWord(std::u16string_view line, std::size_t pos)
+template <class Char>
+bool endsWord(Line<Char> line, std::size_t pos)
 {
     return pos >= line.size() || isBlank(line[pos]);
 }
 
-bool isFlowIndicator(char16_t c)
+template <class Char>
+bool isFlowIndicator(Char c)
 {
-    return c == u',' || c == u'[' || c == u']' || c == u'{' || c == u'}';
+    return c == ',' || c == '[' || c == ']' || c == '{' || c == '}';
 }
 
 // "---" or "..." at the start of a line, alone or followed by a blank.
-bool isDocumentMarker(std::u16string_view line)
+template <class Char>
+bool isDocumentMarker(Line<Char> line)
 {
-    return line.size() >= 3 && (line.substr(0, 3) == u"---" || line.substr(0, 3) == u"...") && endsWord(line, 3);
+    return line.size() >= 3 && (is(line.substr(0, 3), "---") || is(line.substr(0, 3), "...")) && endsWord(line, 3);
 }
 
 // A ":" that ends a key: followed by a blank, the line's end or, in a flow, a flow indicator.
-bool isKeyColon(std::u16string_view line, std::size_t pos, bool inFlow)
+template <class Char>
+bool isKeyColon(Line<Char> line, std::size_t pos, bool inFlow)
 {
-    return line[pos] == u':' && (endsWord(line, pos + 1) || (inFlow && isFlowIndicator(line[pos + 1])));
+    return line[pos] == ':' && (endsWord(line, pos + 1) || (inFlow && isFlowIndicator(line[pos + 1])));
 }
 
-TokenKind plainScalarKind(std::u16string_view word)
+template <class Char>
+TokenKind plainScalarKind(Line<Char> word)
 {
-    if (word == u"~" || word == u"null" || word == u"Null" || word == u"NULL")
-        return TokenKind::null;
-    if (word == u"true" || word == u"True" || word == u"TRUE" || word == u"false" || word == u"False" ||
-        word == u"FALSE")
-        return TokenKind::boolean;
+    for (const std::string_view null : {"~", "null", "Null", "NULL"})
+        if (is(word, null))
+            return TokenKind::null;
+    for (const std::string_view boolean : {"true", "True", "TRUE", "false", "False", "FALSE"})
+        if (is(word, boolean))
+            return TokenKind::boolean;
     // inf and nan need their dot in YAML.
-    const std::size_t first = !word.empty() && (word[0] == u'-' || word[0] == u'+') ? 1 : 0;
+    const std::size_t first = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
     const bool letter = first < word.size() &&
-                        (word[first] == u'i' || word[first] == u'n' || word[first] == u'I' || word[first] == u'N');
+                        (word[first] == 'i' || word[first] == 'n' || word[first] == 'I' || word[first] == 'N');
     return !letter && isNumberWord(word) ? TokenKind::number : TokenKind::string;
 }
 
-} // namespace
+// The column of `pos` (or -1) in UTF-16 units, however the line is held: it is kept in the state,
+// and the lines of a block scalar are those indented past it.
+template <class Char>
+int columnOf(Line<Char> line, int pos)
+{
+    if constexpr (std::is_same_v<Char, char>) {
+        if (pos > 0)
+            return int(detail::countUtf16Units(line.data(), line.data() + pos));
+    }
+    return pos;
+}
 
-LineState highlightYamlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+template <class Char>
+LineState highlightYaml(Line<Char> line, LineState state, std::vector<TokenSpan> *spans)
 {
     const SpanSink sink(spans);
     const std::size_t size = line.size();
     YamlState current(state);
     std::size_t indent = 0;
-    while (indent < size && line[indent] == u' ')
+    while (indent < size && line[indent] == ' ')
         ++indent;
 
     if (current.open == blockScalar) {
@@ -89,9 +109,9 @@ LineState highlightYamlLine(std::u16string_view line, LineState state, std::vect
 
     std::size_t pos = 0;
     if (current.open == doubleQuoted || current.open == singleQuoted) {
-        const char16_t quote = current.open == doubleQuoted ? u'"' : u'\'';
-        const std::size_t end = quotedEnd(line, 0, quote, quote == u'"');
-        if (end == std::u16string_view::npos) {
+        const char quote = current.open == doubleQuoted ? '"' : '\'';
+        const std::size_t end = quotedEnd(line, 0, quote, quote == '"');
+        if (end == npos) {
             sink.add(indent, size, TokenKind::string);
             return state;
         }
@@ -101,12 +121,12 @@ LineState highlightYamlLine(std::u16string_view line, LineState state, std::vect
     } else if (isDocumentMarker(line)) {
         sink.add(0, 3, TokenKind::punctuation);
         pos = 3;
-    } else if (size > 0 && line[0] == u'%') {
+    } else if (size > 0 && line[0] == '%') {
         sink.add(0, size, TokenKind::comment);
         return YamlState(none, 0, -1).packed();
     }
 
-    // The column of the node a block scalar on this line would belong to, and whether a value
+    // Where the node a block scalar on this line would belong to starts, and whether a value
     // may start here (where "|" and ">" begin a block scalar).
     int node = int(indent) - 1;
     bool valueStart = pos == 0;
@@ -114,28 +134,28 @@ LineState highlightYamlLine(std::u16string_view line, LineState state, std::vect
         pos = skipBlanks(line, pos);
         if (pos >= size)
             break;
-        const char16_t c = line[pos];
+        const Char c = line[pos];
         const bool inFlow = current.flowDepth > 0;
-        if (c == u'#' && (pos == 0 || isBlank(line[pos - 1]))) {
+        if (c == '#' && (pos == 0 || isBlank(line[pos - 1]))) {
             sink.add(pos, size, TokenKind::comment);
             break;
         }
-        if (!inFlow && (c == u'-' || c == u'?') && endsWord(line, pos + 1)) {
+        if (!inFlow && (c == '-' || c == '?') && endsWord(line, pos + 1)) {
             sink.add(pos, pos + 1, TokenKind::punctuation);
             node = int(pos);
             ++pos;
             valueStart = true;
             continue;
         }
-        if (isKeyColon(line, pos, inFlow) || (inFlow && c == u',')) {
+        if (isKeyColon(line, pos, inFlow) || (inFlow && c == ',')) {
             sink.add(pos, pos + 1, TokenKind::punctuation);
             ++pos;
             valueStart = true;
             continue;
         }
-        if (c == u'{' || c == u'[' || c == u'}' || c == u']') {
+        if (c == '{' || c == '[' || c == '}' || c == ']') {
             sink.add(pos, pos + 1, TokenKind::bracket);
-            const bool opens = c == u'{' || c == u'[';
+            const bool opens = c == '{' || c == '[';
             if (opens)
                 ++current.flowDepth;
             else if (current.flowDepth > 0)
@@ -144,7 +164,7 @@ LineState highlightYamlLine(std::u16string_view line, LineState state, std::vect
             valueStart = opens;
             continue;
         }
-        if (c == u'&' || c == u'*' || c == u'!') {
+        if (c == '&' || c == '*' || c == '!') {
             // An anchor, alias or tag: it stands before the value it names.
             std::size_t end = pos + 1;
             while (end < size && !isBlank(line[end]) && !(inFlow && isFlowIndicator(line[end])))
@@ -153,22 +173,22 @@ LineState highlightYamlLine(std::u16string_view line, LineState state, std::vect
             pos = end;
             continue;
         }
-        if ((c == u'|' || c == u'>') && valueStart && !inFlow) {
+        if ((c == '|' || c == '>') && valueStart && !inFlow) {
             std::size_t end = pos + 1;
-            while (end < size && (line[end] == u'+' || line[end] == u'-' || (line[end] >= u'0' && line[end] <= u'9')))
+            while (end < size && (line[end] == '+' || line[end] == '-' || (line[end] >= '0' && line[end] <= '9')))
                 ++end;
             const std::size_t rest = skipBlanks(line, end);
-            if (rest == size || line[rest] == u'#') {
+            if (rest == size || line[rest] == '#') {
                 sink.add(pos, end, TokenKind::punctuation);
                 sink.add(rest, size, TokenKind::comment);
-                return YamlState(blockScalar, 0, node).packed();
+                return YamlState(blockScalar, 0, columnOf(line, node)).packed();
             }
         }
-        if (c == u'"' || c == u'\'') {
-            const std::size_t end = quotedEnd(line, pos + 1, c, c == u'"');
-            if (end == std::u16string_view::npos) {
+        if (c == '"' || c == '\'') {
+            const std::size_t end = quotedEnd(line, pos + 1, char(c), c == '"');
+            if (end == npos) {
                 sink.add(pos, size, TokenKind::string);
-                return YamlState(c == u'"' ? doubleQuoted : singleQuoted, current.flowDepth, -1).packed();
+                return YamlState(c == '"' ? doubleQuoted : singleQuoted, current.flowDepth, -1).packed();
             }
             const std::size_t next = skipBlanks(line, end);
             const bool key = next < size && isKeyColon(line, next, inFlow);
@@ -181,20 +201,33 @@ LineState highlightYamlLine(std::u16string_view line, LineState state, std::vect
         }
         // A plain scalar: up to a key's colon, a comment or, in a flow, a flow indicator.
         std::size_t end = pos;
-        while (end < size && !isKeyColon(line, end, inFlow) && !(line[end] == u'#' && isBlank(line[end - 1])) &&
+        while (end < size && !isKeyColon(line, end, inFlow) && !(line[end] == '#' && isBlank(line[end - 1])) &&
                !(inFlow && isFlowIndicator(line[end])))
             ++end;
         std::size_t wordEnd = end;
         while (wordEnd > pos && isBlank(line[wordEnd - 1]))
             --wordEnd;
-        const bool key = end < size && line[end] == u':';
-        sink.add(pos, wordEnd, key ? TokenKind::key : plainScalarKind(line.substr(pos, wordEnd - pos)));
+        const bool key = end < size && line[end] == ':';
+        if (sink.collects())
+            sink.add(pos, wordEnd, key ? TokenKind::key : plainScalarKind(line.substr(pos, wordEnd - pos)));
         if (key)
             node = int(pos);
         pos = end;
         valueStart = false;
     }
     return YamlState(none, current.flowDepth, -1).packed();
+}
+
+} // namespace
+
+LineState highlightYamlLine(std::u16string_view line, LineState state, std::vector<TokenSpan> *spans)
+{
+    return highlightYaml(line, state, spans);
+}
+
+LineState highlightYamlLine(std::string_view utf8Line, LineState state, std::vector<TokenSpan> *spans)
+{
+    return highlightYaml(utf8Line, state, spans);
 }
 
 } // namespace quorvel
