@@ -33,7 +33,7 @@ public:
     void onStartObject()
     {
         if (!m_found)
-            m_objects.push_back({m_keys.size(), m_decodedKeys.size(), nullptr});
+            m_objects.push_back({m_keys.size(), m_decodedKeys.size(), nullptr, 0});
     }
     void onEndObject()
     {
@@ -83,6 +83,14 @@ private:
         return {(static_cast<std::uint64_t>(key.size()) << 16) | (std::uint64_t{first} << 8) | last, key.data()};
     }
 
+    // Two bits of a 64-bit filter for a key's tag: a key whose bits are not both set yet is new
+    // to its object, so most keys are added without a look at the earlier ones.
+    static std::uint64_t filterBitsOf(const Key &key)
+    {
+        const std::uint64_t hash = key.tag * 0x9E3779B97F4A7C15ULL;
+        return (std::uint64_t{1} << (hash >> 58)) | (std::uint64_t{1} << ((hash >> 52) & 63));
+    }
+
     [[gnu::always_inline]] void add(std::string_view text)
     {
         const Key key = keyOf(text);
@@ -90,13 +98,17 @@ private:
         if (object.index) {
             m_found = !object.index->insert(text).second;
         } else {
-            const Key *const end = m_keys.data() + m_keys.size();
-            for (const Key *earlier = m_keys.data() + object.firstKey; earlier != end; ++earlier) {
-                if (earlier->tag == key.tag && earlier->text() == text) {
-                    m_found = true;
-                    break;
+            const std::uint64_t bits = filterBitsOf(key);
+            if ((object.filter & bits) == bits) {
+                const Key *const end = m_keys.data() + m_keys.size();
+                for (const Key *earlier = m_keys.data() + object.firstKey; earlier != end; ++earlier) {
+                    if (earlier->tag == key.tag && earlier->text() == text) {
+                        m_found = true;
+                        break;
+                    }
                 }
             }
+            object.filter |= bits;
             // Large objects get a hash index so that each key costs constant time.
             if (m_keys.size() - object.firstKey + 1 == kIndexFrom) {
                 object.index = std::make_unique<std::unordered_set<std::string_view>>();
@@ -117,6 +129,7 @@ private:
         std::size_t firstKey;
         std::size_t firstDecodedKey;
         std::unique_ptr<std::unordered_set<std::string_view>> index;
+        std::uint64_t filter = 0; // filterBitsOf each key so far, until the index takes over
     };
 
     bool m_found = false;
