@@ -462,6 +462,22 @@ TEST(YamlReader, LongLinesAndLongKeysRead)
     EXPECT_EQ(yamlToJson(std::string(1000, 'k') + ": 1"), "{\n  \"" + std::string(1000, 'k') + "\": 1\n}");
 }
 
+// A long run of commas is read on its own first, so that a misplaced one in a flow collection
+// is told before the library queues the whole run; a run inside a quoted scalar is text.
+TEST(YamlReader, LongCommaRunsAreTextInQuotesAndFaultsInFlow)
+{
+    const std::string run(70, ',');
+    EXPECT_EQ(yamlToJson("\"" + run + "\""), "\"" + run + "\"");
+    EXPECT_EQ(yamlToJson("'" + run + "'"), "\"" + run + "\"");
+    EXPECT_EQ(yamlToJson("\"?" + run + "x\": 1"), "{\n  \"?" + run + "x\": 1\n}");
+    EXPECT_EQ(errorOf("[a" + run + "]"), "Invalid YAML: flow sequence with invalid extra comma at line 1, column 4");
+    EXPECT_EQ(errorOf("[\"" + run + "\", " + run + "]"),
+              "Invalid YAML: flow sequence with invalid extra comma at line 1, column 76");
+    // What a quoted run writes as YAML reads back.
+    const JsonValue value = readYaml("\"" + run + "\": null");
+    EXPECT_EQ(readYaml(writeYaml(value)), value);
+}
+
 // Inputs that crashed the program, leaked, or gave uninitialised bytes (found by fuzzing).
 TEST(YamlReader, CrashReproducersGiveAMessageOrAValue)
 {

@@ -964,7 +964,7 @@ std::string_view fromFirstLine(std::string_view text)
 // The library keeps every token of a run of commas in a flow collection (hundreds of bytes
 // each) before it reports the first misplaced one: a 2 MB run took 475 MB. So a long run is
 // read first on its own, the text cut after its second comma; where that stops at the run,
-// the whole text would too. Runs inside scalars ("a: ,,,,") read on.
+// the whole text would too. Runs inside quoted scalars read on.
 std::optional<YamlFault> commaRunFault(std::string_view content)
 {
     constexpr std::size_t kLongRun = 64;
@@ -988,9 +988,12 @@ std::optional<YamlFault> commaRunFault(std::string_view content)
                 while (fy_event *event = stream.next())
                     stream.release(event);
             } catch (YamlFault &fault) {
+                // A quoted scalar the run is part of is left open by the cut: that fault is the
+                // cut's, and the whole text tells a real one itself.
+                const bool cutQuote = fault.message.find("scalar without closing quote") != std::string::npos;
                 const formats::SourcePosition cut = textPositionOfByte(content, second + 1, ColumnUnit::codePoint);
-                if (fault.position.line < cut.line ||
-                    (fault.position.line == cut.line && fault.position.column < cut.column))
+                if (!cutQuote && (fault.position.line < cut.line ||
+                                  (fault.position.line == cut.line && fault.position.column < cut.column)))
                     return std::move(fault);
             }
         }
